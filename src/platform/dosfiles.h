@@ -1,0 +1,157 @@
+// DOS file names on a Unix file system.
+//
+// - Both `\` and `/` separate; a drive letter is mapped through the drive table (by default
+//   C: is `/` and the current drive; other letters are not ready); a relative name is relative
+//   to the current directory of its drive.
+// - Lookup ignores letter case component by component, an exact match winning, so PROGS.IDX
+//   finds progs.idx; a file the program creates gets its name as the program wrote it.
+// - Directory searches return only valid 8.3 names, in upper case, with the attribute-mask
+//   rules of find-first/find-next.
+// - Failures are the BASIC runtime error numbers (DosError). Every operation but the searches
+//   and the drive test also reports its failure to the error sink, the program's error trap;
+//   a failed operation has no effect.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill::platform {
+
+namespace dos_error {
+inline constexpr int kNone = 0;
+inline constexpr int kBadFileNameOrNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kBadFileMode = 54;
+inline constexpr int kFileAlreadyOpen = 55;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kFileAlreadyExists = 58;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kDiskNotReady = 71;
+inline constexpr int kPathFileAccessError = 75;
+inline constexpr int kPathNotFound = 76;
+}  // namespace dos_error
+
+// Attribute bits of directory entries and search masks.
+namespace dos_attribute {
+inline constexpr int kReadOnly = 1;
+inline constexpr int kHidden = 2;
+inline constexpr int kSystem = 4;
+inline constexpr int kVolumeLabel = 8;
+inline constexpr int kDirectory = 16;
+inline constexpr int kArchive = 32;
+}  // namespace dos_attribute
+
+enum class OpenMode {
+  Input,       // read only; the file must exist
+  Output,      // created or truncated, write only
+  Append,      // created if missing, writes go to the end
+  Binary,      // read and write; created if missing (the program means to write)
+  BinaryRead,  // read only in binary; the file must exist, nothing is created
+};
+
+// The operations a test can make fail (the virtual host's fault injection).
+enum class FileOp { Open, Read, Write, Close, Kill, Rename, MakeDirectory, RemoveDirectory, Replace };
+
+struct FindEntry {
+  std::string name;  // 8.3, upper case, as a directory search returns it
+  int attributes = 0;
+  uint64_t size = 0;
+};
+
+using FileHandle = int;
+
+class DosFiles {
+ public:
+  DosFiles();
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  // The drive table. `hostDirectory` is the Unix directory that is the drive's root.
+  void MapDrive(char letter, std::string hostDirectory);
+  void UnmapDrive(char letter);
+  // Makes `letter` the current drive; false when it is not mapped.
+  bool SetCurrentDrive(char letter);
+  char CurrentDrive() const { return currentDrive_; }
+  // Sets the current directory of the current drive from a Unix path inside the drive
+  // (used once at start-up with the directory the program was started in).
+  bool SetCurrentHostDirectory(const std::string& hostDirectory);
+  // The current directory as DOS shows it, for example "C:\HOME\ANNE\YEW".
+  std::string CurrentDirectory() const;
+
+  // Whether a drive answers: mapped and its root directory exists. '@' is the current drive.
+  bool DriveReady(char letter) const;
+
+  // Where a DOS name lives on the host. For an existing file or directory, its real name;
+  // otherwise the directory it would be created in and the name as written. 0 or an error.
+  int Resolve(std::string_view dosName, std::string& hostPath) const;
+
+  int Open(std::string_view dosName, OpenMode mode, FileHandle& handle);
+  int Close(FileHandle handle);
+  // Reads up to `size` bytes at byte offset `offset` (0-based); `got` tells how many came.
+  int Read(FileHandle handle, uint64_t offset, void* data, std::size_t size, std::size_t& got);
+  // Writes at byte offset `offset` (0-based); Append handles write at the end whatever it is.
+  int Write(FileHandle handle, uint64_t offset, const void* data, std::size_t size);
+  int Length(FileHandle handle, uint64_t& length);
+
+  int Kill(std::string_view dosName);    // delete a file (no wildcards)
+  int Rename(std::string_view from, std::string_view to);  // fails with 58 when `to` exists
+  // Puts `source` in place of `target` in one step (rename over it), so that a reader sees
+  // either the old target or the new one; `target` need not exist.
+  int Replace(std::string_view source, std::string_view target);
+  int MakeDirectory(std::string_view dosName);
+  int RemoveDirectory(std::string_view dosName);
+  int ChangeDirectory(std::string_view dosName);
+
+  // Find-first and find-next over a pattern such as "BASICS\*.YEW" with a DOS attribute mask
+  // (normal files always match; hidden, system and directory entries only when their bit is
+  // in the mask). 0 and the entry, or an error (18 none left is given as kFileNotFound).
+  // These never report to the error sink.
+  int FindFirst(std::string_view pattern, int attributeMask, FindEntry& entry);
+  int FindNext(FindEntry& entry);
+
+  // Whether a name is a valid DOS 8.3 file name (without path).
+  static bool IsValidShortName(std::string_view name);
+
+  // The error trap. It is told of every failure of the reporting operations.
+  void SetErrorSink(std::function<void(int)> sink) { errorSink_ = std::move(sink); }
+  // Called on every operation, so that a busy work loop is not made to wait.
+  void SetActivityHook(std::function<void()> hook) { activityHook_ = std::move(hook); }
+  // For tests: consulted before each operation; a non-zero answer fails the operation with
+  // that error number and no effect. `name` is the DOS name the operation was given (for
+  // Read, Write, Close the name the handle was opened with).
+  void SetFaultInjector(std::function<int(FileOp, std::string_view name)> injector) {
+    faultInjector_ = std::move(injector);
+  }
+
+ private:
+  struct OpenFile;
+  struct Search;
+
+  int Fail(int error) const;
+  int Inject(FileOp op, std::string_view name) const;
+  void Touch() const;
+
+  std::map<char, std::string> drives_;            // letter -> host root
+  std::map<char, std::string> currentDirectory_;  // letter -> DOS path below the root, "" root
+  char currentDrive_ = 'C';
+  std::map<FileHandle, std::unique_ptr<OpenFile>> open_;
+  FileHandle nextHandle_ = 1;
+  std::unique_ptr<Search> search_;
+  std::function<void(int)> errorSink_;
+  std::function<void()> activityHook_;
+  std::function<int(FileOp, std::string_view)> faultInjector_;
+};
+
+}  // namespace quill::platform

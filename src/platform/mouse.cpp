@@ -1,0 +1,83 @@
+#include "platform/mouse.h"
+
+#include <algorithm>
+
+namespace quill::platform {
+
+namespace {
+int Snap(int pixels) { return pixels - pixels % MouseDriver::kCellPixels; }
+}  // namespace
+
+void MouseDriver::SetScreenRows(int rows) {
+  screenRows_ = rows;
+  minY_ = 0;
+  maxY_ = rows * kCellPixels - 1;
+  Clamp();
+}
+
+void MouseDriver::HostEvent(int column, int row, int buttons) {
+  x_ = (column - 1) * kCellPixels;
+  y_ = (row - 1) * kCellPixels;
+  buttons_ = buttons;
+  hasMoved_ = true;
+  Clamp();
+}
+
+int MouseDriver::Reset() {
+  if (!installed_) return 0;
+  minX_ = 0;
+  maxX_ = 639;
+  minY_ = 0;
+  maxY_ = screenRows_ * kCellPixels - 1;
+  x_ = Snap(320);
+  y_ = Snap(screenRows_ * kCellPixels / 2);
+  showCounter_ = -1;
+  lastStatus_ = MouseReading{-1, -1, -1};
+  return -1;
+}
+
+void MouseDriver::Show() {
+  if (showCounter_ < 0) ++showCounter_;
+}
+
+void MouseDriver::Hide() { --showCounter_; }
+
+MouseReading MouseDriver::Status() {
+  site_.Pump();
+  const MouseReading reading{installed_ ? buttons_ : 0, x_, y_};
+  if (reading == lastStatus_) {
+    site_.NothingNew(PollKind::Mouse);
+  } else {
+    lastStatus_ = reading;
+    site_.SomethingNew();
+  }
+  return reading;
+}
+
+void MouseDriver::MoveTo(int x, int y) {
+  x_ = Snap(x);
+  y_ = Snap(y);
+  Clamp();
+}
+
+void MouseDriver::SetHorizontalLimits(int a, int b) {
+  minX_ = std::min(a, b);
+  maxX_ = std::max(a, b);
+  Clamp();
+}
+
+void MouseDriver::SetVerticalLimits(int a, int b) {
+  minY_ = std::min(a, b);
+  maxY_ = std::max(a, b);
+  Clamp();
+}
+
+void MouseDriver::Clamp() {
+  x_ = Snap(std::clamp(x_, minX_, std::max(minX_, maxX_)));
+  y_ = Snap(std::clamp(y_, minY_, std::max(minY_, maxY_)));
+  // Snapping down may leave the cell just below the lower limit; keep the pointer inside.
+  if (x_ < minX_) x_ += kCellPixels;
+  if (y_ < minY_) y_ += kCellPixels;
+}
+
+}  // namespace quill::platform

@@ -1,0 +1,40 @@
+// Extended memory behind the XMS calls the program makes: presence, the largest free block in
+// KB, allocate, free and move. Here it is ordinary memory; the figures can be set, so that a
+// machine with too little extended memory can be tried.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace quill::platform {
+
+class Xms {
+ public:
+  static constexpr int kDefaultFreeKb = 16 * 1024;
+
+  void SetInstalled(bool installed) { installed_ = installed; }
+  void SetFreeKb(int kb) { freeKb_ = kb; }
+
+  bool Installed() const { return installed_; }
+  // Function 08h: the largest free block in KB (0 when no driver is installed).
+  int LargestFreeKb() const { return installed_ ? freeKb_ : 0; }
+
+  // Function 09h: a block of `kb` KB; its handle, or 0 when there is not enough free memory.
+  int Allocate(int kb);
+  // Function 0Ah.
+  bool Free(int handle);
+  // Function 0Bh, in both directions; false when the handle or the range is not valid.
+  bool Store(int handle, std::size_t offset, const void* data, std::size_t size);
+  bool Load(int handle, std::size_t offset, void* data, std::size_t size) const;
+  std::size_t BlockBytes(int handle) const;
+
+ private:
+  bool installed_ = true;
+  int freeKb_ = kDefaultFreeKb;
+  int nextHandle_ = 1;
+  std::map<int, std::vector<uint8_t>> blocks_;
+};
+
+}  // namespace quill::platform
