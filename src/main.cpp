@@ -1,1 +1,51 @@
-int main() { return 0; }
+// quill: the Lantern Reader in a terminal.
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+#include "platform/process.h"
+#include "platform/terminal/terminal_host.h"
+#include "startup/program_state.h"
+#include "startup/startup.h"
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+
+  quill::StartOptions options;
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word.starts_with("--rows=")) {
+      options.forcedRows = std::atoi(argv[i] + 7);
+      continue;
+    }
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += word;
+  }
+
+  std::string error;
+  auto host = quill::platform::TerminalHost::Open(error);
+  if (!host) {
+    std::fprintf(stderr, "quill: %s\n", error.c_str());
+    return 1;
+  }
+  quill::platform::Machine machine(*host);
+  machine.programPath = quill::platform::RunningExecutablePath();
+  machine.files.SetCurrentHostDirectory(quill::platform::CurrentHostDirectory());
+  machine.mouse.SetInstalled(host->MouseAvailable());
+
+  quill::ProgramState state;
+  quill::RunProgram(machine, state, commandLine, options);
+  host->Restore();
+  host.reset();
+
+  if (state.restartRequested) {
+    quill::platform::ReExecute(machine.programPath, argv);
+    std::perror("quill: cannot start again");
+    return 1;
+  }
+  return 0;
+}

@@ -21,6 +21,9 @@ class Host {
   // Shows page 0, the cursor and the mouse pointer as they are now.
   virtual void Present(Machine& machine) = 0;
 
+  // Sounds the bell (the PC speaker's beep).
+  virtual void Beep() {}
+
   // Blocks until input arrives or `seconds` have passed; the machine has presented before.
   virtual void WaitForInput(Machine& machine, double seconds) = 0;
 };

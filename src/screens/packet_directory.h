@@ -1,0 +1,28 @@
+// The packet directory, the program's home screen: the folder scan at start-up, and the screen
+// that runs the focused folder's dialogue and tells the main loop what the user wants next.
+#pragma once
+
+#include "startup/program_state.h"
+#include "ui/console.h"
+
+namespace quill {
+
+// Lists "*.YEW", "*.CST" and "*.TUT" of the current directory into the three name lists
+// (at most 50 each, sorted; "No Files" when there are none) and gives every BASICS packet its
+// topic.
+void ScanPacketFolders(ui::Console& console);
+
+// The action values the screen returns.
+inline constexpr int kActionNone = 0;
+inline constexpr int kActionGroupSearch = -1;
+inline constexpr int kActionSettings = 1000;
+
+// Runs the dialogue of the focused folder whose name column is `column` until the user opens
+// a packet, asks for another screen, moves the focus or quits.
+void PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int& row,
+                           int column, int& count, int& action);
+
+// Grows or shrinks folder `folder`'s box (the folder command of Alt+B, Alt+C, Alt+T).
+void RunFolderCommand(ui::Console& console, int folder);
+
+}  // namespace quill

@@ -1,0 +1,123 @@
+#include "startup/main_screen.h"
+
+#include <array>
+#include <cmath>
+
+#include "screens/folders.h"
+#include "ui/draw.h"
+#include "ui/glyphs.h"
+#include "ui/input.h"
+#include "ui/text.h"
+
+namespace quill {
+
+namespace {
+
+const NameList& NamesOf(const ProgramState& state, int folder) {
+  switch (folder) {
+    case kBasics: return state.basicsNames;
+    case kCustom: return state.customNames;
+    default: return state.tutorialNames;
+  }
+}
+
+}  // namespace
+
+void DrawTitle(ui::Console& console) {
+  console.Color(0, 0);
+  console.PrintAt(2, 2, kProgramTitle);
+}
+
+void DrawOpenTab(ui::Console& console, int folder) {
+  const FolderGeometry& f = kFolders[folder];
+  ui::DrawButton(console, ui::kFlatTab, f.tabColumn, kTabRow, f.openLabel, f.tabTextColour,
+                 kTabBackground, kTabHotColour, kTabShadowForeground, kTabShadowBackground, -1);
+}
+
+void DrawClosedTab(ui::Console& console, int folder) {
+  const FolderGeometry& f = kFolders[folder];
+  ui::DrawButton(console, ui::kRaisedButton, f.tabColumn, kTabRow, f.closedLabel,
+                 f.tabTextColour, kTabBackground, kTabHotColour, kTabShadowForeground,
+                 kTabShadowBackground, -1);
+}
+
+void DrawMainScreenFrame(ui::Console& console) {
+  const int last = console.rows();
+  ui::DrawBox(console, 1, 1, 80, 3, 0, 0, 0, ui::kDoubleLine);
+  DrawTitle(console);
+
+  console.Locate(last, 1);
+  console.Color(15, 3);
+  console.Print(" F1 ");
+  console.Color(0, 3);
+  console.Print("Help ");
+  console.Color(14, 3);
+  console.Print(std::string(1, glyph::kVertical) + "  ");
+  console.Color(0, 3);
+  console.Print("( ) XMS  ( ) EMS  ( ) SMARTDrive  ( ) Mouse  ( ) Music! ");
+  console.Color(14, 3);
+  console.Print(" " + std::string(1, glyph::kVertical) + " ");
+  console.Color(15, 3);
+  console.Print("ESC");
+  console.Color(0, 3);
+  console.Print(" Exit ");
+
+  // The desktop is printed from row 3, column 3; it does not fit there, so it starts at
+  // column 1 of row 4 and fills every row down to the status line.
+  console.Locate(3, 3);
+  console.Color(1, 3);
+  console.Print(text::Repeat(glyph::kDarkShade, (last - 4) * 80));
+
+  ui::DrawBox(console, 5, 5, 75, 8, 15, 7, 1, ui::kSingleLine);
+  ui::DrawShadow(console, 5, 5, 75, 8, 1, ui::kShadowRight);
+  for (int folder = kBasics; folder <= kSpecial; ++folder) DrawClosedTab(console, folder);
+  ui::DrawBox(console, 5, last - 5, 75, last - 3, 15, 7, 1, ui::kSingleLine);
+  ui::DrawShadow(console, 5, last - 5, 75, last - 3, 1, ui::kShadowRight);
+}
+
+void RunOpeningAnimation(ui::Console& console) {
+  ProgramState& state = console.state();
+  const int last = console.rows();
+  std::array<int, 4> counter = {0, 1, 1, 1};
+  float noted = ui::Timer(console);
+  if (state.mouseActive) ui::MouseShow(console);
+
+  for (int r = kFolderBoxTop; r <= last - 6; ++r) {
+    if (state.mouseActive) ui::MouseHide(console);
+    for (int folder = kBasics; folder <= kSpecial; ++folder) {
+      if (!state.folderOpen[folder]) continue;
+      const FolderGeometry& f = kFolders[folder];
+      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, r, 7, 1, 0, ui::kSingleLine);
+    }
+    if (kFolderBoxTop < r && r < last - 6) {
+      for (int folder = kBasics; folder <= kSpecial; ++folder) {
+        if (!state.folderOpen[folder]) continue;
+        const FolderGeometry& f = kFolders[folder];
+        ui::DrawShadow(console, f.boxLeft, kListTop, f.boxRight, r, 1, ui::kShadowRight);
+      }
+    }
+    const float now = ui::Timer(console);
+    if (std::abs(now - noted) > 0.01f) {
+      ui::SweepStep(console, state.spotlightColumn, state.spotlightRow, state.spotlightStep, 2,
+                    79);
+      noted = now;
+    }
+    if (r > kListTop) {
+      console.Color(7, 1);
+      for (int folder = kBasics; folder <= kTutorials; ++folder) {
+        if (!state.folderOpen[folder]) continue;
+        const std::string& name = NamesOf(state, folder)[counter[folder]];
+        if (folder == kTutorials) {
+          console.PrintAt(r - 1, 42, "  " + text::PadRight(name, 11));
+        } else {
+          console.PrintAt(r - 1, kFolders[folder].nameColumn, " " + text::PadRight(name, 8) + " ");
+        }
+        if (counter[folder] < kMaxPackets) ++counter[folder];
+      }
+    }
+    if (state.mouseActive) ui::MouseShow(console);
+    if (state.dropdownDelay == 1) ui::Pause(console, state.dropDelay);
+  }
+}
+
+}  // namespace quill

@@ -1,0 +1,228 @@
+#include "startup/startup.h"
+
+#include <array>
+
+#include "screens/folders.h"
+#include "screens/packet_directory.h"
+#include "startup/error_trap.h"
+#include "startup/main_screen.h"
+#include "startup/settings.h"
+#include "startup/startup_checks.h"
+#include "startup/topics.h"
+#include "ui/draw.h"
+#include "ui/files.h"
+#include "ui/input.h"
+#include "ui/text.h"
+
+namespace quill {
+
+namespace {
+
+// Where each folder's highlight was left, kept while the folder stays open.
+struct FolderSelection {
+  int index = 1;
+  int row = kListTop;
+};
+
+class MainLoop {
+ public:
+  explicit MainLoop(ui::Console& console) : console_(console), state_(console.state()) {}
+
+  void Run();
+
+ private:
+  void PacketFolder(int folder);
+  void TutorialFolder();
+  void SpecialFolder();
+  void DrawFocusedFrame(int folder);
+  NameList& Names(int folder);
+  int& Count(int folder);
+
+  ui::Console& console_;
+  ProgramState& state_;
+  std::array<FolderSelection, 5> selection_{};
+};
+
+NameList& MainLoop::Names(int folder) {
+  switch (folder) {
+    case kBasics: return state_.basicsNames;
+    case kCustom: return state_.customNames;
+    default: return state_.tutorialNames;
+  }
+}
+
+int& MainLoop::Count(int folder) {
+  switch (folder) {
+    case kBasics: return state_.basicsCount;
+    case kCustom: return state_.customCount;
+    default: return state_.tutorialsCount;
+  }
+}
+
+void MainLoop::DrawFocusedFrame(int folder) {
+  const FolderGeometry& f = kFolders[folder];
+  const int last = console_.rows();
+  ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, last - 6, 15, 1, 0,
+              ui::kSingleLine);
+  ui::DrawScrollBar(console_, f.scrollBarColumn, kListTop, last - 7);
+}
+
+void MainLoop::PacketFolder(int folder) {
+  const FolderGeometry& f = kFolders[folder];
+  FolderSelection& selection = selection_[folder];
+  DrawFocusedFrame(folder);
+  int action = kActionNone;
+  state_.openPacketRequested = false;
+  PacketDirectoryScreen(console_, Names(folder), selection.index, selection.row, f.nameColumn,
+                        Count(folder), action);
+
+  if (state_.openPacketRequested) {
+    // Stand-in until the snippet list and the source viewer exist: the directory is saved
+    // to page 2 and put back, as it is around an opened packet.
+    DrawTitle(console_);
+    if (state_.mouseActive) ui::MouseHide(console_);
+    ui::CopyPage(console_, 0, 2);
+    if (state_.mouseActive) ui::MouseShow(console_);
+    ui::CopyPage(console_, 2, 0);
+    if (folder == kCustom) DrawTitle(console_);
+  }
+
+  if (action == kActionNone) {
+    if (state_.folderOpen[folder]) {
+      ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6, 7, 1, 0,
+                  ui::kSingleLine);
+    } else {
+      selection = FolderSelection{};
+    }
+  } else if (action == kActionGroupSearch) {
+    // Stand-in until the group search exists.
+  } else {
+    // Stand-in until the settings screen exists.
+  }
+}
+
+void MainLoop::TutorialFolder() {
+  const FolderGeometry& f = kFolders[kTutorials];
+  FolderSelection& selection = selection_[kTutorials];
+  DrawFocusedFrame(kTutorials);
+  int action = kActionNone;
+  state_.openPacketRequested = false;
+  PacketDirectoryScreen(console_, state_.tutorialNames, selection.index, selection.row,
+                        f.nameColumn, state_.tutorialsCount, action);
+  if (state_.openPacketRequested) {
+    // Stand-in until the article list and the tutorial viewer exist.
+    DrawTitle(console_);
+    ui::CopyPage(console_, 0, 2);
+    ui::CopyPage(console_, 2, 0);
+  }
+  if (state_.folderOpen[kTutorials]) {
+    ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6, 7, 1, 0,
+                ui::kSingleLine);
+  } else {
+    selection = FolderSelection{};
+  }
+}
+
+void MainLoop::SpecialFolder() {
+  const int last = console_.rows();
+  ui::DrawScrollBar(console_, 72, kListTop, last - 7);
+  ui::DrawBox(console_, 60, kFolderBoxTop, 72, last - 6, 15, 3, 0, ui::kSingleLine);
+}
+
+void MainLoop::Run() {
+  for (;;) {
+    const int k = state_.activeFolder;
+    int branch = 0;
+    for (int n = kBasics; n <= kSpecial; ++n) {
+      if ((state_.folderOpen[n] ? n : 0) == k) {
+        branch = n;
+        break;
+      }
+    }
+    switch (branch) {
+      case kBasics:
+      case kCustom: PacketFolder(branch); break;
+      case kTutorials: TutorialFolder(); break;
+      case kSpecial: SpecialFolder(); break;
+      default: break;
+    }
+    if (state_.activeFolder == 0) return;
+    if (ui::KeyCode(ui::ReadKey(console_)) == ui::key::kEsc) return;
+  }
+}
+
+void ExitPath(ui::Console& console) {
+  ProgramState& state = console.state();
+  if (state.xmsPresent) {
+    console.machine().xms.Free(state.xmsIndexHandle);
+    console.machine().xms.Free(state.xmsTextHandle);
+  }
+  // Stand-in until the music exists: nothing plays, so nothing is stopped.
+}
+
+}  // namespace
+
+std::string NormaliseCommandLine(std::string_view commandLine) {
+  std::string line(commandLine.substr(0, commandLine.find('\r')));
+  line = text::TrimLeft(line);
+  return text::UpperCase(line);
+}
+
+void RunProgram(platform::Machine& machine, ProgramState& state, std::string_view commandLine,
+                const StartOptions& options) {
+  state = ProgramState{};                        // 1
+  ui::Console console(machine, state);
+  InstallErrorTrap(machine, state);              // 2
+  state.commandLine = NormaliseCommandLine(commandLine);
+  state.spotlightInterval = 0.01f;               // 3
+  ApplyDistributedSettings(state);               // 4: stand-in until the settings block exists
+  if (options.adjustSettings) options.adjustSettings(state);
+  if (options.forcedRows != 0) state.screenRows = options.forcedRows;
+  // 5: stand-in until the first-run flag exists; the program starts as after its first run.
+  // 6: stand-in until the music exists; nothing plays.
+
+  ui::SetUpTextScreen(console, state.screenRows);  // 7
+  state.screenRows = console.rows();
+  state.listFullScreen = false;
+  state.dropDelay = state.dropdownDelay == 1 ? 0.01f : 0.0f;
+  state.spotlightColumn = 1;
+  state.spotlightRow = 2;
+  state.spotlightStep = 1;
+
+  FillTopicNames(state);  // 8
+  // 9: stand-in until installing exists; waiting archives are left where they are.
+  ScanPacketFolders(console);    // 10
+  DrawMainScreenFrame(console);  // 11
+  if (!RunStartupChecks(console)) return;  // 12
+  // 13: no music plays yet, so its cell stays unmarked.
+  const int last = state.screenRows;
+  if (state.mouseActive) ui::MouseLimit(console, 1, 80, 4, last);  // 14
+
+  state.folderOpen[kBasics] = state.basicsOpenAtStart == 1;  // 15
+  state.folderOpen[kCustom] = state.customOpenAtStart == 1;
+  state.folderOpen[kTutorials] = state.tutorialsOpenAtStart == 1;
+  state.folderOpen[kSpecial] = false;
+  if (!state.folderOpen[kBasics] && !state.folderOpen[kCustom] &&
+      !state.folderOpen[kTutorials]) {
+    state.folderOpen[kBasics] = true;
+  }
+  for (int folder = kBasics; folder <= kSpecial; ++folder) {  // 16
+    if (state.folderOpen[folder]) DrawOpenTab(console, folder);
+  }
+  RunOpeningAnimation(console);  // 17
+  state.activeFolder = 0;        // 18
+  for (int folder = kBasics; folder <= kSpecial; ++folder) {
+    if (state.folderOpen[folder]) {
+      state.activeFolder = folder;
+      break;
+    }
+  }
+  // 19: the selections start on the first entry, in MainLoop.
+  if (state.mouseActive) ui::MouseHide(console);  // 20
+  ui::FlushKeys(console);
+
+  MainLoop(console).Run();
+  ExitPath(console);
+}
+
+}  // namespace quill

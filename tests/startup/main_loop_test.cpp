@@ -1,0 +1,186 @@
+// The start-up and the main loop on the virtual host: the frame, the folders that open at
+// start, the focus, and the ways the program ends.
+#include <gtest/gtest.h>
+
+#include "startup/startup.h"
+#include "support/rig.h"
+
+namespace quill {
+namespace {
+
+using test::Rig;
+
+constexpr uint8_t kDarkShade = 178;
+
+void Start(Rig& rig, std::function<void(ProgramState&)> adjust = {}) {
+  rig.WriteFile("AI.YEW", "");
+  rig.WriteFile("ZEBRA.YEW", "");
+  rig.WriteFile("dos.yew", "");
+  rig.WriteFile("MINE.CST", "");
+  rig.WriteFile("QBTUTOR.TUT", "");
+  StartOptions options;
+  options.adjustSettings = std::move(adjust);
+  rig.Start([&rig, options] { RunProgram(rig.machine(), rig.state(), "", options); });
+  rig.Advance(3.0);  // the opening animation
+}
+
+TEST(MainScreen, FrameStatusLineAndDesktop) {
+  Rig rig;
+  Start(rig);
+  ASSERT_TRUE(rig.Running()) << rig.failure();
+  EXPECT_EQ(rig.RowText(25),
+            " F1 Help \xB3  (\xFB) XMS  ( ) EMS  ( ) SMARTDrive  (\xFB) Mouse  ( ) Music!  \xB3 "
+            "ESC Exit ");
+  EXPECT_EQ(rig.Attr(25, 2), 0x3F);   // F1 in white on cyan
+  EXPECT_EQ(rig.Attr(25, 14), 0x3E);  // check mark in yellow
+  EXPECT_EQ(rig.Attr(25, 17), 0x3A);  // XMS lit in light green
+  EXPECT_EQ(rig.Attr(25, 26), 0x30);  // EMS not found: black
+  // The title is black on black; the desktop fills rows 4..24 where nothing covers it.
+  EXPECT_EQ(rig.Text(2, 2, 10), "The Yewbou");
+  for (int row : {4, 12, 24}) {
+    EXPECT_EQ(rig.Char(row, 1), kDarkShade) << row;
+    EXPECT_EQ(rig.Attr(row, 1), 0x31) << row;
+  }
+  EXPECT_EQ(rig.Char(1, 1), 0xC9);
+  EXPECT_EQ(rig.Char(3, 80), 0xBC);
+}
+
+TEST(MainScreen, OpensDistributedFoldersWithSortedNames) {
+  Rig rig;
+  Start(rig);
+  EXPECT_EQ(rig.state().activeFolder, kBasics);
+  EXPECT_TRUE(rig.state().folderOpen[kBasics]);
+  EXPECT_FALSE(rig.state().folderOpen[kCustom]);
+  EXPECT_TRUE(rig.state().folderOpen[kTutorials]);
+  // Sorted without regard to case; the focused folder shows the highlight on its first entry.
+  EXPECT_EQ(rig.Text(8, 9, 10), " AI       ");
+  EXPECT_EQ(rig.Attr(8, 9), 0x4F);
+  EXPECT_EQ(rig.Text(9, 9, 10), " DOS      ");
+  EXPECT_EQ(rig.Text(10, 9, 10), " ZEBRA    ");
+  EXPECT_EQ(rig.Text(8, 42, 13), "  QBTUTOR    ");
+  // The highlighted packet's topic on the status line.
+  EXPECT_NE(rig.RowText(21).find("Artificial Intelligence Routines"), std::string::npos);
+  // Open folders have flat tabs with the up triangle, closed ones raised with the down one.
+  EXPECT_EQ(rig.Char(6, 8), 30);
+  EXPECT_EQ(rig.Char(6, 24), 31);
+}
+
+TEST(MainScreen, UnclassifiedPacketShowsLine32) {
+  Rig rig;
+  Start(rig);
+  rig.Key("Down");  // the stand-in directory does not move; the topic of ZEBRA is checked
+  EXPECT_EQ(rig.state().packetTopic[3], 32);
+  EXPECT_EQ(rig.state().packetTopic[1], 2);
+}
+
+struct OpenAtStart {
+  int basics, custom, tutorials;
+  int expectedFocus;
+  bool basicsOpen;
+};
+
+TEST(MainLoop, FolderOpenAtStartSettings) {
+  const OpenAtStart cases[] = {
+      {1, 0, 1, kBasics, true},
+      {0, 0, 1, kTutorials, false},
+      {0, 1, 0, kCustom, false},
+      {0, 0, 0, kBasics, true},  // all closed: BASICS opens anyway
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    Start(rig, [c](ProgramState& s) {
+      s.basicsOpenAtStart = c.basics;
+      s.customOpenAtStart = c.custom;
+      s.tutorialsOpenAtStart = c.tutorials;
+    });
+    SCOPED_TRACE(testing::Message() << c.basics << c.custom << c.tutorials);
+    EXPECT_EQ(rig.state().activeFolder, c.expectedFocus);
+    EXPECT_EQ(rig.state().folderOpen[kBasics], c.basicsOpen);
+    // A closed BASICS keeps its raised tab with the down triangle.
+    EXPECT_EQ(rig.Char(6, 8), c.basicsOpen ? 30 : 31);
+  }
+}
+
+TEST(MainLoop, FocusMovesOverOpenFoldersOnly) {
+  Rig rig;
+  Start(rig);
+  rig.Key("Tab");
+  EXPECT_EQ(rig.state().activeFolder, kTutorials);
+  // The highlight left BASICS and stands in TUTORIALS.
+  EXPECT_EQ(rig.Attr(8, 9), 0x17);
+  EXPECT_EQ(rig.Attr(8, 43), 0x4F);
+  rig.Key("Right");
+  EXPECT_EQ(rig.state().activeFolder, kBasics);
+  rig.Key("Left");
+  EXPECT_EQ(rig.state().activeFolder, kTutorials);
+}
+
+TEST(MainLoop, FolderCommandOpensAndClosesCustom) {
+  Rig rig;
+  Start(rig);
+  rig.Key("Alt+C");
+  rig.Advance(2.0);
+  EXPECT_TRUE(rig.state().folderOpen[kCustom]);
+  EXPECT_EQ(rig.state().activeFolder, kCustom);
+  EXPECT_EQ(rig.Text(8, 25, 10), " MINE     ");
+  EXPECT_EQ(rig.Char(6, 24), 30);
+  rig.Key("Alt+C");
+  rig.Advance(2.0);
+  EXPECT_FALSE(rig.state().folderOpen[kCustom]);
+  EXPECT_EQ(rig.state().activeFolder, kBasics);
+  // The closed box is gone: desktop under it, the panel's shadow and bottom line restored.
+  EXPECT_EQ(rig.Char(12, 26), kDarkShade);
+  EXPECT_EQ(rig.Attr(12, 26), 0x31);
+  EXPECT_EQ(rig.Attr(9, 26), 0x01);
+  EXPECT_EQ(rig.Char(8, 26), 0xC4);
+  EXPECT_EQ(rig.Char(6, 24), 31);
+}
+
+TEST(MainLoop, ClosingTheLastFolderEndsTheProgram) {
+  Rig rig;
+  Start(rig, [](ProgramState& s) { s.tutorialsOpenAtStart = 0; });
+  ASSERT_TRUE(rig.Running());
+  rig.Key("Alt+B");
+  rig.Advance(2.0);
+  EXPECT_FALSE(rig.Running());
+  EXPECT_EQ(rig.state().activeFolder, 0);
+}
+
+TEST(MainLoop, EscEndsAndFreesExtendedMemory) {
+  Rig rig;
+  const int before = rig.machine().xms.LargestFreeKb();
+  Start(rig);
+  EXPECT_EQ(rig.machine().xms.LargestFreeKb(), before - 512);
+  rig.Key("Esc");
+  EXPECT_FALSE(rig.Running());
+  EXPECT_EQ(rig.machine().xms.LargestFreeKb(), before);
+}
+
+TEST(MainLoop, TooLittleExtendedMemoryEndsWithItsMessage) {
+  Rig rig;
+  rig.machine().xms.SetFreeKb(300);
+  rig.Start([&rig] { RunProgram(rig.machine(), rig.state(), ""); });
+  EXPECT_EQ(rig.Text(21, 12, 60),
+            "Sorry, you require an additional 212 KBytes of XMS memory.  ");
+  rig.Advance(6.0);
+  EXPECT_FALSE(rig.Running());
+}
+
+TEST(MainLoop, TallerScreensFollowTheHeight) {
+  for (int rows : {43, 50}) {
+    Rig rig;
+    rig.WriteFile("AI.YEW", "");
+    StartOptions options;
+    options.forcedRows = rows;
+    rig.Start([&rig, options] { RunProgram(rig.machine(), rig.state(), "", options); });
+    rig.Advance(4.0);
+    SCOPED_TRACE(rows);
+    EXPECT_EQ(rig.machine().video.rows(), rows);
+    EXPECT_EQ(rig.Text(rows, 1, 8), " F1 Help");
+    EXPECT_EQ(rig.Char(rows - 6, 8), 0xC0);  // the BASICS box's bottom corner
+    EXPECT_EQ(rig.Char(rows - 5, 5), 0xDA);  // the status box's top corner
+  }
+}
+
+}  // namespace
+}  // namespace quill
