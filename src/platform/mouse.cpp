@@ -73,11 +73,9 @@ void MouseDriver::SetVerticalLimits(int a, int b) {
 }
 
 void MouseDriver::Clamp() {
-  x_ = Snap(std::clamp(x_, minX_, std::max(minX_, maxX_)));
-  y_ = Snap(std::clamp(y_, minY_, std::max(minY_, maxY_)));
-  // Snapping down may leave the cell just below the lower limit; keep the pointer inside.
-  if (x_ < minX_) x_ += kCellPixels;
-  if (y_ < minY_) y_ += kCellPixels;
+  // A limit names a pixel of a cell; the pointer may stand anywhere in that cell's span.
+  x_ = Snap(std::clamp(x_, Snap(minX_), std::max(Snap(minX_), Snap(maxX_))));
+  y_ = Snap(std::clamp(y_, Snap(minY_), std::max(Snap(minY_), Snap(maxY_))));
 }
 
 }  // namespace quill::platform

@@ -1,0 +1,99 @@
+# Shared steps of the end-to-end tests: the built program in a real terminal (tmux), driven
+# with send-keys and read with capture-pane. Each test has a tmux server of its own.
+set -eu
+
+: "${QUILL:?the path of the built program}"
+: "${QUILL_SAMPLES:?the built sample library}"
+
+E2E_SOCKET="quill-e2e-$$"
+E2E_WORK=$(mktemp -d)
+E2E_PANE="e2e:0.0"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  tm capture-pane -p -t "$E2E_PANE" >&2 2>/dev/null || true
+  exit 1
+}
+
+# A fresh copy of the sample library.
+fresh_library() {
+  rm -rf "$E2E_WORK/library"
+  cp -r "$QUILL_SAMPLES" "$E2E_WORK/library"
+  echo "$E2E_WORK/library"
+}
+
+# start_shell COLUMNS ROWS: a plain shell in a terminal of that size, in the library.
+start_shell() {
+  local dir
+  dir=$(fresh_library)
+  tm new-session -d -s e2e -x "$1" -y "$2" -c "$dir" "env -i HOME=$E2E_WORK TERM=tmux-256color LANG=C.UTF-8 PS1='e2e\$ ' bash --norc --noprofile"
+  tm set-option -t e2e status off >/dev/null
+  tm set-option -t e2e escape-time 0 >/dev/null
+  wait_for 'e2e\$' 5
+  keys "q() { saved=\$(stty -g); '$QUILL' \"\$@\"; echo \"QUILL-\"\"ENDED:\$?\"; [ \"\$(stty -g)\" = \"\$saved\" ] && echo TTY-\"\"SAME || echo TTY-\"\"CHANGED; }; clear" Enter
+  sleep 0.2
+  wait_for 'e2e\$' 5
+}
+
+# start_quill [ARGS...]: the reader started from that shell; when it ends the shell prints
+# its exit status and whether the terminal modes are those from before.
+start_quill() { keys "q $*" Enter; }
+
+screen() { tm capture-pane -p -t "$E2E_PANE"; }
+screen_colours() { tm capture-pane -p -e -t "$E2E_PANE"; }
+row() { screen | sed -n "$1p"; }
+keys() { tm send-keys -t "$E2E_PANE" "$@"; }
+pane() { tm display-message -p -t "$E2E_PANE" "$1"; }
+
+# wait_for PATTERN SECONDS: until the screen shows the pattern (grep -E).
+wait_for() {
+  local deadline=$(( $(date +%s) + $2 ))
+  while ! screen | grep -Eq -- "$1"; do
+    [ "$(date +%s)" -le "$deadline" ] || fail "did not see /$1/ within $2 s"
+    sleep 0.05
+  done
+}
+
+# wait_gone PATTERN SECONDS.
+wait_gone() {
+  local deadline=$(( $(date +%s) + $2 ))
+  while screen | grep -Eq -- "$1"; do
+    [ "$(date +%s)" -le "$deadline" ] || fail "still see /$1/ after $2 s"
+    sleep 0.05
+  done
+}
+
+quill_pid() { pgrep -f "^$QUILL" | head -n 1; }
+
+# The terminal is as the shell left it: main screen, cursor visible, mouse reporting off,
+# and (once the program has ended) the same terminal modes.
+expect_terminal_restored() {
+  [ "$(pane '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+  [ "$(pane '#{cursor_flag}')" = 1 ] || fail "cursor hidden"
+  [ "$(pane '#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}')" = 000 ] || fail "mouse reporting left on"
+}
+
+expect_ended_cleanly() {
+  wait_for 'QUILL-ENDED' 10
+  wait_for 'TTY-(SAME|CHANGED)' 5
+  screen | grep -q TTY-SAME || fail "the terminal modes were not restored"
+  expect_terminal_restored
+}
+
+expect_row() {
+  local got
+  got=$(row "$1")
+  [ "$got" = "$2" ] || fail "row $1 is
+[$got], expected
+[$2]"
+}
