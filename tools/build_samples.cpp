@@ -1,0 +1,529 @@
+// build_samples: turns the text sources of the bundled sample library into the packet,
+// index and tutorial files the reader opens.
+//
+//   build_samples SOURCE_DIR OUTPUT_DIR
+//
+// SOURCE_DIR holds basics/NAME/, custom/NAME/ and tutorials/NAME/; each folder is one packet
+// (or tutorial) and each *.txt file in it, taken in name order, one snippet (or article).
+// The output directory receives NAME.YEW + NAME.IDX, NAME.CST + NAME.CDX and
+// NAME.TUT + NAME.TDX. Everything is read and checked before the first file is written, so a
+// malformed source leaves the output directory as it was.
+//
+// A source file is a header of "Key: value" lines, a line of exactly "----", and the text.
+// Snippet keys: Subject, Author, Code, Extract (required); Origin, Date, Mark (optional).
+// Article keys: Subject, Author (required); Mark (optional). Mark is none, new or special.
+// Sources are UTF-8; every character must exist in code page 437, which the files use.
+//
+// In an article's text, "@frame TITLE" starts a frame that runs up to the next directive and
+// "@heading TITLE" puts a heading into the frame list; the directives become the article's
+// frame table and the other lines its body, whose first line is the article's title.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kLineEnd = static_cast<char>(227);   // "π", ends every stored line
+constexpr char kMarkNone = ' ';
+constexpr char kMarkNew = static_cast<char>(251);     // "√"
+constexpr char kMarkSpecial = static_cast<char>(175); // "»"
+constexpr char kFrameKind = 1;
+constexpr char kHeadingKind = 2;
+
+constexpr std::size_t kIndexRecordSize = 78;
+constexpr std::size_t kHeaderSize = 165;
+constexpr std::size_t kMaxLineBytes = 250;        // the record store's text blocks
+constexpr std::size_t kMaxSnippetLines = 4999;    // the source viewer's line-start table
+constexpr std::size_t kMaxArticleLines = 5999;    // the tutorial viewer's line-start table
+constexpr std::size_t kMaxSnippets = 999;
+constexpr std::size_t kMaxFrames = 50;
+constexpr std::size_t kMaxFrameTitle = 50;
+
+// Code page 437, bytes 128 to 255, as Unicode code points.
+constexpr char32_t kUpperHalf[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 128
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 144
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 160
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // 176
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // 192
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // 208
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // 224
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 240
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// A fault in a source, reported as "file:line: what".
+class SourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const fs::path& file, std::size_t line, const std::string& what) {
+  std::ostringstream message;
+  message << file.generic_string();
+  if (line > 0) message << ':' << line;
+  message << ": " << what;
+  throw SourceError(message.str());
+}
+
+// One UTF-8 text line to code page 437 bytes.
+std::string ToCodePage437(std::string_view utf8, const fs::path& file, std::size_t line) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    char32_t code = 0;
+    std::size_t extra = 0;
+    if (lead < 0x80) {
+      code = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      code = lead & 0x1Fu;
+      extra = 1;
+    } else if ((lead & 0xF0) == 0xE0) {
+      code = lead & 0x0Fu;
+      extra = 2;
+    } else if ((lead & 0xF8) == 0xF0) {
+      code = lead & 0x07u;
+      extra = 3;
+    } else {
+      Fail(file, line, "not valid UTF-8");
+    }
+    if (extra > 0 && i + extra >= utf8.size()) Fail(file, line, "not valid UTF-8 (a character is cut off)");
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) Fail(file, line, "not valid UTF-8");
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    i += extra + 1;
+    if (extra > 0 && code < 0x80) Fail(file, line, "not valid UTF-8 (an over-long form)");
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
+      continue;
+    }
+    const auto* found = std::find(std::begin(kUpperHalf), std::end(kUpperHalf), code);
+    if (found == std::end(kUpperHalf)) {
+      std::ostringstream what;
+      what << "character U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(code)
+           << " has no code page 437 form";
+      Fail(file, line, what.str());
+    }
+    out.push_back(static_cast<char>(128 + (found - std::begin(kUpperHalf))));
+  }
+  return out;
+}
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// text(n): the value left-aligned, blank-padded to n bytes.
+std::string Text(std::string_view value, std::size_t width) {
+  std::string out(value.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+// decimal(n): the digits left-aligned, blank-padded to n bytes.
+std::string Decimal(std::size_t value, std::size_t width) { return Text(std::to_string(value), width); }
+
+// A decimal number right-aligned in width bytes (the frame table's start and length).
+std::string RightAligned(std::size_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  return std::string(width - std::min(width, digits.size()), ' ') + digits;
+}
+
+bool IsDosNameChar(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("_-$!#%&'()@^{}~").find(c) != std::string_view::npos;
+}
+
+bool IsDosBaseName(std::string_view name) {
+  return !name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), IsDosNameChar);
+}
+
+bool IsDosFileName(std::string_view name) {
+  const auto dot = name.find('.');
+  if (dot == std::string_view::npos) return IsDosBaseName(name);
+  const auto extension = name.substr(dot + 1);
+  return IsDosBaseName(name.substr(0, dot)) && !extension.empty() && extension.size() <= 3 &&
+         std::all_of(extension.begin(), extension.end(), IsDosNameChar);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading a source file.
+
+struct SourceLine {
+  std::string text;  // code page 437
+  std::size_t number = 0;
+};
+
+struct Source {
+  fs::path file;
+  std::map<std::string, std::string> fields;  // lower-case key -> code page 437 value
+  std::map<std::string, std::size_t> fieldLines;
+  std::vector<SourceLine> body;
+};
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Fail(file, 0, "cannot be read");
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    auto end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a checkout with CR LF endings
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+Source ReadSource(const fs::path& file, const std::set<std::string>& keys) {
+  Source source;
+  source.file = file;
+  const auto lines = ReadLines(file);
+  std::size_t n = 0;
+  bool separated = false;
+  for (; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line == "----") {
+      separated = true;
+      ++n;
+      break;
+    }
+    if (Trim(line).empty()) continue;
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) {
+      Fail(file, n + 1, "header line is not \"Key: value\" (is the \"----\" separator missing?)");
+    }
+    const std::string key = Lower(Trim(line.substr(0, colon)));
+    if (keys.count(key) == 0) Fail(file, n + 1, "unknown header key \"" + Trim(line.substr(0, colon)) + "\"");
+    if (source.fields.count(key) != 0) Fail(file, n + 1, "header key \"" + Trim(line.substr(0, colon)) + "\" given twice");
+    source.fields[key] = ToCodePage437(Trim(line.substr(colon + 1)), file, n + 1);
+    source.fieldLines[key] = n + 1;
+  }
+  if (!separated) Fail(file, 0, "no \"----\" line separates the header from the text");
+  for (; n < lines.size(); ++n) {
+    SourceLine line{ToCodePage437(lines[n], file, n + 1), n + 1};
+    if (line.text.find(kLineEnd) != std::string::npos) {
+      Fail(file, n + 1, "line contains byte 227 (\"pi\"), the line terminator of packet files");
+    }
+    if (line.text.find('\r') != std::string::npos || line.text.find('\0') != std::string::npos) {
+      Fail(file, n + 1, "line contains a carriage return or a zero byte");
+    }
+    if (line.text.size() > kMaxLineBytes) {
+      Fail(file, n + 1, "line is " + std::to_string(line.text.size()) + " bytes long, at most " +
+                            std::to_string(kMaxLineBytes) + " fit");
+    }
+    source.body.push_back(std::move(line));
+  }
+  if (source.body.empty()) Fail(file, 0, "has no text after the \"----\" line");
+  return source;
+}
+
+// A header value, checked against the width of its field.
+std::string Field(const Source& source, const std::string& key, std::size_t width, bool required) {
+  std::string name = key;
+  name.front() = static_cast<char>(name.front() - 'a' + 'A');
+  const auto it = source.fields.find(key);
+  if (it == source.fields.end()) {
+    if (required) Fail(source.file, 0, "header key \"" + name + "\" is missing");
+    return {};
+  }
+  if (required && it->second.empty()) Fail(source.file, source.fieldLines.at(key), name + " is empty");
+  if (it->second.size() > width) {
+    Fail(source.file, source.fieldLines.at(key),
+         name + " is " + std::to_string(it->second.size()) + " characters long, at most " +
+             std::to_string(width) + " fit");
+  }
+  return it->second;
+}
+
+char Mark(const Source& source) {
+  const auto it = source.fields.find("mark");
+  if (it == source.fields.end()) return kMarkNone;
+  const std::string value = Lower(it->second);
+  if (value == "none") return kMarkNone;
+  if (value == "new") return kMarkNew;
+  if (value == "special") return kMarkSpecial;
+  Fail(source.file, source.fieldLines.at("mark"), "Mark is \"" + it->second + "\"; use none, new or special");
+}
+
+// ---------------------------------------------------------------------------------------
+// Building packets and tutorials in memory.
+
+struct PacketFiles {
+  std::string name;  // upper-case base name
+  std::string textExtension, indexExtension;
+  std::string text, index;
+  std::size_t entries = 0;
+};
+
+// The index record: mark, position, lineCount, postitCode, subject, author.
+std::string IndexRecord(char mark, std::size_t position, std::size_t lineCount, std::string_view subject,
+                        std::string_view author) {
+  // Records marked new look as the installer of monthly packets writes them: the position
+  // with a leading blank.
+  const std::string positionText = (mark == kMarkNew ? " " : "") + std::to_string(position);
+  std::string record;
+  record += mark;
+  record += Text(positionText, 10);
+  record += Decimal(lineCount, 4);
+  record += ' ';
+  record += Text(subject, 31);
+  record += Text(author, 31);
+  return record;
+}
+
+const std::set<std::string> kSnippetKeys = {"subject", "author", "origin", "date", "code", "extract", "mark"};
+const std::set<std::string> kArticleKeys = {"subject", "author", "mark"};
+
+void AddSnippet(PacketFiles& packet, const Source& source) {
+  // The searches compare subjects in upper case, as the add dialog stores them.
+  const std::string subject = Upper(Field(source, "subject", 31, true));
+  const std::string author = Field(source, "author", 31, true);
+  const std::string origin = Field(source, "origin", 31, false);
+  const std::string date = Field(source, "date", 23, false);
+  const std::string code = Field(source, "code", 23, true);
+  const std::string extract = Upper(Field(source, "extract", 12, true));
+  if (!IsDosFileName(extract)) {
+    Fail(source.file, source.fieldLines.at("extract"), "Extract \"" + extract + "\" is not a DOS 8.3 file name");
+  }
+  if (source.body.size() > kMaxSnippetLines) {
+    Fail(source.file, 0, "has " + std::to_string(source.body.size()) + " lines, at most " +
+                             std::to_string(kMaxSnippetLines) + " fit");
+  }
+  std::size_t byteCount = 0;
+  for (const auto& line : source.body) byteCount += line.text.size() + 2;
+
+  const std::size_t position = packet.text.size() + 1;
+  std::string header;
+  header += Text(author, 31);
+  header += Text(subject, 31);
+  header += Text(origin, 31);
+  header += Text(date, 23);
+  header += Text(code, 23);
+  header += Decimal(source.body.size(), 4);
+  header += ' ';  // postitCode: an ordinary snippet
+  header += Decimal(byteCount, 9);
+  header += Text(extract, 12);
+  if (header.size() != kHeaderSize) throw std::logic_error("snippet header is not 165 bytes");
+
+  packet.text += header;
+  for (const auto& line : source.body) {
+    packet.text += line.text;
+    packet.text += kLineEnd;
+  }
+  packet.index += IndexRecord(Mark(source), position, source.body.size(), subject, author);
+  ++packet.entries;
+}
+
+void AddArticle(PacketFiles& tutorial, const Source& source) {
+  const std::string subject = Field(source, "subject", 31, true);
+  const std::string author = Field(source, "author", 31, true);
+
+  std::vector<std::string> frameTable;
+  std::vector<std::string> body;
+  struct OpenFrame {
+    std::size_t tableEntry, start, line;
+    std::string title;
+  };
+  std::optional<OpenFrame> open;
+  auto closeFrame = [&] {
+    if (!open) return;
+    const std::size_t length = body.size() - open->start;
+    if (length == 0) Fail(source.file, open->line, "frame \"" + open->title + "\" has no lines");
+    frameTable[open->tableEntry] = kFrameKind + RightAligned(open->start, 4) + RightAligned(length, 4) + open->title;
+    open.reset();
+  };
+  for (const auto& line : source.body) {
+    const bool frame = line.text.rfind("@frame", 0) == 0;
+    const bool heading = line.text.rfind("@heading", 0) == 0;
+    if (!frame && !heading) {
+      body.push_back(line.text);
+      continue;
+    }
+    closeFrame();
+    const std::string title = Trim(std::string_view(line.text).substr(frame ? 6 : 8));
+    if (title.empty()) Fail(source.file, line.number, "frame or heading without a title");
+    if (title.size() > kMaxFrameTitle) {
+      Fail(source.file, line.number, "frame title is " + std::to_string(title.size()) + " characters long, at most " +
+                                         std::to_string(kMaxFrameTitle) + " fit");
+    }
+    if (frameTable.size() == kMaxFrames) Fail(source.file, line.number, "more than 50 frames and headings");
+    if (frame) {
+      open = OpenFrame{frameTable.size(), body.size(), line.number, title};
+      frameTable.emplace_back();
+    } else {
+      frameTable.push_back(kHeadingKind + RightAligned(body.size(), 4) + RightAligned(0, 4) + title);
+    }
+  }
+  closeFrame();
+
+  // The body's first line is the article's title; it also ends the frame table, so it must
+  // begin with a character above code 2.
+  if (body.empty() || body.front().empty() || static_cast<unsigned char>(body.front().front()) <= 2) {
+    Fail(source.file, 0, "the first text line (the article's title) is missing or empty");
+  }
+  const std::size_t lineCount = frameTable.size() + body.size();
+  if (lineCount > kMaxArticleLines) {
+    Fail(source.file, 0, "has " + std::to_string(lineCount) + " lines, at most " +
+                             std::to_string(kMaxArticleLines) + " fit");
+  }
+
+  const std::size_t position = tutorial.text.size() + 1;
+  for (const auto* part : {&frameTable, &body}) {
+    for (const auto& line : *part) {
+      tutorial.text += line;
+      tutorial.text += kLineEnd;
+    }
+  }
+  tutorial.index += IndexRecord(Mark(source), position, lineCount, subject, author);
+  ++tutorial.entries;
+}
+
+struct Folder {
+  const char* directory;
+  const char* textExtension;
+  const char* indexExtension;
+  bool articles;
+};
+
+constexpr Folder kFolders[] = {
+    {"basics", ".YEW", ".IDX", false},
+    {"custom", ".CST", ".CDX", false},
+    {"tutorials", ".TUT", ".TDX", true},
+};
+
+std::vector<PacketFiles> BuildLibrary(const fs::path& sourceRoot) {
+  if (!fs::is_directory(sourceRoot)) Fail(sourceRoot, 0, "is not a directory");
+  std::vector<PacketFiles> library;
+  for (const Folder& folder : kFolders) {
+    const fs::path folderPath = sourceRoot / folder.directory;
+    if (!fs::is_directory(folderPath)) continue;
+    std::vector<fs::path> packetDirs;
+    for (const auto& entry : fs::directory_iterator(folderPath)) {
+      if (entry.is_directory()) packetDirs.push_back(entry.path());
+    }
+    std::sort(packetDirs.begin(), packetDirs.end());
+    std::set<std::string> names;
+    for (const fs::path& dir : packetDirs) {
+      PacketFiles packet;
+      packet.name = Upper(dir.filename().string());
+      packet.textExtension = folder.textExtension;
+      packet.indexExtension = folder.indexExtension;
+      if (!IsDosBaseName(packet.name)) Fail(dir, 0, "folder name is not a DOS base name of 1 to 8 characters");
+      if (!names.insert(packet.name).second) Fail(dir, 0, "a second folder for packet " + packet.name);
+
+      std::vector<fs::path> files;
+      for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
+      }
+      std::sort(files.begin(), files.end());
+      if (files.empty()) Fail(dir, 0, "holds no *.txt sources");
+      if (files.size() > kMaxSnippets) Fail(dir, 0, "holds more than 999 sources");
+      for (const fs::path& file : files) {
+        if (folder.articles) {
+          AddArticle(packet, ReadSource(file, kArticleKeys));
+        } else {
+          AddSnippet(packet, ReadSource(file, kSnippetKeys));
+        }
+      }
+      library.push_back(std::move(packet));
+    }
+  }
+  if (library.empty()) Fail(sourceRoot, 0, "holds no packets (expected basics/, custom/ or tutorials/ folders)");
+  return library;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error(path.generic_string() + ": cannot be written");
+}
+
+// Files of an earlier build (a packet folder may have been renamed) would show up as packets.
+void RemoveOldPackets(const fs::path& outputDir) {
+  const std::set<std::string> extensions = {".YEW", ".IDX", ".CST", ".CDX", ".TUT", ".TDX"};
+  std::vector<fs::path> old;
+  for (const auto& entry : fs::directory_iterator(outputDir)) {
+    if (entry.is_regular_file() && extensions.count(Upper(entry.path().extension().string())) != 0) {
+      old.push_back(entry.path());
+    }
+  }
+  for (const auto& path : old) fs::remove(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: build_samples SOURCE_DIR OUTPUT_DIR\n";
+    return 2;
+  }
+  const fs::path sourceRoot = argv[1];
+  const fs::path outputDir = argv[2];
+  try {
+    const auto library = BuildLibrary(sourceRoot);
+    fs::create_directories(outputDir);
+    RemoveOldPackets(outputDir);
+    std::size_t entries = 0;
+    for (const auto& packet : library) {
+      WriteFile(outputDir / (packet.name + packet.textExtension), packet.text);
+      WriteFile(outputDir / (packet.name + packet.indexExtension), packet.index);
+      entries += packet.entries;
+    }
+    std::cout << "build_samples: " << library.size() << " packets and tutorials, " << entries
+              << " entries, in " << outputDir.generic_string() << '\n';
+  } catch (const SourceError& error) {
+    std::cerr << "build_samples: " << error.what() << '\n';
+    return 1;
+  } catch (const std::exception& error) {
+    std::cerr << "build_samples: " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
