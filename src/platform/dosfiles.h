@@ -35,6 +35,7 @@ inline constexpr int kDiskFull = 61;
 inline constexpr int kInputPastEnd = 62;
 inline constexpr int kBadFileName = 64;
 inline constexpr int kTooManyFiles = 67;
+inline constexpr int kRenameAcrossDisks = 74;
 inline constexpr int kDeviceUnavailable = 68;
 inline constexpr int kPermissionDenied = 70;
 inline constexpr int kDiskNotReady = 71;
@@ -120,6 +121,13 @@ class DosFiles {
   // These never report to the error sink.
   int FindFirst(std::string_view pattern, int attributeMask, FindEntry& entry);
   int FindNext(FindEntry& entry);
+  // The first match of a pattern, leaving the running search where it is (a find-first into
+  // a private transfer area). Never reports to the error sink.
+  int FindAny(std::string_view pattern, int attributeMask, FindEntry& entry) const;
+
+  // The DOS name of a host path on the drive whose root holds it (the current drive first),
+  // for example "C:\usr\bin\quill"; letter case is kept. False when no drive holds it.
+  bool DosPathOf(const std::string& hostPath, std::string& dosPath) const;
 
   // Whether a name is a valid DOS 8.3 file name (without path).
   static bool IsValidShortName(std::string_view name);
@@ -130,7 +138,8 @@ class DosFiles {
   void SetActivityHook(std::function<void()> hook) { activityHook_ = std::move(hook); }
   // For tests: consulted before each operation; a non-zero answer fails the operation with
   // that error number and no effect. `name` is the DOS name the operation was given (for
-  // Read, Write, Close the name the handle was opened with).
+  // Read, Write, Close the name the handle was opened with; for Rename the old name, for
+  // Replace the target).
   void SetFaultInjector(std::function<int(FileOp, std::string_view name)> injector) {
     faultInjector_ = std::move(injector);
   }
@@ -138,6 +147,14 @@ class DosFiles {
  private:
   struct OpenFile;
   struct Search;
+  struct Location;
+
+  // Where a DOS name leads: its drive, the host directory that holds it, and its entry there.
+  // `wildcardLeaf` lets the last component be a search pattern.
+  int Locate(std::string_view dosName, bool wildcardLeaf, Location& where) const;
+  // Every entry of a directory search, in the order the searches return them.
+  int Collect(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found) const;
+  bool IsOpen(uint64_t device, uint64_t inode, bool writing) const;
 
   int Fail(int error) const;
   int Inject(FileOp op, std::string_view name) const;

@@ -1,0 +1,783 @@
+#include "platform/dosfiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace quill::platform {
+
+namespace {
+
+constexpr char kHostSeparator = '/';
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsWildcard(char c) { return c == '*' || c == '?'; }
+
+// Characters that no name on any drive may hold, existing Unix names included.
+bool IsForbidden(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 32 || c == '"' || c == ':' || c == '<' || c == '>' || c == '|';
+}
+
+// Characters of a DOS 8.3 name besides letters, digits and the bytes of 128 and up.
+bool IsShortNamePunctuation(char c) {
+  static constexpr std::string_view kAllowed = "!#$%&'()-@^_`{}~";
+  return kAllowed.find(c) != std::string_view::npos;
+}
+
+bool IsShortNameCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 128) return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return IsShortNamePunctuation(c);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string> SplitComponents(std::string_view path, bool (*isSeparator)(char)) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (isSeparator(c)) {
+      if (!part.empty()) parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(std::move(part));
+  return parts;
+}
+
+bool IsHostSeparator(char c) { return c == kHostSeparator; }
+
+std::string JoinHost(const std::string& root, const std::vector<std::string>& parts) {
+  std::string path = root;
+  for (const std::string& part : parts) {
+    if (path.empty() || path.back() != kHostSeparator) path += kHostSeparator;
+    path += part;
+  }
+  return path;
+}
+
+std::string JoinHost(const std::string& directory, const std::string& name) {
+  if (name.empty()) return directory;
+  std::string path = directory;
+  if (path.empty() || path.back() != kHostSeparator) path += kHostSeparator;
+  return path + name;
+}
+
+// A host directory as the drive table keeps it: absolute, no trailing separator (but "/").
+std::string NormalHostDirectory(const std::string& hostDirectory) {
+  std::string normal = std::filesystem::path(hostDirectory).lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == kHostSeparator) normal.pop_back();
+  return normal.empty() ? std::string(1, kHostSeparator) : normal;
+}
+
+// The part of `path` below `root` ("" for the root itself), or false when it lies elsewhere.
+bool BelowRoot(const std::string& root, const std::string& path, std::string& below) {
+  if (path == root) {
+    below.clear();
+    return true;
+  }
+  const std::string prefix = root == "/" ? root : root + kHostSeparator;
+  if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return false;
+  below = path.substr(prefix.size());
+  return true;
+}
+
+std::string Canonical(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : NormalHostDirectory(canonical.string());
+}
+
+int ErrorOfErrno(int code) {
+  switch (code) {
+    case ENOENT: return dos_error::kFileNotFound;
+    case ENOTDIR: return dos_error::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return dos_error::kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return dos_error::kDiskFull;
+    case EEXIST: return dos_error::kFileAlreadyExists;
+    case EISDIR:
+    case ENOTEMPTY:
+    case EBUSY:
+    case ETXTBSY:
+    case EINVAL:
+    case ELOOP: return dos_error::kPathFileAccessError;
+    case EMFILE:
+    case ENFILE: return dos_error::kTooManyFiles;
+    case ENAMETOOLONG: return dos_error::kBadFileName;
+    case EXDEV: return dos_error::kRenameAcrossDisks;
+    default: return dos_error::kDeviceIoError;
+  }
+}
+
+bool IsWriteMode(OpenMode mode) { return mode == OpenMode::Output || mode == OpenMode::Append; }
+
+// A file whose owner may not write it carries the read-only attribute, whoever runs the
+// program (as DOS keeps the attribute on the file, not with the user).
+bool HasReadOnlyAttribute(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+
+// The 11 characters of a name or pattern as a directory entry holds them: the base name padded
+// to 8, the extension to 3; a star fills the rest of its part with question marks.
+std::string EntryForm(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  auto pad = [](std::string_view part, std::size_t width) {
+    std::string field;
+    for (char c : part) {
+      if (field.size() == width) break;
+      if (c == '*') {
+        field.append(width - field.size(), '?');
+        break;
+      }
+      field += UpperAscii(c);
+    }
+    field.append(width - field.size(), ' ');
+    return field;
+  };
+  return pad(base, 8) + pad(extension, 3);
+}
+
+bool EntryMatches(const std::string& pattern, const std::string& entry) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '?' && pattern[i] != entry[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct DosFiles::OpenFile {
+  int descriptor = -1;
+  OpenMode mode = OpenMode::Input;
+  std::string name;  // as the program gave it
+  bool canWrite = false;
+  bool regular = true;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+struct DosFiles::Search {
+  std::vector<FindEntry> entries;
+  std::size_t next = 0;
+};
+
+struct DosFiles::Location {
+  char drive = 'C';
+  std::string root;                // the drive's host root
+  std::vector<std::string> parts;  // host names from the root down to `directory`
+  std::string directory;           // the host directory that holds the entry
+  std::string leaf;     // the entry's real name, or as written when missing; "" for a directory
+  std::string written;  // the last component as the program wrote it
+  bool exists = false;
+  struct stat info {};
+  std::string hostPath;
+};
+
+namespace {
+
+// Finds `name` in the host directory `directory`: the exact name first, else the first entry
+// (by byte order) that differs only in the case of its letters. 0, 53, or the error of the
+// directory itself.
+int LookUp(const std::string& directory, const std::string& name, std::string& realName,
+           struct stat& info) {
+  if (::stat(JoinHost(directory, name).c_str(), &info) == 0) {
+    realName = name;
+    return dos_error::kNone;
+  }
+  if (errno != ENOENT) return ErrorOfErrno(errno);
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return ErrorOfErrno(errno);
+  std::string best;
+  bool found = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    if (!EqualIgnoringCase(candidate, name)) continue;
+    if (!found || candidate < best) best = std::string(candidate);
+    found = true;
+  }
+  ::closedir(listing);
+  if (!found || ::stat(JoinHost(directory, best).c_str(), &info) != 0) {
+    return dos_error::kFileNotFound;
+  }
+  realName = best;
+  return dos_error::kNone;
+}
+
+bool RootReady(const std::map<char, std::string>& drives, char letter) {
+  const auto drive = drives.find(letter);
+  if (drive == drives.end()) return false;
+  struct stat info {};
+  return ::stat(drive->second.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+DosFiles::DosFiles() { MapDrive('C', "/"); }
+
+DosFiles::~DosFiles() {
+  for (auto& [handle, file] : open_) ::close(file->descriptor);
+}
+
+void DosFiles::MapDrive(char letter, std::string hostDirectory) {
+  letter = UpperAscii(letter);
+  drives_[letter] = NormalHostDirectory(hostDirectory);
+  currentDirectory_[letter].clear();
+}
+
+void DosFiles::UnmapDrive(char letter) {
+  letter = UpperAscii(letter);
+  drives_.erase(letter);
+  currentDirectory_.erase(letter);
+}
+
+bool DosFiles::SetCurrentDrive(char letter) {
+  letter = UpperAscii(letter);
+  if (drives_.count(letter) == 0) return false;
+  currentDrive_ = letter;
+  return true;
+}
+
+bool DosFiles::SetCurrentHostDirectory(const std::string& hostDirectory) {
+  Touch();
+  const auto drive = drives_.find(currentDrive_);
+  if (drive == drives_.end()) return false;
+  struct stat info {};
+  if (::stat(hostDirectory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  std::string below;
+  if (!BelowRoot(drive->second, NormalHostDirectory(hostDirectory), below) &&
+      !BelowRoot(Canonical(drive->second), Canonical(hostDirectory), below)) {
+    return false;
+  }
+  currentDirectory_[currentDrive_] = below;
+  return true;
+}
+
+std::string DosFiles::CurrentDirectory() const {
+  std::string directory = std::string(1, currentDrive_) + ":\\";
+  const auto below = currentDirectory_.find(currentDrive_);
+  if (below == currentDirectory_.end()) return directory;
+  for (char c : below->second) directory += c == kHostSeparator ? '\\' : UpperAscii(c);
+  return directory;
+}
+
+bool DosFiles::DriveReady(char letter) const {
+  Touch();
+  if (letter == '@' || letter == '`') letter = currentDrive_;
+  return RootReady(drives_, UpperAscii(letter));
+}
+
+int DosFiles::Locate(std::string_view dosName, bool wildcardLeaf, Location& where) const {
+  std::string_view name = TrimBlanks(dosName);
+  if (name.empty()) return dos_error::kBadFileName;
+  where.drive = currentDrive_;
+  if (name.size() >= 2 && name[1] == ':') {
+    const char letter = UpperAscii(name[0]);
+    if (letter < 'A' || letter > 'Z') return dos_error::kBadFileName;
+    where.drive = letter;
+    name.remove_prefix(2);
+  }
+  if (!RootReady(drives_, where.drive)) return dos_error::kDiskNotReady;
+  where.root = drives_.at(where.drive);
+
+  const bool absolute = !name.empty() && IsSeparator(name.front());
+  const std::vector<std::string> components = SplitComponents(name, IsSeparator);
+  for (std::size_t k = 0; k < components.size(); ++k) {
+    const bool leaf = k + 1 == components.size();
+    for (char c : components[k]) {
+      if (IsForbidden(c)) return dos_error::kBadFileName;
+      if (IsWildcard(c) && !(leaf && wildcardLeaf)) return dos_error::kBadFileName;
+    }
+  }
+
+  where.parts.clear();
+  if (!absolute) {
+    const auto current = currentDirectory_.find(where.drive);
+    if (current != currentDirectory_.end()) {
+      where.parts = SplitComponents(current->second, IsHostSeparator);
+    }
+  }
+  // ".." never climbs above the drive's root.
+  auto step = [&where](const std::string& component) {
+    if (component == "..") {
+      if (!where.parts.empty()) where.parts.pop_back();
+      return true;
+    }
+    return component == ".";
+  };
+  for (std::size_t k = 0; k + 1 < components.size(); ++k) {
+    if (step(components[k])) continue;
+    std::string real;
+    struct stat info {};
+    const int error = LookUp(JoinHost(where.root, where.parts), components[k], real, info);
+    if (error == dos_error::kFileNotFound || (error == 0 && !S_ISDIR(info.st_mode))) {
+      return dos_error::kPathNotFound;
+    }
+    if (error != 0) return error;
+    where.parts.push_back(real);
+  }
+
+  where.leaf.clear();
+  where.written.clear();
+  where.exists = false;
+  if (components.empty() || step(components.back())) {
+    // The name is a directory itself: a drive's root, "." or "..".
+    where.directory = JoinHost(where.root, where.parts);
+    where.hostPath = where.directory;
+    if (::stat(where.hostPath.c_str(), &where.info) != 0) return dos_error::kPathNotFound;
+    where.exists = true;
+    return dos_error::kNone;
+  }
+  where.directory = JoinHost(where.root, where.parts);
+  where.written = components.back();
+  where.leaf = where.written;
+  const bool pattern =
+      std::any_of(where.written.begin(), where.written.end(), [](char c) { return IsWildcard(c); });
+  if (!pattern) {
+    std::string real;
+    const int error = LookUp(where.directory, where.written, real, where.info);
+    if (error == dos_error::kNone) {
+      where.leaf = real;
+      where.exists = true;
+    } else if (error != dos_error::kFileNotFound) {
+      return error;
+    }
+  }
+  where.hostPath = JoinHost(where.directory, where.leaf);
+  return dos_error::kNone;
+}
+
+int DosFiles::Resolve(std::string_view dosName, std::string& hostPath) const {
+  Touch();
+  Location where;
+  if (const int error = Locate(dosName, false, where); error != 0) return error;
+  hostPath = where.hostPath;
+  return dos_error::kNone;
+}
+
+bool DosFiles::IsOpen(uint64_t device, uint64_t inode, bool writing) const {
+  for (const auto& [handle, file] : open_) {
+    if (file->device != device || file->inode != inode) continue;
+    if (writing || IsWriteMode(file->mode)) return true;
+  }
+  return false;
+}
+
+int DosFiles::Open(std::string_view dosName, OpenMode mode, FileHandle& handle) {
+  Touch();
+  if (const int error = Inject(FileOp::Open, dosName); error != 0) return Fail(error);
+  Location where;
+  if (const int error = Locate(dosName, false, where); error != 0) return Fail(error);
+  const bool wantsWrite = mode != OpenMode::Input && mode != OpenMode::BinaryRead;
+  bool canWrite = wantsWrite;
+  if (where.exists) {
+    if (S_ISDIR(where.info.st_mode)) return Fail(dos_error::kPathFileAccessError);
+    if (!S_ISREG(where.info.st_mode) && !S_ISCHR(where.info.st_mode)) {
+      return Fail(dos_error::kPathFileAccessError);
+    }
+    if (IsOpen(where.info.st_dev, where.info.st_ino, IsWriteMode(mode))) {
+      return Fail(dos_error::kFileAlreadyOpen);
+    }
+    if (wantsWrite && HasReadOnlyAttribute(where.info)) {
+      // BINARY without an access clause falls back to reading; the others cannot open.
+      if (mode != OpenMode::Binary) return Fail(dos_error::kPermissionDenied);
+      canWrite = false;
+    }
+  } else {
+    if (!wantsWrite) return Fail(dos_error::kFileNotFound);
+    if (!IsValidShortName(where.written)) return Fail(dos_error::kBadFileName);
+  }
+
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::Input:
+    case OpenMode::BinaryRead: flags |= O_RDONLY; break;
+    case OpenMode::Output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case OpenMode::Binary: flags |= (canWrite ? O_RDWR : O_RDONLY) | O_CREAT; break;
+  }
+  if (where.exists) flags &= ~O_CREAT;
+  // A file that appeared in the meantime is not truncated by a create that meant a new one.
+  if (!where.exists && mode != OpenMode::Output && mode != OpenMode::Append) flags |= O_EXCL;
+  int descriptor = ::open(where.hostPath.c_str(), flags, 0666);
+  if (descriptor < 0 && mode == OpenMode::Binary && canWrite && where.exists &&
+      (errno == EACCES || errno == EROFS)) {
+    canWrite = false;
+    descriptor = ::open(where.hostPath.c_str(), O_CLOEXEC | O_RDONLY);
+  }
+  if (descriptor < 0) return Fail(ErrorOfErrno(errno));
+
+  struct stat info {};
+  ::fstat(descriptor, &info);
+  auto file = std::make_unique<OpenFile>();
+  file->descriptor = descriptor;
+  file->mode = mode;
+  file->name = std::string(dosName);
+  file->canWrite = canWrite;
+  file->regular = S_ISREG(info.st_mode);
+  file->device = info.st_dev;
+  file->inode = info.st_ino;
+  handle = nextHandle_++;
+  open_[handle] = std::move(file);
+  return dos_error::kNone;
+}
+
+int DosFiles::Close(FileHandle handle) {
+  Touch();
+  const auto file = open_.find(handle);
+  if (file == open_.end()) return Fail(dos_error::kBadFileNameOrNumber);
+  if (const int error = Inject(FileOp::Close, file->second->name); error != 0) return Fail(error);
+  const int result = ::close(file->second->descriptor);
+  const int code = errno;
+  open_.erase(file);
+  // The descriptor is gone either way; a failed close means data did not reach the disk.
+  if (result != 0 && code != EINTR) return Fail(ErrorOfErrno(code));
+  return dos_error::kNone;
+}
+
+int DosFiles::Read(FileHandle handle, uint64_t offset, void* data, std::size_t size,
+                   std::size_t& got) {
+  Touch();
+  got = 0;
+  const auto found = open_.find(handle);
+  if (found == open_.end()) return Fail(dos_error::kBadFileNameOrNumber);
+  const OpenFile& file = *found->second;
+  if (const int error = Inject(FileOp::Read, file.name); error != 0) return Fail(error);
+  if (IsWriteMode(file.mode)) return Fail(dos_error::kBadFileMode);
+  auto* bytes = static_cast<char*>(data);
+  while (got < size) {
+    const ssize_t count =
+        ::pread(file.descriptor, bytes + got, size - got, static_cast<off_t>(offset + got));
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      const int error = ErrorOfErrno(errno);
+      got = 0;
+      return Fail(error);
+    }
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  return dos_error::kNone;
+}
+
+int DosFiles::Write(FileHandle handle, uint64_t offset, const void* data, std::size_t size) {
+  Touch();
+  const auto found = open_.find(handle);
+  if (found == open_.end()) return Fail(dos_error::kBadFileNameOrNumber);
+  const OpenFile& file = *found->second;
+  if (const int error = Inject(FileOp::Write, file.name); error != 0) return Fail(error);
+  if (file.mode == OpenMode::Input || file.mode == OpenMode::BinaryRead) {
+    return Fail(dos_error::kBadFileMode);
+  }
+  if (!file.canWrite) return Fail(dos_error::kPermissionDenied);
+  struct stat before {};
+  const bool sized = file.regular && ::fstat(file.descriptor, &before) == 0;
+  const auto* bytes = static_cast<const char*>(data);
+  std::size_t done = 0;
+  bool positioned = file.mode != OpenMode::Append;
+  while (done < size) {
+    ssize_t count = positioned ? ::pwrite(file.descriptor, bytes + done, size - done,
+                                          static_cast<off_t>(offset + done))
+                               : ::write(file.descriptor, bytes + done, size - done);
+    if (count < 0 && positioned && errno == ESPIPE) {
+      positioned = false;  // a character device has no positions
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      const int error = count < 0 ? ErrorOfErrno(errno) : dos_error::kDiskFull;
+      // A write that failed half-way leaves the file no longer than it was.
+      if (sized) {
+        struct stat after {};
+        if (::fstat(file.descriptor, &after) == 0 && after.st_size > before.st_size) {
+          [[maybe_unused]] const int ignored = ::ftruncate(file.descriptor, before.st_size);
+        }
+      }
+      return Fail(error);
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return dos_error::kNone;
+}
+
+int DosFiles::Length(FileHandle handle, uint64_t& length) {
+  Touch();
+  const auto found = open_.find(handle);
+  if (found == open_.end()) return Fail(dos_error::kBadFileNameOrNumber);
+  struct stat info {};
+  if (::fstat(found->second->descriptor, &info) != 0) return Fail(ErrorOfErrno(errno));
+  length = static_cast<uint64_t>(info.st_size);
+  return dos_error::kNone;
+}
+
+int DosFiles::Kill(std::string_view dosName) {
+  Touch();
+  if (const int error = Inject(FileOp::Kill, dosName); error != 0) return Fail(error);
+  Location where;
+  if (const int error = Locate(dosName, false, where); error != 0) return Fail(error);
+  if (!where.exists) return Fail(dos_error::kFileNotFound);
+  if (S_ISDIR(where.info.st_mode)) return Fail(dos_error::kPathFileAccessError);
+  if (IsOpen(where.info.st_dev, where.info.st_ino, true)) return Fail(dos_error::kFileAlreadyOpen);
+  if (HasReadOnlyAttribute(where.info)) return Fail(dos_error::kPermissionDenied);
+  if (::unlink(where.hostPath.c_str()) != 0) return Fail(ErrorOfErrno(errno));
+  return dos_error::kNone;
+}
+
+int DosFiles::Rename(std::string_view from, std::string_view to) {
+  Touch();
+  if (const int error = Inject(FileOp::Rename, from); error != 0) return Fail(error);
+  Location source;
+  if (const int error = Locate(from, false, source); error != 0) return Fail(error);
+  if (!source.exists || source.leaf.empty()) return Fail(dos_error::kFileNotFound);
+  Location target;
+  if (const int error = Locate(to, false, target); error != 0) return Fail(error);
+  if (target.drive != source.drive) return Fail(dos_error::kRenameAcrossDisks);
+  if (target.leaf.empty()) return Fail(dos_error::kFileAlreadyExists);
+  const bool sameEntry = target.exists && target.info.st_dev == source.info.st_dev &&
+                         target.info.st_ino == source.info.st_ino;
+  if (target.exists && !sameEntry) return Fail(dos_error::kFileAlreadyExists);
+  if (!IsValidShortName(target.written)) return Fail(dos_error::kBadFileName);
+  // A new spelling of the same name keeps the letters as the program wrote them.
+  const std::string destination = JoinHost(target.directory, target.written);
+  if (destination == source.hostPath) return dos_error::kNone;
+  int result = ::renameat2(AT_FDCWD, source.hostPath.c_str(), AT_FDCWD, destination.c_str(),
+                           sameEntry ? 0 : RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS) && !sameEntry) {
+    result = ::rename(source.hostPath.c_str(), destination.c_str());
+  }
+  if (result != 0) return Fail(ErrorOfErrno(errno));
+  return dos_error::kNone;
+}
+
+int DosFiles::Replace(std::string_view source, std::string_view target) {
+  Touch();
+  if (const int error = Inject(FileOp::Replace, target); error != 0) return Fail(error);
+  Location from;
+  if (const int error = Locate(source, false, from); error != 0) return Fail(error);
+  if (!from.exists) return Fail(dos_error::kFileNotFound);
+  if (S_ISDIR(from.info.st_mode)) return Fail(dos_error::kPathFileAccessError);
+  Location to;
+  if (const int error = Locate(target, false, to); error != 0) return Fail(error);
+  if (to.drive != from.drive) return Fail(dos_error::kRenameAcrossDisks);
+  if (to.exists && S_ISDIR(to.info.st_mode)) return Fail(dos_error::kPathFileAccessError);
+  if (!to.exists && !IsValidShortName(to.written)) return Fail(dos_error::kBadFileName);
+  if (to.hostPath == from.hostPath) return dos_error::kNone;
+  if (::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0) {
+    return Fail(ErrorOfErrno(errno));
+  }
+  return dos_error::kNone;
+}
+
+int DosFiles::MakeDirectory(std::string_view dosName) {
+  Touch();
+  if (const int error = Inject(FileOp::MakeDirectory, dosName); error != 0) return Fail(error);
+  Location where;
+  if (const int error = Locate(dosName, false, where); error != 0) return Fail(error);
+  if (where.exists) return Fail(dos_error::kPathFileAccessError);
+  if (!IsValidShortName(where.written)) return Fail(dos_error::kBadFileName);
+  if (::mkdir(where.hostPath.c_str(), 0777) != 0) return Fail(ErrorOfErrno(errno));
+  return dos_error::kNone;
+}
+
+int DosFiles::RemoveDirectory(std::string_view dosName) {
+  Touch();
+  if (const int error = Inject(FileOp::RemoveDirectory, dosName); error != 0) return Fail(error);
+  Location where;
+  if (const int error = Locate(dosName, false, where); error != 0) return Fail(error);
+  if (!where.exists || !S_ISDIR(where.info.st_mode)) return Fail(dos_error::kPathNotFound);
+  if (where.leaf.empty()) return Fail(dos_error::kPathFileAccessError);
+  // No drive's current directory is taken away from under it.
+  for (const auto& [letter, below] : currentDirectory_) {
+    const auto root = drives_.find(letter);
+    if (root == drives_.end()) continue;
+    std::string ignored;
+    if (BelowRoot(where.hostPath, JoinHost(root->second, SplitComponents(below, IsHostSeparator)),
+                  ignored)) {
+      return Fail(dos_error::kPathFileAccessError);
+    }
+  }
+  if (::rmdir(where.hostPath.c_str()) != 0) return Fail(ErrorOfErrno(errno));
+  return dos_error::kNone;
+}
+
+int DosFiles::ChangeDirectory(std::string_view dosName) {
+  Touch();
+  Location where;
+  if (const int error = Locate(dosName, false, where); error != 0) {
+    return Fail(error == dos_error::kFileNotFound ? dos_error::kPathNotFound : error);
+  }
+  if (!where.exists || !S_ISDIR(where.info.st_mode)) return Fail(dos_error::kPathNotFound);
+  std::vector<std::string> parts = where.parts;
+  if (!where.leaf.empty()) parts.push_back(where.leaf);
+  std::string below;
+  for (const std::string& part : parts) {
+    if (!below.empty()) below += kHostSeparator;
+    below += part;
+  }
+  currentDirectory_[where.drive] = below;
+  return dos_error::kNone;
+}
+
+int DosFiles::Collect(std::string_view pattern, int attributeMask,
+                      std::vector<FindEntry>& found) const {
+  found.clear();
+  Location where;
+  if (const int error = Locate(pattern, true, where); error != 0) return error;
+  if (where.written.empty()) return dos_error::kFileNotFound;
+  if (std::count(where.written.begin(), where.written.end(), '.') > 1) {
+    return dos_error::kBadFileName;
+  }
+  // A search for the volume label alone finds nothing: these drives have none.
+  if (attributeMask == dos_attribute::kVolumeLabel) return dos_error::kFileNotFound;
+
+  DIR* listing = ::opendir(where.directory.c_str());
+  if (listing == nullptr) {
+    return errno == ENOENT || errno == ENOTDIR ? dos_error::kPathNotFound : ErrorOfErrno(errno);
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsValidShortName(entry->d_name)) names.emplace_back(entry->d_name);
+  }
+  ::closedir(listing);
+  std::sort(names.begin(), names.end());
+
+  const std::string wanted = EntryForm(where.written);
+  constexpr int kSpecial = dos_attribute::kHidden | dos_attribute::kSystem |
+                           dos_attribute::kDirectory;
+  std::set<std::string> seen;
+  for (const std::string& name : names) {
+    std::string upper = UpperAscii(name);
+    if (!EntryMatches(wanted, EntryForm(upper)) || seen.count(upper) != 0) continue;
+    struct stat info {};
+    if (::stat(JoinHost(where.directory, name).c_str(), &info) != 0) continue;
+    int attributes = 0;
+    if (S_ISDIR(info.st_mode)) {
+      attributes |= dos_attribute::kDirectory;
+    } else if (S_ISREG(info.st_mode)) {
+      attributes |= dos_attribute::kArchive;
+    } else {
+      attributes |= dos_attribute::kSystem;
+    }
+    if (name.front() == '.') attributes |= dos_attribute::kHidden;
+    if (HasReadOnlyAttribute(info)) attributes |= dos_attribute::kReadOnly;
+    if ((attributes & kSpecial & ~attributeMask) != 0) continue;
+    seen.insert(upper);
+    found.push_back({std::move(upper), attributes,
+                     S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size)});
+  }
+  return found.empty() ? dos_error::kFileNotFound : dos_error::kNone;
+}
+
+int DosFiles::FindFirst(std::string_view pattern, int attributeMask, FindEntry& entry) {
+  Touch();
+  search_.reset();
+  auto search = std::make_unique<Search>();
+  if (const int error = Collect(pattern, attributeMask, search->entries); error != 0) {
+    return error;
+  }
+  search_ = std::move(search);
+  entry = search_->entries[search_->next++];
+  return dos_error::kNone;
+}
+
+int DosFiles::FindNext(FindEntry& entry) {
+  Touch();
+  if (!search_ || search_->next >= search_->entries.size()) return dos_error::kFileNotFound;
+  entry = search_->entries[search_->next++];
+  return dos_error::kNone;
+}
+
+int DosFiles::FindAny(std::string_view pattern, int attributeMask, FindEntry& entry) const {
+  Touch();
+  std::vector<FindEntry> found;
+  if (const int error = Collect(pattern, attributeMask, found); error != 0) return error;
+  entry = found.front();
+  return dos_error::kNone;
+}
+
+bool DosFiles::DosPathOf(const std::string& hostPath, std::string& dosPath) const {
+  Touch();
+  std::vector<char> order{currentDrive_};
+  for (const auto& [letter, root] : drives_) {
+    if (letter != currentDrive_) order.push_back(letter);
+  }
+  const std::string normal = NormalHostDirectory(hostPath);
+  for (const bool canonical : {false, true}) {
+    for (char letter : order) {
+      const auto root = drives_.find(letter);
+      if (root == drives_.end()) continue;
+      std::string below;
+      const bool inside = canonical ? BelowRoot(Canonical(root->second), Canonical(hostPath), below)
+                                    : BelowRoot(root->second, normal, below);
+      if (!inside) continue;
+      dosPath = std::string(1, letter) + ":\\";
+      for (char c : below) dosPath += c == kHostSeparator ? '\\' : c;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DosFiles::IsValidShortName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  if (base.empty() || base.size() > 8) return false;
+  if (dot != std::string_view::npos) {
+    const std::string_view extension = name.substr(dot + 1);
+    if (extension.empty() || extension.size() > 3) return false;
+    if (!std::all_of(extension.begin(), extension.end(), IsShortNameCharacter)) return false;
+  }
+  return std::all_of(base.begin(), base.end(), IsShortNameCharacter);
+}
+
+int DosFiles::Fail(int error) const {
+  if (errorSink_) errorSink_(error);
+  return error;
+}
+
+int DosFiles::Inject(FileOp op, std::string_view name) const {
+  return faultInjector_ ? faultInjector_(op, name) : dos_error::kNone;
+}
+
+void DosFiles::Touch() const {
+  if (activityHook_) activityHook_();
+}
+
+}  // namespace quill::platform
