@@ -61,7 +61,7 @@ TEST(MainScreen, OpensDistributedFoldersWithSortedNames) {
   // The highlighted packet's topic on the status line.
   EXPECT_NE(rig.RowText(21).find("Artificial Intelligence Routines"), std::string::npos);
   // Open folders have flat tabs with the up triangle, closed ones raised with the down one.
-  EXPECT_EQ(rig.Char(6, 8), 30);
+  EXPECT_EQ(rig.Char(6, 9), 30);
   EXPECT_EQ(rig.Char(6, 24), 31);
 }
 
@@ -97,7 +97,8 @@ TEST(MainLoop, FolderOpenAtStartSettings) {
     EXPECT_EQ(rig.state().activeFolder, c.expectedFocus);
     EXPECT_EQ(rig.state().folderOpen[kBasics], c.basicsOpen);
     // A closed BASICS keeps its raised tab with the down triangle.
-    EXPECT_EQ(rig.Char(6, 8), c.basicsOpen ? 30 : 31);
+    EXPECT_EQ(rig.Char(6, 9), c.basicsOpen ? 30 : ' ');
+    EXPECT_EQ(rig.Char(6, 8), c.basicsOpen ? ' ' : 31);
   }
 }
 
@@ -123,7 +124,7 @@ TEST(MainLoop, FolderCommandOpensAndClosesCustom) {
   EXPECT_TRUE(rig.state().folderOpen[kCustom]);
   EXPECT_EQ(rig.state().activeFolder, kCustom);
   EXPECT_EQ(rig.Text(8, 25, 10), " MINE     ");
-  EXPECT_EQ(rig.Char(6, 24), 30);
+  EXPECT_EQ(rig.Char(6, 25), 30);
   rig.Key("Alt+C");
   rig.Advance(2.0);
   EXPECT_FALSE(rig.state().folderOpen[kCustom]);

@@ -136,8 +136,9 @@ TEST(Idle, AnEmptyPollLoopWaitsForTheNextTick) {
     MouseStatus(c, column, row);
     Timer(c);
   }
-  // Each round that found nothing waited for a tick instead of spinning.
-  EXPECT_GE(rig.host().waits(), 90u);
+  // After each new tick the loop goes round once more; the next round that finds nothing
+  // waits for a tick instead of spinning.
+  EXPECT_GE(rig.host().waits(), 45u);
   EXPECT_NEAR(rig.host().Now() - 500.0, static_cast<double>(rig.host().waits()) / 18.2065, 0.2);
 }
 

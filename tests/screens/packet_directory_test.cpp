@@ -1,0 +1,53 @@
+// The folder scan at start-up and the folder command.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "screens/packet_directory.h"
+#include "startup/topics.h"
+#include "support/rig.h"
+
+namespace quill {
+namespace {
+
+using test::Rig;
+
+TEST(FolderScan, NamesAreUpperCaseSortedAndOnlyValidDosNames) {
+  Rig rig;
+  for (const char* name : {"zeta.yew", "AI.YEW", "Graphics.Yew", "toolongname.yew", "a b.yew",
+                           "two.dots.yew", "NOTE.TXT", "MINE.CST", ".hidden.yew"}) {
+    rig.WriteFile(name, "");
+  }
+  FillTopicNames(rig.state());
+  ScanPacketFolders(rig.console());
+  const ProgramState& s = rig.state();
+  ASSERT_EQ(s.basicsCount, 3);
+  EXPECT_EQ(s.basicsNames[1], "AI");
+  EXPECT_EQ(s.basicsNames[2], "GRAPHICS");
+  EXPECT_EQ(s.basicsNames[3], "ZETA");
+  EXPECT_EQ(s.packetTopic[1], 2);
+  EXPECT_EQ(s.packetTopic[2], 15);
+  EXPECT_EQ(s.packetTopic[3], 32);
+  EXPECT_EQ(s.customCount, 1);
+  EXPECT_EQ(s.customNames[1], "MINE");
+  EXPECT_EQ(s.tutorialsCount, 0);
+  EXPECT_EQ(s.tutorialNames[1], "No Files");
+}
+
+TEST(FolderScan, HundredsOfFilesListFifty) {
+  Rig rig;
+  for (int i = 300; i > 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%03d.YEW", i);
+    rig.WriteFile(name, "");
+  }
+  FillTopicNames(rig.state());
+  ScanPacketFolders(rig.console());
+  EXPECT_EQ(rig.state().basicsCount, 50);
+  for (int i = 1; i < 50; ++i) {
+    EXPECT_LT(rig.state().basicsNames[i], rig.state().basicsNames[i + 1]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace quill
