@@ -379,8 +379,9 @@ void AddArticle(PacketFiles& tutorial, const Source& source) {
     open.reset();
   };
   for (const auto& line : source.body) {
-    const bool frame = line.text.rfind("@frame", 0) == 0;
-    const bool heading = line.text.rfind("@heading", 0) == 0;
+    const std::string_view word = std::string_view(line.text).substr(0, line.text.find(' '));
+    const bool frame = word == "@frame";
+    const bool heading = word == "@heading";
     if (!frame && !heading) {
       body.push_back(line.text);
       continue;
