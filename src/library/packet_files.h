@@ -1,0 +1,157 @@
+// Packets, indexes and the found list: the records these files hold, byte for byte, and the
+// file operations the screens perform on them.
+//
+// A packet is a packet file (every snippet's 165-byte header and its text lines, each line
+// ended by byte 227, back to back) and an index file of 78-byte records, one per snippet, in
+// the same order. Numbers inside records are decimal text; positions count from 1.
+//
+// Every operation opens the files it needs and closes them before it returns. Failures of the
+// file layer reach the program's error trap through the file layer's error sink; the
+// operations return the error number (0 for success) so that a caller can stop. A missing
+// packet, index or found list reads as empty and is never created by a read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dosfiles.h"
+
+namespace quill::library {
+
+// Folder kinds as the screens pass them.
+inline constexpr int kCollectionKind = 0;  // ".YEW" with ".IDX", the BASICS folder
+inline constexpr int kCustomKind = 1000;   // ".CST" with ".CDX", the CUSTOM folder
+inline constexpr int kTutorialKind = -1;   // ".TUT" with ".TDX", the TUTORIALS folder
+
+inline constexpr char kFoundListName[] = "YEW.FND";
+
+// "NAME.YEW" / "NAME.CST" / "NAME.TUT" for a base name.
+std::string PacketFileName(std::string_view base, int kind);
+// "NAME.IDX" / "NAME.CDX" / "NAME.TDX".
+std::string IndexFileName(std::string_view base, int kind);
+
+// Field encodings.
+// text(n): cut or padded with blanks to exactly `width` bytes.
+std::string EncodeText(std::string_view value, std::size_t width);
+// decimal(n): the digits, left-aligned and blank-padded; `leadingBlank` writes one blank
+// before them (the form a number printed by BASIC has). A number too wide for the field is
+// cut like a text; FitsDecimal tells beforehand.
+std::string EncodeDecimal(int64_t value, std::size_t width, bool leadingBlank);
+bool FitsDecimal(int64_t value, std::size_t width, bool leadingBlank);
+// The value of the digits after any leading blanks, up to the first other byte; 0 when there
+// are none.
+int64_t DecodeDecimal(std::string_view field);
+// Whether a decimal field is written in the form with one leading blank.
+bool HasLeadingBlank(std::string_view field);
+
+// One record of an index file (".IDX", ".CDX", ".TDX").
+struct SnippetIndexRecord {
+  static constexpr std::size_t kSize = 78;
+  static constexpr std::size_t kPositionOffset = 1;
+  static constexpr std::size_t kPositionWidth = 10;
+
+  char mark = ' ';           // ' ', glyph::kCheckMark (new) or glyph::kSpecialMark
+  int64_t position = 0;      // of the snippet's header in the packet file, from 1
+  int lineCount = 0;
+  char postitCode = ' ';     // 0 marks a PostIt snippet
+  std::string subject;       // trailing blanks removed
+  std::string author;        // trailing blanks removed
+  // The form the decimal fields are written in (both forms read the same).
+  bool positionBlank = false;
+  bool lineCountBlank = false;
+
+  std::string Encode() const;
+  // A short record reads as if it were padded with blanks.
+  static SnippetIndexRecord Decode(std::string_view bytes);
+};
+
+// The header in front of every snippet's text in a packet file.
+struct SnippetHeader {
+  static constexpr std::size_t kSize = 165;
+  static constexpr std::size_t kLineCountOffset = 139;
+
+  std::string author;
+  std::string subject;
+  std::string origin;
+  std::string date;
+  std::string codeOf;
+  int lineCount = 0;
+  char postitCode = ' ';
+  int64_t byteCount = 0;     // the snippet as a DOS text file, CR LF after every line
+  std::string extractName;
+  bool lineCountBlank = false;
+  bool byteCountBlank = false;
+
+  std::string Encode() const;
+  static SnippetHeader Decode(std::string_view bytes);
+};
+
+// One record of the found list: the packet's base name and the snippet's index record.
+struct FoundRecord {
+  static constexpr std::size_t kSize = 86;
+  static constexpr std::size_t kPacketWidth = 8;
+
+  std::string packet;  // trailing blanks removed
+  SnippetIndexRecord record;
+
+  std::string Encode() const;
+  static FoundRecord Decode(std::string_view bytes);
+};
+
+// The number of records of `recordSize` bytes in a file: its size divided by the record size,
+// rounded to the nearest whole number with halves to the even neighbour. 0 for a missing
+// file, which is not created.
+int CountRecords(platform::DosFiles& files, std::string_view fileName, std::size_t recordSize);
+int CountSnippets(platform::DosFiles& files, std::string_view base, int kind);
+int CountFoundRecords(platform::DosFiles& files);
+
+// Every record of a file, as many as CountRecords gives, each exactly `recordSize` bytes (a
+// last, short record is padded with blanks). A missing file gives none and no error.
+int ReadRecords(platform::DosFiles& files, std::string_view fileName, std::size_t recordSize,
+                std::vector<std::string>& records);
+int ReadIndexRecords(platform::DosFiles& files, std::string_view indexFileName,
+                     std::vector<SnippetIndexRecord>& records);
+int ReadFoundRecords(platform::DosFiles& files, std::vector<FoundRecord>& records);
+
+// The header at `position` (from 1) of a packet file. A position outside the file, or a header
+// cut short by the end of the file, gives dos_error::kInputPastEnd with the header read as far
+// as it goes (the rest blank); a missing packet file gives its open error.
+int ReadHeader(platform::DosFiles& files, std::string_view packetFileName, int64_t position,
+               SnippetHeader& header);
+
+// A source file's lines as the add dialog copies them: a line ends at CR LF, at a lone CR or at
+// a lone LF, which is not part of it; a Ctrl+Z ends the file; an empty file is one empty line.
+std::vector<std::string> SplitSourceLines(std::string_view bytes);
+
+// The result of appending a snippet.
+inline constexpr int kSnippetTooLong = -1;  // more lines than the 4-digit field can count
+
+// Appends a snippet to a packet: the header at the end of the packet file (position = its size
+// + 1) with `lineCount` set to the number of lines written, every line followed by byte 227,
+// then the index record at the end of the index file (mark "»" when `markSpecial`). Both files
+// are created when missing. A line holding byte 227 is stored as the lines it will read back
+// as, and counted so. The header's other fields are written as given, numbers without a
+// leading blank. Returns 0, the first file error (nothing more is written after it), or
+// kSnippetTooLong (nothing written). `position` receives the new header's position.
+int AppendSnippet(platform::DosFiles& files, std::string_view base, int kind,
+                  SnippetHeader header, const std::vector<std::string>& lines, bool markSpecial,
+                  int64_t* position = nullptr);
+// The same with the text of a source file: its lines (SplitSourceLines) and, as `byteCount`,
+// its size. A source file that cannot be read writes nothing and gives its error.
+int AppendSourceFile(platform::DosFiles& files, std::string_view base, int kind,
+                     SnippetHeader header, std::string_view sourceFileName, bool markSpecial,
+                     int64_t* position = nullptr);
+
+// Adds the index records of a monthly packet (or tutorial) from an archive to the packet's
+// index, before its text is appended. When the index already has records: every existing mark
+// other than "»" becomes a blank, and each added record gets "√" and its position (counted from
+// the start of its own text block) moved on by the packet file's present size, written with a
+// leading blank; the rest of each record stays as it came. When the index is empty or missing,
+// the records are written unchanged. Only whole records of `block` are taken.
+int InstallIndexRecords(platform::DosFiles& files, std::string_view base, int kind,
+                        std::string_view block);
+
+}  // namespace quill::library
