@@ -289,7 +289,7 @@ TEST_F(SampleLibrary, ShowsOffTheReadersFeatures) {
     }
   }
   EXPECT_TRUE(marks.count(kMarkNew) && marks.count(kMarkSpecial) && marks.count(' '));
-  for (const char* code : {"QBASIC", "QB 4.5", "PB", "ASIC", "ASM", "TEXT"}) EXPECT_EQ(codes.count(code), 1u) << code;
+  for (const char* code : {"QBASIC", "QB 4.5", "PDS", "PB", "ASIC", "ASM", "TEXT"}) EXPECT_EQ(codes.count(code), 1u) << code;
   EXPECT_GE(authors.size(), 5u);
   EXPECT_TRUE(tab && include && quotedApostrophe && longLine);
 }
