@@ -42,7 +42,9 @@ void Pattern(Rig& rig) {
 std::vector<Cell> Screen(Rig& rig) {
   std::vector<Cell> cells;
   for (int row = 1; row <= platform::Video::kMaxRows; ++row) {
-    for (int column = 1; column <= 80; ++column) cells.push_back(rig.machine().video.Get(0, row, column));
+    for (int column = 1; column <= 80; ++column) {
+      cells.push_back(rig.machine().video.Get(0, row, column));
+    }
   }
   return cells;
 }
@@ -61,7 +63,9 @@ TEST(DrawBox, FramesFillsAndNarrowBoxes) {
   EXPECT_EQ(rig.Text(6, 9, 7), ".\xB3   \xB3.");
   EXPECT_EQ(rig.Text(7, 9, 7), ".\xB3   \xB3.");
   EXPECT_EQ(rig.Text(8, 9, 7), ".\xC0\xC4\xC4\xC4\xD9.");
-  for (int row = 5; row <= 8; ++row) EXPECT_EQ(Attrs(rig, row, 10, 5), std::string(5, '\x4F')) << row;
+  for (int row = 5; row <= 8; ++row) {
+    EXPECT_EQ(Attrs(rig, row, 10, 5), std::string(5, '\x4F')) << row;
+  }
   // Not ended on the bottom row: the cursor stays behind the corner.
   EXPECT_EQ(rig.Cursor().row, 8);
   EXPECT_EQ(rig.Cursor().column, 15);
@@ -144,7 +148,8 @@ TEST(DrawShadow, RewritesAttributesOnTheChosenSide) {
     for (int row = 4; row <= 8; ++row) {
       for (int column = 6; column <= 19; ++column) {
         const auto old = before[static_cast<size_t>((row - 1) * 80 + column - 1)];
-        const bool shaded = c.mask[static_cast<size_t>(row - 4)][static_cast<size_t>(column - 6)] == '#';
+        const auto& maskRow = c.mask[static_cast<size_t>(row - 4)];
+        const bool shaded = maskRow[static_cast<size_t>(column - 6)] == '#';
         EXPECT_EQ(rig.Char(row, column), old.character) << row << "," << column;
         EXPECT_EQ(rig.Attr(row, column), shaded ? 8 : old.attribute)
             << "side " << c.side << " row " << row << " column " << column;

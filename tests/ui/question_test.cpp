@@ -30,7 +30,9 @@ void Pattern(Rig& rig) {
 std::vector<Cell> Screen(Rig& rig) {
   std::vector<Cell> cells;
   for (int row = 1; row <= platform::Video::kMaxRows; ++row) {
-    for (int column = 1; column <= 80; ++column) cells.push_back(rig.machine().video.Get(0, row, column));
+    for (int column = 1; column <= 80; ++column) {
+      cells.push_back(rig.machine().video.Get(0, row, column));
+    }
   }
   return cells;
 }
