@@ -1,0 +1,500 @@
+// The DOS file layer over a temporary directory that is drive C: name resolution, letter case,
+// error numbers, searches, replacement and injected faults.
+#include "platform/dosfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quill::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  DosFilesTest() {
+    std::string pattern = (fs::temp_directory_path() / "quill-dosfiles-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    root_ = pattern;
+    files_.MapDrive('C', root_.string());
+    files_.SetCurrentDrive('C');
+    files_.SetCurrentHostDirectory(root_.string());
+    files_.SetErrorSink([this](int error) { reported_.push_back(error); });
+  }
+  ~DosFilesTest() override {
+    std::error_code ignored;
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(root_, ignored);
+  }
+
+  void Write(const std::string& name, std::string_view bytes) const {
+    fs::create_directories((root_ / name).parent_path());
+    std::ofstream(root_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(root_ / name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  // Every path below the root with its contents, to see that a failure left nothing behind.
+  std::string Tree() const {
+    std::vector<std::string> lines;
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      std::string line = fs::relative(entry.path(), root_).string();
+      if (entry.is_regular_file()) line += "=" + Read(line);
+      lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string tree;
+    for (const auto& line : lines) tree += line + "\n";
+    return tree;
+  }
+  // The whole file through the layer, or "<error n>".
+  std::string ReadThrough(std::string_view dosName) {
+    FileHandle handle = 0;
+    if (const int error = files_.Open(dosName, OpenMode::BinaryRead, handle); error != 0) {
+      return "<error " + std::to_string(error) + ">";
+    }
+    uint64_t length = 0;
+    files_.Length(handle, length);
+    std::string bytes(length, '\0');
+    std::size_t got = 0;
+    files_.Read(handle, 0, bytes.data(), bytes.size(), got);
+    files_.Close(handle);
+    return bytes.substr(0, got);
+  }
+  // Permission bits do not stop the superuser; a test of them needs an ordinary user.
+  bool PermissionsBind() {
+    const fs::path probe = root_ / "probe";
+    fs::create_directory(probe);
+    fs::permissions(probe, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool blocked = !std::ofstream(probe / "x").is_open();
+    fs::permissions(probe, fs::perms::owner_all);
+    fs::remove_all(probe);
+    return blocked;
+  }
+
+  fs::path root_;
+  DosFiles files_;
+  std::vector<int> reported_;
+};
+
+TEST_F(DosFilesTest, LookupIgnoresCaseAndAnExactNameWins) {
+  Write("progs.idx", "lower");
+  Write("Basics/Old.Yew", "old");
+  EXPECT_EQ(ReadThrough("PROGS.IDX"), "lower");
+  EXPECT_EQ(ReadThrough("basics\\OLD.yew"), "old");
+  Write("PROGS.IDX", "upper");
+  EXPECT_EQ(ReadThrough("PROGS.IDX"), "upper");
+  EXPECT_EQ(ReadThrough("progs.idx"), "lower");
+
+  // A created file is named as the program wrote it, also beside a differently cased one.
+  FileHandle handle = 0;
+  ASSERT_EQ(files_.Open("YEW.TMP", OpenMode::Output, handle), 0);
+  ASSERT_EQ(files_.Write(handle, 0, "new", 3), 0);
+  ASSERT_EQ(files_.Close(handle), 0);
+  EXPECT_EQ(Read("YEW.TMP"), "new");
+  ASSERT_EQ(files_.Open("basics\\New.Cst", OpenMode::Binary, handle), 0);
+  files_.Close(handle);
+  EXPECT_TRUE(fs::exists(root_ / "Basics" / "New.Cst"));
+  EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(DosFilesTest, SeparatorsDrivesAndDotsResolveToTheSameFile) {
+  Write("sub/a.txt", "A");
+  Write("other/b.txt", "B");
+  const std::string expected = (root_ / "sub" / "a.txt").string();
+  auto check = [&](const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      std::string host;
+      EXPECT_EQ(files_.Resolve(name, host), 0) << name;
+      EXPECT_EQ(host, expected) << name;
+    }
+  };
+  check({"SUB\\A.TXT", "SUB/A.TXT", "C:SUB\\A.TXT", "C:\\SUB\\A.TXT", "c:/sub/a.txt",
+         ".\\SUB\\.\\A.TXT", "OTHER\\..\\SUB\\A.TXT", "\\..\\..\\SUB\\A.TXT", "  SUB\\A.TXT  "});
+
+  ASSERT_EQ(files_.ChangeDirectory("sub"), 0);
+  EXPECT_EQ(files_.CurrentDirectory(), "C:\\SUB");
+  check({"A.TXT", "C:A.TXT", "..\\SUB\\A.TXT", "\\SUB\\A.TXT", "C:\\..\\SUB\\A.TXT"});
+  EXPECT_EQ(ReadThrough("..\\OTHER\\B.TXT"), "B");
+
+  // Another drive keeps its own current directory.
+  files_.MapDrive('D', (root_ / "other").string());
+  EXPECT_EQ(ReadThrough("D:B.TXT"), "B");
+  EXPECT_EQ(ReadThrough("d:\\b.txt"), "B");
+  ASSERT_EQ(files_.ChangeDirectory("D:\\"), 0);
+  EXPECT_EQ(files_.CurrentDirectory(), "C:\\SUB");
+  EXPECT_TRUE(files_.SetCurrentDrive('d'));
+  EXPECT_EQ(ReadThrough("B.TXT"), "B");
+  EXPECT_EQ(ReadThrough("C:A.TXT"), "A");
+  EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(DosFilesTest, CurrentDirectoryAndDosPathsOfHostPaths) {
+  fs::create_directories(root_ / "Home" / "Anne");
+  EXPECT_TRUE(files_.SetCurrentHostDirectory((root_ / "Home" / "Anne").string()));
+  EXPECT_EQ(files_.CurrentDirectory(), "C:\\HOME\\ANNE");
+  EXPECT_FALSE(files_.SetCurrentHostDirectory((root_ / "missing").string()));
+
+  std::string dos;
+  ASSERT_TRUE(files_.DosPathOf((root_ / "Home" / "Anne" / "Quill-Build").string(), dos));
+  EXPECT_EQ(dos, "C:\\Home\\Anne\\Quill-Build");
+  EXPECT_FALSE(files_.DosPathOf("/somewhere/else", dos));
+  files_.MapDrive('E', "/");
+  ASSERT_TRUE(files_.DosPathOf("/usr/bin/quill", dos));
+  EXPECT_EQ(dos, "E:\\usr\\bin\\quill");
+
+  DosFiles plain;
+  EXPECT_EQ(plain.CurrentDrive(), 'C');
+  EXPECT_TRUE(plain.DriveReady('@'));
+  EXPECT_FALSE(plain.DriveReady('A'));
+  ASSERT_TRUE(plain.DosPathOf("/usr/bin/quill", dos));
+  EXPECT_EQ(dos, "C:\\usr\\bin\\quill");
+}
+
+TEST_F(DosFilesTest, ShortNameRules) {
+  const struct {
+    std::string_view name;
+    bool valid;
+  } cases[] = {
+      {"PROGS.YEW", true}, {"progs.yew", true}, {"A", true},          {"ABCDEFGH.IJK", true},
+      {"NOEXT", true},     {"$$$~1.TM_", true}, {"", false},          {"ABCDEFGHI.TXT", false},
+      {"A.TEXT", false},   {"A.B.C", false},    {".PROFILE", false},  {"A.", false},
+      {"..", false},       {"A B.TXT", false},  {"A*.TXT", false},    {"A+B.TXT", false},
+      {"A\\B", false},     {"my-long-program-name", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DosFiles::IsValidShortName(c.name), c.valid) << c.name;
+}
+
+TEST_F(DosFilesTest, FailuresGiveTheirErrorNumbersAndLeaveNoTrace) {
+  Write("EXISTS.TXT", "kept");
+  Write("SECOND.TXT", "second");
+  Write("READONLY.TXT", "locked");
+  fs::permissions(root_ / "READONLY.TXT", fs::perms::owner_read);
+  Write("FULL/A.TXT", "a");
+  fs::create_directory(root_ / "EMPTY");
+  files_.MapDrive('N', (root_ / "not-there").string());
+  FileHandle reader = 0;
+  ASSERT_EQ(files_.Open("SECOND.TXT", OpenMode::Input, reader), 0);
+
+  auto open = [this](std::string_view name, OpenMode mode) {
+    return [this, name, mode] {
+      FileHandle handle = 0;
+      const int error = files_.Open(name, mode, handle);
+      if (error == 0) files_.Close(handle);
+      return error;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<int()> run;
+    int expected;
+  } cases[] = {
+      {"input of a missing file", open("MISSING.TXT", OpenMode::Input), 53},
+      {"binary read of a missing file", open("MISSING.TXT", OpenMode::BinaryRead), 53},
+      {"open in a missing directory", open("NODIR\\A.TXT", OpenMode::Output), 76},
+      {"a file used as a directory", open("EXISTS.TXT\\A.TXT", OpenMode::Input), 76},
+      {"unmapped drive", open("Q:\\A.TXT", OpenMode::Input), 71},
+      {"drive whose root is gone", open("N:A.TXT", OpenMode::Output), 71},
+      {"wildcard in a name", open("BAD*.TXT", OpenMode::Output), 64},
+      {"name longer than 8.3", open("TOOLONGNAME.TXT", OpenMode::Output), 64},
+      {"extension longer than 3", open("A.TEXT", OpenMode::Append), 64},
+      {"two dots", open("A.B.C", OpenMode::Binary), 64},
+      {"empty name", open("", OpenMode::Input), 64},
+      {"bad character", open("A<B.TXT", OpenMode::Output), 64},
+      {"colon inside", open("AB:C.TXT", OpenMode::Output), 64},
+      {"a directory opened as a file", open("FULL", OpenMode::Input), 75},
+      {"output over a read-only file", open("READONLY.TXT", OpenMode::Output), 70},
+      {"append to a read-only file", open("READONLY.TXT", OpenMode::Append), 70},
+      {"output over a file open for reading", open("SECOND.TXT", OpenMode::Output), 55},
+      {"kill a file that is open", [this] { return files_.Kill("second.txt"); }, 55},
+      {"kill a missing file", [this] { return files_.Kill("MISSING.TXT"); }, 53},
+      {"kill a read-only file", [this] { return files_.Kill("READONLY.TXT"); }, 70},
+      {"kill a directory", [this] { return files_.Kill("EMPTY"); }, 75},
+      {"kill with a wildcard", [this] { return files_.Kill("*.TXT"); }, 64},
+      {"rename onto an existing file", [this] { return files_.Rename("EXISTS.TXT", "second.txt"); },
+       58},
+      {"rename a missing file", [this] { return files_.Rename("MISSING.TXT", "NEW.TXT"); }, 53},
+      {"rename to a bad name", [this] { return files_.Rename("EXISTS.TXT", "LONGER-NAME.TXT"); },
+       64},
+      {"rename into a missing directory",
+       [this] { return files_.Rename("EXISTS.TXT", "NODIR\\NEW.TXT"); }, 76},
+      {"replace from a missing file", [this] { return files_.Replace("MISSING.TXT", "EXISTS.TXT"); },
+       53},
+      {"replace a directory", [this] { return files_.Replace("EXISTS.TXT", "EMPTY"); }, 75},
+      {"make an existing directory", [this] { return files_.MakeDirectory("full"); }, 75},
+      {"make a directory with a long name",
+       [this] { return files_.MakeDirectory("LONGDIRNAME"); }, 64},
+      {"make a directory below a missing one",
+       [this] { return files_.MakeDirectory("NODIR\\SUB"); }, 76},
+      {"remove a directory that holds files", [this] { return files_.RemoveDirectory("FULL"); },
+       75},
+      {"remove a missing directory", [this] { return files_.RemoveDirectory("NODIR"); }, 76},
+      {"remove a file as a directory", [this] { return files_.RemoveDirectory("EXISTS.TXT"); },
+       76},
+      {"remove the current directory", [this] { return files_.RemoveDirectory("."); }, 75},
+      {"change to a missing directory", [this] { return files_.ChangeDirectory("NODIR"); }, 76},
+      {"change to a file", [this] { return files_.ChangeDirectory("EXISTS.TXT"); }, 76},
+      {"close a handle never opened", [this] { return files_.Close(999); }, 52},
+  };
+  for (const auto& c : cases) {
+    const std::string before = Tree();
+    reported_.clear();
+    EXPECT_EQ(c.run(), c.expected) << c.what;
+    EXPECT_EQ(reported_, std::vector<int>{c.expected}) << c.what << ": the error trap hears of it";
+    EXPECT_EQ(Tree(), before) << c.what << ": the failed step left something behind";
+  }
+  EXPECT_EQ(files_.CurrentDirectory(), "C:\\");
+  files_.Close(reader);
+}
+
+TEST_F(DosFilesTest, HandleModesAndReadsPastTheEnd) {
+  Write("DATA.BIN", "0123456789");
+  FileHandle handle = 0;
+  ASSERT_EQ(files_.Open("DATA.BIN", OpenMode::BinaryRead, handle), 0);
+  char buffer[8] = {};
+  std::size_t got = 99;
+  EXPECT_EQ(files_.Read(handle, 6, buffer, sizeof buffer, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "6789");
+  EXPECT_EQ(files_.Read(handle, 50, buffer, sizeof buffer, got), 0);
+  EXPECT_EQ(got, 0u);
+  EXPECT_TRUE(reported_.empty());
+  EXPECT_EQ(files_.Write(handle, 0, "x", 1), 54);
+  files_.Close(handle);
+
+  ASSERT_EQ(files_.Open("DATA.BIN", OpenMode::Binary, handle), 0);
+  ASSERT_EQ(files_.Write(handle, 2, "ab", 2), 0);
+  ASSERT_EQ(files_.Write(handle, 12, "Z", 1), 0);
+  uint64_t length = 0;
+  ASSERT_EQ(files_.Length(handle, length), 0);
+  EXPECT_EQ(length, 13u);
+  files_.Close(handle);
+  EXPECT_EQ(Read("DATA.BIN"), std::string("01ab456789\0\0Z", 13));
+
+  ASSERT_EQ(files_.Open("DATA.BIN", OpenMode::Append, handle), 0);
+  ASSERT_EQ(files_.Write(handle, 0, "!", 1), 0);
+  EXPECT_EQ(files_.Read(handle, 0, buffer, 1, got), 54);
+  files_.Close(handle);
+  EXPECT_EQ(Read("DATA.BIN").back(), '!');
+
+  ASSERT_EQ(files_.Open("DATA.BIN", OpenMode::Output, handle), 0);
+  files_.Close(handle);
+  EXPECT_EQ(Read("DATA.BIN"), "");
+
+  // BINARY on a read-only file reads; its writes are refused.
+  Write("LOCKED.BIN", "abc");
+  fs::permissions(root_ / "LOCKED.BIN", fs::perms::owner_read);
+  ASSERT_EQ(files_.Open("LOCKED.BIN", OpenMode::Binary, handle), 0);
+  EXPECT_EQ(files_.Read(handle, 0, buffer, 3, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "abc");
+  EXPECT_EQ(files_.Write(handle, 0, "x", 1), 70);
+  files_.Close(handle);
+  EXPECT_EQ(Read("LOCKED.BIN"), "abc");
+}
+
+TEST_F(DosFilesTest, AnExistingLongUnixNameOpensByItsExactName) {
+  Write("quill-build", "program");
+  EXPECT_EQ(ReadThrough("quill-build"), "program");
+  EXPECT_EQ(ReadThrough("QUILL-BUILD"), "program");
+  FindEntry entry;
+  EXPECT_EQ(files_.FindFirst("*.*", 0, entry), 53);
+}
+
+TEST_F(DosFilesTest, AFullDiskIsError61) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
+  files_.MapDrive('D', "/dev");
+  FileHandle handle = 0;
+  ASSERT_EQ(files_.Open("D:\\FULL", OpenMode::Output, handle), 0);
+  EXPECT_EQ(files_.Write(handle, 0, "data", 4), 61);
+  files_.Close(handle);
+  EXPECT_EQ(reported_, std::vector<int>{61});
+}
+
+TEST_F(DosFilesTest, ReadOnlyDirectoriesRefuseNewEntries) {
+  if (!PermissionsBind()) {
+    GTEST_SKIP() << "running as the superuser: directory permissions do not stop writes";
+  }
+  Write("LOCKED/OLD.TXT", "old");
+  fs::permissions(root_ / "LOCKED", fs::perms::owner_read | fs::perms::owner_exec);
+  FileHandle handle = 0;
+  EXPECT_EQ(files_.Open("LOCKED\\NEW.TXT", OpenMode::Output, handle), 70);
+  EXPECT_EQ(files_.MakeDirectory("LOCKED\\SUB"), 70);
+  EXPECT_EQ(files_.Rename("LOCKED\\OLD.TXT", "LOCKED\\NEW.TXT"), 70);
+  EXPECT_EQ(ReadThrough("LOCKED\\OLD.TXT"), "old");
+  EXPECT_EQ(reported_, (std::vector<int>{70, 70, 70}));
+  fs::permissions(root_ / "LOCKED", fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(root_ / "LOCKED" / "NEW.TXT"));
+}
+
+TEST_F(DosFilesTest, RenameAndReplace) {
+  Write("foo.txt", "foo");
+  ASSERT_EQ(files_.Rename("FOO.TXT", "FOO.TXT"), 0);  // a new spelling of the same name
+  EXPECT_EQ(Read("FOO.TXT"), "foo");
+  EXPECT_FALSE(fs::exists(root_ / "foo.txt"));
+  ASSERT_EQ(files_.MakeDirectory("ARCHIVE"), 0);
+  ASSERT_EQ(files_.Rename("foo.txt", "archive\\Bar.Txt"), 0);
+  EXPECT_EQ(Read("ARCHIVE/Bar.Txt"), "foo");
+
+  // The target keeps its old bytes until the rename, and a reader that had it open still
+  // reads the old file after it.
+  Write("progs.yew", "old packet");
+  Write("YEW.TMP", "new packet");
+  FileHandle reader = 0;
+  ASSERT_EQ(files_.Open("PROGS.YEW", OpenMode::BinaryRead, reader), 0);
+  ASSERT_EQ(files_.Replace("YEW.TMP", "PROGS.YEW"), 0);
+  char buffer[16] = {};
+  std::size_t got = 0;
+  ASSERT_EQ(files_.Read(reader, 0, buffer, sizeof buffer, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "old packet");
+  files_.Close(reader);
+  EXPECT_EQ(Read("progs.yew"), "new packet");
+  EXPECT_FALSE(fs::exists(root_ / "YEW.TMP"));
+  EXPECT_FALSE(fs::exists(root_ / "PROGS.YEW"));  // the existing name is kept
+
+  Write("IDX.TMP", "index");
+  ASSERT_EQ(files_.Replace("IDX.TMP", "PROGS.IDX"), 0);  // no target yet
+  EXPECT_EQ(Read("PROGS.IDX"), "index");
+  EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(DosFilesTest, InjectedFaultsFailWithoutEffect) {
+  Write("PROGS.YEW", "old");
+  Write("YEW.TMP", "new");
+  std::vector<std::string> asked;
+  files_.SetFaultInjector([&asked](FileOp op, std::string_view name) {
+    asked.push_back(std::to_string(static_cast<int>(op)) + ":" + std::string(name));
+    if (op == FileOp::Open && name == "NEW.TXT") return 57;
+    if (op == FileOp::Write && name == "progs.yew") return 61;
+    if (op == FileOp::Replace) return 57;
+    if (op == FileOp::Kill) return 70;
+    return 0;
+  });
+  FileHandle handle = 0;
+  EXPECT_EQ(files_.Open("NEW.TXT", OpenMode::Output, handle), 57);
+  EXPECT_FALSE(fs::exists(root_ / "NEW.TXT"));
+  ASSERT_EQ(files_.Open("progs.yew", OpenMode::Binary, handle), 0);
+  EXPECT_EQ(files_.Write(handle, 0, "xyz", 3), 61);
+  files_.Close(handle);
+  EXPECT_EQ(files_.Replace("YEW.TMP", "PROGS.YEW"), 57);
+  EXPECT_EQ(files_.Kill("YEW.TMP"), 70);
+  EXPECT_EQ(Read("PROGS.YEW"), "old");
+  EXPECT_EQ(Read("YEW.TMP"), "new");
+  EXPECT_EQ(reported_, (std::vector<int>{57, 61, 57, 70}));
+  // The handle's operations are asked with the name it was opened by.
+  const std::string open = std::to_string(static_cast<int>(FileOp::Open));
+  const std::string write = std::to_string(static_cast<int>(FileOp::Write));
+  const std::string close = std::to_string(static_cast<int>(FileOp::Close));
+  const std::string replace = std::to_string(static_cast<int>(FileOp::Replace));
+  const std::string kill = std::to_string(static_cast<int>(FileOp::Kill));
+  EXPECT_EQ(asked, (std::vector<std::string>{open + ":NEW.TXT", open + ":progs.yew",
+                                              write + ":progs.yew", close + ":progs.yew",
+                                              replace + ":PROGS.YEW", kill + ":YEW.TMP"}));
+}
+
+TEST_F(DosFilesTest, SearchesFollowDosWildcardsAndAttributeMasks) {
+  for (const char* name : {"AI.YEW", "Mixed.Yew", "progs.yew", "zebra.yew", "toolongname.yew",
+                           "a.b.yew", "noext", ".hidden", "readme.txt", "with space.yew",
+                           "ab.cde"}) {
+    Write(name, "1234");
+  }
+  fs::create_directory(root_ / "sub.yew");
+  Write("BASICS/Deep.Yew", "x");
+  fs::permissions(root_ / "readme.txt", fs::perms::owner_read);
+
+  auto all = [this](std::string_view pattern, int mask) {
+    std::string names;
+    FindEntry entry;
+    for (int error = files_.FindFirst(pattern, mask, entry); error == 0;
+         error = files_.FindNext(entry)) {
+      names += entry.name + " ";
+    }
+    return names;
+  };
+  const struct {
+    std::string_view pattern;
+    int mask;
+    std::string_view expected;
+  } cases[] = {
+      {"*.YEW", 0, "AI.YEW MIXED.YEW PROGS.YEW ZEBRA.YEW "},
+      {"*.yew", 16, "AI.YEW MIXED.YEW PROGS.YEW SUB.YEW ZEBRA.YEW "},
+      {"*.*", 0, "AI.YEW MIXED.YEW AB.CDE NOEXT PROGS.YEW README.TXT ZEBRA.YEW "},
+      {"*", 0, "NOEXT "},
+      {"NOEXT", 0, "NOEXT "},
+      {"A?.*", 0, "AI.YEW AB.CDE "},
+      {"?????.YEW", 0, "AI.YEW MIXED.YEW PROGS.YEW ZEBRA.YEW "},
+      {"P*X.YEW", 0, "PROGS.YEW "},
+      {"BASICS\\*.YEW", 0, "DEEP.YEW "},
+      {"c:/basics/*.*", 0, "DEEP.YEW "},
+      {"*.TXT", 39, "README.TXT "},
+      {"*.CDE", 8, ""},
+      {"*.NUL", 0, ""},
+      {"NODIR\\*.*", 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(all(c.pattern, c.mask), c.expected) << c.pattern;
+
+  FindEntry entry;
+  ASSERT_EQ(files_.FindFirst("README.TXT", 0, entry), 0);
+  EXPECT_EQ(entry.attributes & dos_attribute::kReadOnly, dos_attribute::kReadOnly);
+  EXPECT_EQ(entry.size, 4u);
+  ASSERT_EQ(files_.FindFirst("AI.YEW", 0, entry), 0);
+  EXPECT_EQ(entry.attributes & dos_attribute::kReadOnly, 0);
+  EXPECT_EQ(files_.FindFirst("NODIR\\*.*", 0, entry), 76);
+  EXPECT_EQ(files_.FindFirst("*.NUL", 0, entry), 53);
+  EXPECT_EQ(files_.FindFirst("Q:*.*", 0, entry), 71);
+  EXPECT_EQ(files_.FindNext(entry), 53);
+  EXPECT_TRUE(reported_.empty()) << "searches never report to the error trap";
+
+  // FindAny leaves the running search where it was.
+  ASSERT_EQ(files_.FindFirst("*.YEW", 0, entry), 0);
+  ASSERT_EQ(files_.FindAny("*.CDE", 0, entry), 0);
+  EXPECT_EQ(entry.name, "AB.CDE");
+  ASSERT_EQ(files_.FindNext(entry), 0);
+  EXPECT_EQ(entry.name, "MIXED.YEW");
+}
+
+TEST_F(DosFilesTest, SearchesSkipHiddenAndCollapseNamesThatDifferInCase) {
+  Write("PROGS.YEW", "upper");
+  Write("progs.yew", "lower");
+  Write(".quill", "dot file");
+  FindEntry entry;
+  ASSERT_EQ(files_.FindFirst("*.*", 2 | 4 | 16, entry), 0);
+  EXPECT_EQ(entry.name, "PROGS.YEW");
+  EXPECT_EQ(files_.FindNext(entry), 53);
+}
+
+TEST_F(DosFilesTest, EveryOperationTellsTheActivityHook) {
+  int calls = 0;
+  files_.SetActivityHook([&calls] { ++calls; });
+  FileHandle handle = 0;
+  FindEntry entry;
+  const std::function<void()> operations[] = {
+      [&] { files_.Open("A.TXT", OpenMode::Output, handle); },
+      [&] { files_.Write(handle, 0, "a", 1); },
+      [&] { files_.Close(handle); },
+      [&] { files_.Open("MISSING.TXT", OpenMode::Input, handle); },
+      [&] { files_.FindFirst("*.*", 0, entry); },
+      [&] { files_.FindNext(entry); },
+      [&] { files_.DriveReady('C'); },
+      [&] { files_.Kill("A.TXT"); },
+  };
+  for (std::size_t i = 0; i < std::size(operations); ++i) {
+    const int before = calls;
+    operations[i]();
+    EXPECT_GT(calls, before) << "operation " << i;
+  }
+}
+
+}  // namespace
+}  // namespace quill::platform
