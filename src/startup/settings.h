@@ -1,12 +1,47 @@
-// The program's settings. Until the settings live in the program's own file, the program
-// starts from the values it is distributed with.
+// The settings and the first-run flag, kept in the appended block at the end of the program's
+// own file. Each operation opens the file, takes its current length, and closes it again;
+// every write replaces the whole file in one step, so the program file is never left
+// half-written.
+//
+// A program file too short to hold the block has no settings to read or write: the error trap
+// gets error 63 (bad record number) and the program goes on with the distributed settings.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "startup/appended_block.h"
 #include "startup/program_state.h"
+#include "ui/console.h"
 
 namespace quill {
 
 // The distributed settings record, as the fields of ProgramState; applies the colour scheme.
 void ApplyDistributedSettings(ProgramState& state);
+
+// The record's values into ProgramState, then the colour scheme. A value outside its field's
+// range takes the distributed value of that field; a height code other than 0, 1 or 2 gives
+// 25 rows.
+void ApplySettingsRecord(const SettingsRecord& record, ProgramState& state);
+// ProgramState's settings as a record; the stored colours come from `storedColours`.
+SettingsRecord SettingsRecordOf(const ProgramState& state);
+
+// Reads the settings record of the program's own file into ProgramState and applies the
+// colour scheme. When the record cannot be read, the distributed settings are used.
+void LoadSettings(ui::Console& console);
+// Writes bytes 0..176 of the settings record from ProgramState (the stored colours are left
+// as they are), then applies the colour scheme again.
+void SaveSettings(ui::Console& console);
+
+// The first-run flag: 0 before the first-run configuration has been shown, 1 afterwards.
+// A flag that cannot be read counts as 1, so a program without its block starts normally.
+int ReadFirstRunFlag(ui::Console& console);
+void SetFirstRunFlag(ui::Console& console);
+
+// `size` bytes of the program's own file at `fromEnd` bytes before its end (the pieces of the
+// appended block). False when the file cannot be read or is shorter than the block;
+// the error trap has the error.
+bool ReadOwnFileTail(ui::Console& console, uint64_t fromEnd, std::size_t size,
+                     std::string& bytes);
 
 }  // namespace quill

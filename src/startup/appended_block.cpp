@@ -1,0 +1,340 @@
+#include "startup/appended_block.h"
+
+#include <charconv>
+
+#include "ui/text.h"
+
+namespace quill {
+
+namespace {
+
+constexpr std::size_t kPathWidth = 25;
+constexpr std::size_t kSongWidth = 13;
+
+std::vector<std::string_view> SplitLines(std::string_view source) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < source.size()) {
+    std::size_t end = source.find('\n', start);
+    if (end == std::string_view::npos) end = source.size();
+    std::string_view line = source.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<int> Number(std::string_view s) {
+  s = Trimmed(s);
+  int value = 0;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (error != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  return value;
+}
+
+std::string Where(std::string_view sourceName, std::size_t lineNumber) {
+  return std::string(sourceName) + ":" + std::to_string(lineNumber) + ": ";
+}
+
+}  // namespace
+
+SettingsRecord SettingsRecord::Distributed() {
+  SettingsRecord record;
+  record.extractionPaths[1] = text::Spaces(kPathWidth);
+  record.extractionPaths[2] = text::PadRight("C:\\QB\\", kPathWidth);
+  record.extractionPaths[3] = text::PadRight("C:\\DOS\\QBASIC\\", kPathWidth);
+  record.extractionPaths[4] = text::PadRight("C:\\QBX\\", kPathWidth);
+  record.extractionPaths[5] = text::PadRight("C:\\PB\\", kPathWidth);
+  record.extractionPaths[6] = text::PadRight("C:\\ASIC\\", kPathWidth);
+  return record;
+}
+
+std::string SettingsRecord::Encode() const {
+  std::string bytes;
+  bytes.reserve(block::kSettingsSize);
+  for (uint8_t b : {heightCode, xmsAllocateMaximum, useMouse, dropdownDelay, basicsOpenAtStart,
+                    customOpenAtStart, tutorialsOpenAtStart, titleBarStyle, colourScheme,
+                    printerPort, musicOn, soundCard}) {
+    bytes += static_cast<char>(b);
+  }
+  bytes += text::PadRight(defaultSong, kSongWidth);
+  bytes += static_cast<char>(reserved);
+  bytes += static_cast<char>(defaultExtraction);
+  for (int i = 1; i <= 6; ++i) bytes += text::PadRight(extractionPaths[i], kPathWidth);
+  for (uint8_t c : storedColours) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+SettingsRecord SettingsRecord::Decode(std::string_view bytes) {
+  std::string full(bytes.substr(0, block::kSettingsSize));
+  full.resize(block::kSettingsSize, '\0');
+  std::size_t at = 0;
+  auto byte = [&] { return static_cast<uint8_t>(full[at++]); };
+  auto field = [&](std::size_t width) {
+    std::string s = full.substr(at, width);
+    at += width;
+    return s;
+  };
+
+  SettingsRecord r;
+  r.heightCode = byte();
+  r.xmsAllocateMaximum = byte();
+  r.useMouse = byte();
+  r.dropdownDelay = byte();
+  r.basicsOpenAtStart = byte();
+  r.customOpenAtStart = byte();
+  r.tutorialsOpenAtStart = byte();
+  r.titleBarStyle = byte();
+  r.colourScheme = byte();
+  r.printerPort = byte();
+  r.musicOn = byte();
+  r.soundCard = byte();
+  r.defaultSong = field(kSongWidth);
+  r.reserved = byte();
+  r.defaultExtraction = byte();
+  for (int i = 1; i <= 6; ++i) r.extractionPaths[i] = field(kPathWidth);
+  for (uint8_t& c : r.storedColours) c = byte();
+  return r;
+}
+
+std::optional<std::string> EncodeSoundDriver(const SoundDriverDescriptor& driver,
+                                             std::size_t slotSize) {
+  std::string bytes(kSoundDriverIdentification);
+  bytes += '\n';
+  bytes += "card=" + driver.card + "\n";
+  bytes += "rate=" + std::to_string(driver.rate) + "\n";
+  bytes += "bits=" + std::to_string(driver.bits) + "\n";
+  bytes += "channels=" + std::to_string(driver.channels) + "\n";
+  if (bytes.size() > slotSize) return std::nullopt;
+  bytes.resize(slotSize, '\0');
+  return bytes;
+}
+
+std::optional<SoundDriverDescriptor> DecodeSoundDriver(std::string_view bytes) {
+  const std::size_t zero = bytes.find('\0');
+  if (zero != std::string_view::npos) bytes = bytes.substr(0, zero);
+  const std::vector<std::string_view> lines = SplitLines(bytes);
+  if (lines.empty() || lines[0] != kSoundDriverIdentification) return std::nullopt;
+
+  SoundDriverDescriptor driver;
+  bool haveCard = false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::size_t equals = lines[i].find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = lines[i].substr(0, equals);
+    const std::string_view value = lines[i].substr(equals + 1);
+    if (key == "card") {
+      driver.card = std::string(value);
+      haveCard = true;
+    } else if (key == "rate" || key == "bits" || key == "channels") {
+      const std::optional<int> n = Number(value);
+      if (!n) return std::nullopt;
+      (key == "rate" ? driver.rate : key == "bits" ? driver.bits : driver.channels) = *n;
+    }
+  }
+  if (!haveCard || driver.rate < 4000 || driver.rate > 48000 ||
+      (driver.bits != 8 && driver.bits != 16) || (driver.channels != 1 && driver.channels != 2)) {
+    return std::nullopt;
+  }
+  return driver;
+}
+
+std::optional<std::string> AppendedBlock::Build(std::string& problem) const {
+  if (song.size() > block::kSongSize) {
+    problem = "the song has " + std::to_string(song.size()) + " bytes; its slot holds " +
+              std::to_string(block::kSongSize);
+    return std::nullopt;
+  }
+  if (helpLines.size() != static_cast<std::size_t>(block::kHelpLineCount)) {
+    problem = "the help text has " + std::to_string(helpLines.size()) + " lines, not " +
+              std::to_string(block::kHelpLineCount);
+    return std::nullopt;
+  }
+
+  std::string bytes(block::kSize, '\0');
+  auto place = [&](uint64_t fromEnd, std::string_view piece) {
+    bytes.replace(static_cast<std::size_t>(block::kSize - fromEnd), piece.size(), piece);
+  };
+  place(block::kSongFromEnd, song);
+  place(block::kFirstRunFromEnd, std::string(1, static_cast<char>(firstRunFlag)));
+  for (int n = 0; n < block::kSoundCardCount; ++n) {
+    const block::DriverSlot& slot = block::kDriverSlots[static_cast<std::size_t>(n)];
+    const std::string& driver = drivers[static_cast<std::size_t>(n)];
+    if (driver.size() > slot.size) {
+      problem = "sound driver " + std::to_string(n + 1) + " has " +
+                std::to_string(driver.size()) + " bytes; its slot holds " +
+                std::to_string(slot.size);
+      return std::nullopt;
+    }
+    place(slot.fromEnd, driver);
+  }
+  place(block::kSettingsFromEnd, settings.Encode());
+  for (int n = 0; n < block::kHelpLineCount; ++n) {
+    const std::string& line = helpLines[static_cast<std::size_t>(n)];
+    if (line.size() > block::kHelpLineWidth) {
+      problem = "help line " + std::to_string(n + 1) + " is longer than " +
+                std::to_string(block::kHelpLineWidth) + " bytes";
+      return std::nullopt;
+    }
+    place(block::kHelpFromEnd - static_cast<uint64_t>(n) * block::kHelpLineWidth,
+          text::PadRight(line, static_cast<int>(block::kHelpLineWidth)));
+  }
+  return bytes;
+}
+
+HelpSourceResult ParseHelpSource(std::string_view source, std::string_view sourceName) {
+  HelpSourceResult result;
+  std::size_t nextSection = 0;  // index into kHelpSections of the section expected next
+  std::size_t sourceLineOfSection = 0;
+  bool expectHeading = false;
+
+  auto closeSection = [&](std::size_t lineNumber) {
+    if (nextSection == 0) return;
+    const HelpSection& open = kHelpSections[nextSection - 1];
+    const int have = static_cast<int>(result.lines.size()) + 1 - open.first;
+    const int want = open.end - open.first;
+    if (have != want) {
+      result.problems.push_back(
+          Where(sourceName, sourceLineOfSection) + "section " + std::to_string(nextSection) +
+          " (\"" + std::string(open.title) + "\") has " + std::to_string(have) +
+          " lines; it must fill lines " + std::to_string(open.first) + ".." +
+          std::to_string(open.end - 1) + " (" + std::to_string(want) + " lines)" +
+          (lineNumber ? ", ends before line " + std::to_string(lineNumber) : ""));
+    }
+  };
+
+  const std::vector<std::string_view> lines = SplitLines(source);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t lineNumber = i + 1;
+    const std::string_view line = lines[i];
+    if (line.starts_with("#")) continue;
+    if (line.starts_with("@section")) {
+      closeSection(lineNumber);
+      const std::string_view rest = Trimmed(line.substr(8));
+      const std::size_t space1 = rest.find(' ');
+      const std::size_t space2 =
+          space1 == std::string_view::npos ? space1 : rest.find(' ', space1 + 1);
+      const std::optional<int> number = Number(rest.substr(0, space1));
+      const std::optional<int> first =
+          space1 == std::string_view::npos
+              ? std::nullopt
+              : Number(rest.substr(space1 + 1, space2 == std::string_view::npos
+                                                   ? std::string_view::npos
+                                                   : space2 - space1 - 1));
+      const std::string_view title =
+          space2 == std::string_view::npos ? std::string_view() : Trimmed(rest.substr(space2));
+      if (!number || *number != static_cast<int>(nextSection) + 1 ||
+          nextSection >= kHelpSections.size()) {
+        result.problems.push_back(Where(sourceName, lineNumber) + "expected section " +
+                                  std::to_string(nextSection + 1) + " here: " +
+                                  std::string(line));
+        return result;  // everything after an out-of-order section would be misplaced
+      }
+      const HelpSection& section = kHelpSections[nextSection];
+      if (!first || *first != section.first || title != section.title) {
+        result.problems.push_back(Where(sourceName, lineNumber) + "section " +
+                                  std::to_string(*number) + " must read \"@section " +
+                                  std::to_string(*number) + " " + std::to_string(section.first) +
+                                  " " + std::string(section.title) + "\"");
+      }
+      if (static_cast<int>(result.lines.size()) + 1 != section.first) {
+        result.problems.push_back(Where(sourceName, lineNumber) + "section " +
+                                  std::to_string(*number) + " starts at help line " +
+                                  std::to_string(result.lines.size() + 1) + ", not " +
+                                  std::to_string(section.first));
+      }
+      ++nextSection;
+      sourceLineOfSection = lineNumber;
+      expectHeading = true;
+      continue;
+    }
+    if (nextSection == 0) {
+      if (Trimmed(line).empty()) continue;
+      result.problems.push_back(Where(sourceName, lineNumber) +
+                                "help text before \"@section 1\"");
+      continue;
+    }
+    const std::size_t helpLine = result.lines.size() + 1;
+    if (line.size() > block::kHelpLineWidth) {
+      result.problems.push_back(Where(sourceName, lineNumber) + "help line " +
+                                std::to_string(helpLine) + " has " +
+                                std::to_string(line.size()) + " characters, at most " +
+                                std::to_string(block::kHelpLineWidth) + " fit");
+    }
+    if (expectHeading && !line.starts_with("~")) {
+      result.problems.push_back(Where(sourceName, lineNumber) + "help line " +
+                                std::to_string(helpLine) +
+                                " opens a section and must be a heading (\"~\")");
+    }
+    if (line.find('~') != std::string_view::npos && !line.starts_with("~")) {
+      result.problems.push_back(Where(sourceName, lineNumber) + "help line " +
+                                std::to_string(helpLine) +
+                                " has a \"~\" that is not in its first place");
+    }
+    expectHeading = false;
+    result.lines.push_back(text::PadRight(line, static_cast<int>(block::kHelpLineWidth)));
+  }
+  closeSection(0);
+  if (nextSection < kHelpSections.size()) {
+    result.problems.push_back(std::string(sourceName) + ": sections " +
+                              std::to_string(nextSection + 1) + ".." +
+                              std::to_string(kHelpSections.size()) + " are missing");
+  }
+  return result;
+}
+
+DriverListResult ParseDriverList(std::string_view source, std::string_view sourceName) {
+  DriverListResult result;
+  std::array<bool, block::kSoundCardCount> seen{};
+  const std::vector<std::string_view> lines = SplitLines(source);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = Trimmed(lines[i]);
+    if (line.empty() || line.starts_with("#")) continue;
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t bar = line.find('|', start);
+      fields.push_back(Trimmed(line.substr(start, bar == std::string_view::npos
+                                                      ? std::string_view::npos
+                                                      : bar - start)));
+      if (bar == std::string_view::npos) break;
+      start = bar + 1;
+    }
+    const std::optional<int> number = fields.size() == 5 ? Number(fields[0]) : std::nullopt;
+    if (!number || *number < 1 || *number > block::kSoundCardCount) {
+      result.problems.push_back(Where(sourceName, i + 1) +
+                                "expected \"N | name | rate | bits | channels\", N 1..6");
+      continue;
+    }
+    SoundDriverDescriptor driver;
+    driver.card = std::string(fields[1]);
+    driver.rate = Number(fields[2]).value_or(0);
+    driver.bits = Number(fields[3]).value_or(0);
+    driver.channels = Number(fields[4]).value_or(0);
+    const std::optional<std::string> encoded =
+        EncodeSoundDriver(driver, block::kDriverSlots[static_cast<std::size_t>(*number - 1)].size);
+    if (!encoded || !DecodeSoundDriver(*encoded)) {
+      result.problems.push_back(Where(sourceName, i + 1) + "card " + std::to_string(*number) +
+                                ": rate 4000..48000, bits 8 or 16, channels 1 or 2");
+      continue;
+    }
+    result.drivers[static_cast<std::size_t>(*number - 1)] = driver;
+    seen[static_cast<std::size_t>(*number - 1)] = true;
+  }
+  for (int n = 0; n < block::kSoundCardCount; ++n) {
+    if (!seen[static_cast<std::size_t>(n)]) {
+      result.problems.push_back(std::string(sourceName) + ": card " + std::to_string(n + 1) +
+                                " is missing");
+    }
+  }
+  return result;
+}
+
+}  // namespace quill
