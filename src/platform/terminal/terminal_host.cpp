@@ -1,0 +1,492 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/machine.h"
+
+// terminfo's own names (columns, lines, ...) are macros in term.h: it comes last.
+#include <term.h>
+#undef buttons
+#undef columns
+#undef lines
+
+namespace quill::platform {
+
+namespace {
+
+using terminal::InputEvent;
+
+constexpr int kTerminalIn = 0;
+constexpr int kTerminalOut = 1;
+constexpr int kStderr = 2;
+
+constexpr std::string_view kMouseOn = "\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l";
+
+constexpr int kRecordedSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What the signal handlers may touch: plain data, set up before the handlers are installed.
+int gSignalPipe[2] = {-1, -1};
+struct termios gSavedModes;
+bool gHaveSavedModes = false;
+char gCrashRestore[512];
+std::size_t gCrashRestoreLength = 0;
+int gRealStderr = -1;
+int gHeldStderr = -1;
+volatile sig_atomic_t gRestored = 1;
+TerminalHost* gActive = nullptr;
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  // POSIX does not guarantee to write all bytes requested at once.
+  while (size > 0) {
+    const ssize_t done = write(fd, data, size);
+    if (done > 0) {
+      data += done;
+      size -= static_cast<std::size_t>(done);
+    } else if (done < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, 100);
+    } else if (done < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+void WriteAll(int fd, std::string_view bytes) { WriteAll(fd, bytes.data(), bytes.size()); }
+
+// Copies what was held back of stderr to the real one and empties the holding file.
+// Async-signal-safe.
+void ReleaseHeldStderr() {
+  if (gHeldStderr < 0 || gRealStderr < 0) return;
+  char buffer[4096];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = pread(gHeldStderr, buffer, sizeof buffer, offset);
+    if (got <= 0) break;
+    WriteAll(gRealStderr, buffer, static_cast<std::size_t>(got));
+    offset += got;
+  }
+  if (ftruncate(gHeldStderr, 0) != 0) return;
+}
+
+void RecordSignal(int signal) {
+  const int savedErrno = errno;
+  const auto byte = static_cast<unsigned char>(signal);
+  if (gSignalPipe[1] >= 0 && write(gSignalPipe[1], &byte, 1) < 0) {
+    // The pipe is full: enough signals are already waiting to be seen.
+  }
+  errno = savedErrno;
+}
+
+void RestoreAfterCrash(int signal) {
+  if (!gRestored) {
+    gRestored = 1;
+    WriteAll(kTerminalOut, gCrashRestore, gCrashRestoreLength);
+    if (gHaveSavedModes) tcsetattr(kTerminalIn, TCSADRAIN, &gSavedModes);
+    if (gRealStderr >= 0) {
+      dup2(gRealStderr, kStderr);
+      ReleaseHeldStderr();
+    }
+  }
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+std::string StringCapability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+struct LearnedKey {
+  const char* capability;
+  KeyStroke key;
+};
+
+// Key strings of the terminal's terminfo entry, so that terminals with odd keys work too.
+constexpr LearnedKey kLearnedKeys[] = {
+    {"kcuu1", {0, scan::kUp}},       {"kcud1", {0, scan::kDown}},
+    {"kcub1", {0, scan::kLeft}},     {"kcuf1", {0, scan::kRight}},
+    {"khome", {0, scan::kHome}},     {"kend", {0, scan::kEnd}},
+    {"kpp", {0, scan::kPageUp}},     {"knp", {0, scan::kPageDown}},
+    {"kich1", {0, scan::kInsert}},   {"kdch1", {0, scan::kDelete}},
+    {"kcbt", {0, scan::kTab}},       {"kf1", {0, 59}},
+    {"kf2", {0, 60}},                {"kf3", {0, 61}},
+    {"kf4", {0, 62}},                {"kf5", {0, 63}},
+    {"kf6", {0, 64}},                {"kf7", {0, 65}},
+    {"kf8", {0, 66}},                {"kf9", {0, 67}},
+    {"kf10", {0, 68}},               {"kf11", {0, scan::kF11}},
+    {"kf12", {0, scan::kF12}},       {"kLFT5", {0, scan::kCtrlLeft}},
+    {"kRIT5", {0, scan::kCtrlRight}}, {"kHOM5", {0, scan::kCtrlHome}},
+    {"kEND5", {0, scan::kCtrlEnd}},  {"kUP3", {0, scan::kAltUp}},
+    {"kDN3", {0, scan::kAltDown}},   {"kUP5", {0, scan::kCtrlUp}},
+    {"kDN5", {0, scan::kCtrlDown}},
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error) {
+  if (gActive != nullptr) {
+    error = "the terminal is already in use";
+    return nullptr;
+  }
+  std::unique_ptr<TerminalHost> host(new TerminalHost());
+  if (!host->Establish(error)) {
+    host->Restore();
+    return nullptr;
+  }
+  return host;
+}
+
+TerminalHost::~TerminalHost() { Restore(); }
+
+void TerminalHost::Push(std::function<void()> undo, std::function<void()> redo) {
+  exitStack_.push_back(Change{std::move(undo), std::move(redo)});
+}
+
+void TerminalHost::PushOutput(std::string enter, std::string leave) {
+  if (enter.empty() && leave.empty()) return;
+  WriteAll(kTerminalOut, enter);
+  Push([leave] { WriteAll(kTerminalOut, leave); },
+       [enter] { WriteAll(kTerminalOut, enter); });
+  // The crash handler undoes in the same order as the stack: the newest change first.
+  const std::size_t room = sizeof gCrashRestore - gCrashRestoreLength;
+  if (leave.size() <= room) {
+    std::memmove(gCrashRestore + leave.size(), gCrashRestore, gCrashRestoreLength);
+    std::memcpy(gCrashRestore, leave.data(), leave.size());
+    gCrashRestoreLength += leave.size();
+  }
+}
+
+bool TerminalHost::Establish(std::string& error) {
+  if (!isatty(kTerminalIn) || !isatty(kTerminalOut)) {
+    error = "standard input and output must be a terminal";
+    return false;
+  }
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == 0) {
+    error = "the terminal type is not set (TERM)";
+    return false;
+  }
+  int status = 0;
+  if (setupterm(nullptr, kTerminalOut, &status) != 0) {  // 0 is terminfo's OK
+    error = std::string("unknown terminal type \"") + type + "\"";
+    return false;
+  }
+  const std::string typeName = type;
+  gActive = this;
+  gRestored = 0;
+  gCrashRestoreLength = 0;
+  static bool exitHook = false;
+  if (!exitHook) {
+    exitHook = true;
+    std::atexit([] {
+      if (gActive != nullptr) gActive->Restore();
+    });
+  }
+
+  terminal::TerminalTraits traits;
+  const int colours = tigetnum("colors");
+  traits.colours = colours > 0 ? colours : 0;
+  const char* codeset = nl_langinfo(CODESET);
+  traits.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  traits.acsc = StringCapability("acsc");
+  traits.enterAcs = StringCapability("smacs");
+  traits.exitAcs = StringCapability("rmacs");
+  if (traits.exitAcs.empty()) traits.enterAcs.clear();
+  traits.cursorShape = !StringCapability("Ss").empty();
+  if (const std::string civis = StringCapability("civis"); !civis.empty()) traits.hideCursor = civis;
+  if (const std::string cnorm = StringCapability("cnorm"); !cnorm.empty()) traits.showCursor = cnorm;
+  if (const std::string bel = StringCapability("bel"); !bel.empty()) bell_ = bel;
+  // The Linux console reports no mouse; gpm is not a terminal's business.
+  mouseAvailable_ = typeName.rfind("linux", 0) != 0 && typeName != "dumb";
+  for (const LearnedKey& learned : kLearnedKeys) {
+    parser_.AddKeyString(StringCapability(learned.capability), learned.key);
+  }
+  renderer_ = std::make_unique<terminal::Renderer>(traits, [](std::string_view bytes) {
+    WriteAll(kTerminalOut, bytes);
+  });
+
+  // The self-pipe through which the signal handlers report.
+  if (pipe(gSignalPipe) != 0) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  for (const int fd : gSignalPipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  Push([] {
+    close(gSignalPipe[0]);
+    close(gSignalPipe[1]);
+    gSignalPipe[0] = gSignalPipe[1] = -1;
+  });
+
+  // What libraries print to stderr waits in a file until the screen is gone.
+  if (FILE* held = std::tmpfile()) {
+    gHeldStderr = fcntl(fileno(held), F_DUPFD_CLOEXEC, 3);
+    std::fclose(held);
+    gRealStderr = fcntl(kStderr, F_DUPFD_CLOEXEC, 3);
+    if (gHeldStderr >= 0 && gRealStderr >= 0) {
+      Push([] {
+        close(gHeldStderr);
+        close(gRealStderr);
+        gHeldStderr = gRealStderr = -1;
+      });
+      std::fflush(stderr);
+      dup2(gHeldStderr, kStderr);
+      Push(
+          [] {
+            std::fflush(stderr);
+            dup2(gRealStderr, kStderr);
+            ReleaseHeldStderr();
+          },
+          [] {
+            std::fflush(stderr);
+            dup2(gHeldStderr, kStderr);
+          });
+    }
+  }
+
+  // Raw modes: no echo, no line editing, no signals from keys (Ctrl+C is key 3 and Ctrl+Z is
+  // ours), no flow control, Enter as 13.
+  if (tcgetattr(kTerminalIn, &gSavedModes) != 0) {
+    error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  gHaveSavedModes = true;
+  struct termios raw = gSavedModes;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON | IXOFF);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  auto enterRaw = [raw] { tcsetattr(kTerminalIn, TCSADRAIN, &raw); };
+  enterRaw();
+  Push([] { tcsetattr(kTerminalIn, TCSADRAIN, &gSavedModes); }, enterRaw);
+
+  // The signals: every handler only records.
+  auto install = [this](int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, &previous);
+    Push([signal, previous] { sigaction(signal, &previous, nullptr); });
+  };
+  for (const int signal : kRecordedSignals) install(signal, RecordSignal, SA_RESTART);
+  for (const int signal : kCrashSignals) install(signal, RestoreAfterCrash, SA_RESETHAND | SA_NODEFER);
+
+  PushOutput(StringCapability("smcup"), StringCapability("rmcup"));
+  PushOutput(StringCapability("smkx"), StringCapability("rmkx"));
+  std::string showAgain = traits.showCursor;
+  if (traits.cursorShape) showAgain += "\x1b[0 q";  // the terminal's own cursor shape
+  PushOutput(traits.hideCursor, showAgain);
+  if (mouseAvailable_) PushOutput(std::string(kMouseOn), std::string(kMouseOff));
+  std::string plain = StringCapability("sgr0");
+  if (plain.empty()) plain = "\x1b[0m";
+  PushOutput(std::string(), plain + traits.exitAcs);
+
+  Measure();
+  return true;
+}
+
+void TerminalHost::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  gRestored = 1;
+  while (!exitStack_.empty()) {
+    Change change = std::move(exitStack_.back());
+    exitStack_.pop_back();
+    if (change.undo) change.undo();
+  }
+  gHaveSavedModes = false;
+  if (gActive == this) gActive = nullptr;
+}
+
+void TerminalHost::Measure() {
+  winsize size{};
+  int columns = 0;
+  int rows = 0;
+  // (the names columns and lines are terminfo macros, undone above)
+  if (ioctl(kTerminalOut, TIOCGWINSZ, &size) == 0) {
+    columns = size.ws_col;
+    rows = size.ws_row;
+  }
+  if (columns <= 0) columns = std::max(tigetnum("cols"), 80);
+  if (rows <= 0) rows = std::max(tigetnum("lines"), 25);
+  renderer_->Resize(columns, rows);
+}
+
+double TerminalHost::Monotonic() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double TerminalHost::TimeOfDay() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 +
+                         std::min(local.tm_sec, 59) + static_cast<double>(now.tv_nsec) / 1e9;
+  return std::clamp(seconds, 0.0, 86399.999);
+}
+
+void TerminalHost::ReadInput() {
+  if (restored_) return;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(kTerminalIn, buffer, sizeof buffer);
+    if (got > 0) {
+      parser_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+      lastByteTime_ = Monotonic();
+      if (static_cast<std::size_t>(got) < sizeof buffer) return;
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else if (got < 0 && errno == EIO) {
+      DieOf(SIGHUP);  // the terminal has gone away
+    } else {
+      return;
+    }
+  }
+}
+
+void TerminalHost::Deliver(Machine& machine) {
+  events_.clear();
+  parser_.Decode(Monotonic() - lastByteTime_, events_);
+  for (const InputEvent& event : events_) {
+    switch (event.type) {
+      case InputEvent::Type::Key:
+        machine.keyboard.Push(event.key);
+        break;
+      case InputEvent::Type::Mouse: {
+        if (!mouseAvailable_) break;
+        const int column = std::clamp(event.mouse.column - renderer_->columnOffset(), 1,
+                                      static_cast<int>(Video::kColumns));
+        const int row = std::clamp(event.mouse.row - renderer_->rowOffset(), 1,
+                                   machine.video.rows());
+        machine.mouse.HostEvent(column, row, event.mouse.buttons);
+        break;
+      }
+      case InputEvent::Type::Suspend:
+        Suspend(&machine);
+        break;
+    }
+  }
+}
+
+void TerminalHost::HandleSignals(Machine* machine) {
+  if (gSignalPipe[0] < 0) return;
+  unsigned char signals[64];
+  for (;;) {
+    const ssize_t got = read(gSignalPipe[0], signals, sizeof signals);
+    if (got <= 0) return;
+    for (ssize_t i = 0; i < got; ++i) {
+      const int signal = signals[i];
+      switch (signal) {
+        case SIGWINCH:
+          Measure();
+          if (machine != nullptr) machine->video.DamageAll();
+          break;
+        case SIGTSTP:
+          Suspend(machine);
+          break;
+        case SIGCONT:
+          // Stopped from outside (SIGSTOP): whoever ran meanwhile may have changed the modes.
+          ComeBack(machine);
+          break;
+        default:
+          DieOf(signal);
+      }
+    }
+  }
+}
+
+void TerminalHost::Suspend(Machine* machine) {
+  if (restored_) return;
+  for (auto it = exitStack_.rbegin(); it != exitStack_.rend(); ++it) {
+    if (it->redo) it->undo();
+  }
+  gRestored = 1;
+  raise(SIGSTOP);
+  ComeBack(machine);
+}
+
+void TerminalHost::ComeBack(Machine* machine) {
+  if (restored_) return;
+  for (const Change& change : exitStack_) {
+    if (change.redo) change.redo();
+  }
+  gRestored = 0;
+  Measure();
+  renderer_->Forget();
+  if (machine != nullptr) machine->video.DamageAll();
+}
+
+void TerminalHost::DieOf(int signal) {
+  Restore();
+  ::signal(signal, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+void TerminalHost::PollInput(Machine& machine) {
+  HandleSignals(&machine);
+  ReadInput();
+  Deliver(machine);
+}
+
+void TerminalHost::Present(Machine& machine) {
+  HandleSignals(&machine);
+  if (restored_) return;
+  renderer_->Present(machine.video, machine.mouse);
+}
+
+void TerminalHost::Beep() {
+  if (!restored_) WriteAll(kTerminalOut, bell_);
+}
+
+void TerminalHost::WaitForInput(Machine& machine, double seconds) {
+  if (restored_) return;
+  double timeout = seconds;
+  if (parser_.Waiting()) {
+    // An Esc on its own becomes a key when the rest of its sequence does not follow.
+    const double left = terminal::InputParser::kEscapeDelay - (Monotonic() - lastByteTime_);
+    timeout = std::min(timeout, std::max(left, 0.001));
+  }
+  pollfd watched[2] = {{kTerminalIn, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
+  const int milliseconds = static_cast<int>(std::ceil(std::max(timeout, 0.0) * 1000.0));
+  const int ready = poll(watched, 2, milliseconds);
+  if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+      (watched[0].revents & POLLIN) == 0) {
+    DieOf(SIGHUP);
+  }
+  (void)machine;
+}
+
+}  // namespace quill::platform
