@@ -1,0 +1,104 @@
+#include "ui/files.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quill::ui {
+
+namespace {
+
+// Every file attribute but directory and volume label.
+constexpr int kAnyFileMask = platform::dos_attribute::kReadOnly | platform::dos_attribute::kHidden |
+                             platform::dos_attribute::kSystem | platform::dos_attribute::kArchive;
+
+// The character that stands for the current drive.
+constexpr char kCurrentDrive = '@';
+
+std::string LowerAToZ(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string UpperAToZ(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// Byte by byte on the lower-cased texts; a prefix sorts first.
+bool SortsAfter(const std::string& a, const std::string& b) { return LowerAToZ(a) > LowerAToZ(b); }
+
+}  // namespace
+
+std::string OwnProgramPath(Console& console) {
+  const platform::Machine& machine = console.machine();
+  std::string dosPath;
+  if (!machine.files.DosPathOf(machine.programPath, dosPath)) return "";
+  return dosPath;
+}
+
+std::string FindFile(Console& console, std::string_view pattern) {
+  platform::DosFiles& files = console.machine().files;
+  platform::FindEntry entry;
+  const int error = pattern.empty() ? files.FindNext(entry) : files.FindFirst(pattern, 0, entry);
+  if (error != platform::dos_error::kNone) return "";
+  return entry.name + '\0';
+}
+
+int FileExists(Console& console, std::string_view spec, int& attributes) {
+  const std::string name = UpperAToZ(TrimBlanks(spec));
+  if (attributes == 0) attributes = kAnyFileMask;
+  const char drive = name.find(':') != std::string::npos ? name.front() : kCurrentDrive;
+  if (DriveReady(console, std::string_view(&drive, 1)) != -1) {
+    attributes = -1;
+    return 0;
+  }
+  platform::FindEntry entry;
+  if (console.machine().files.FindAny(name, attributes, entry) != platform::dos_error::kNone) {
+    attributes = 0;
+    return 0;
+  }
+  return -1;
+}
+
+int DriveReady(Console& console, std::string_view drive) {
+  if (drive.empty()) return 0;
+  // (code OR 20h) - 97 names the drive: A is 0, and the character before A the current drive.
+  const int number = (static_cast<unsigned char>(drive.front()) | 0x20) - 97;
+  if (number < -1 || number > 25) return 0;
+  const char letter = number < 0 ? kCurrentDrive : static_cast<char>('A' + number);
+  return console.machine().files.DriveReady(letter) ? -1 : 0;
+}
+
+void SortNames(std::span<std::string> names, int first, int last) {
+  if (names.empty()) return;
+  first = std::max(first, 0);
+  last = std::min(last, static_cast<int>(names.size()) - 1);
+  if (first >= last) return;
+  auto at = [&names](int index) -> std::string& { return names[static_cast<std::size_t>(index)]; };
+  int gap = first + last;
+  do {
+    gap /= 2;
+    for (int i = first; i <= last - gap; ++i) {
+      if (!SortsAfter(at(i), at(i + gap))) continue;
+      std::swap(at(i), at(i + gap));
+      // Walk the smaller name back down its chain of the same gap.
+      for (int j = i - gap; j >= first && SortsAfter(at(j), at(j + gap)); j -= gap) {
+        std::swap(at(j), at(j + gap));
+      }
+    }
+  } while (gap > 1);
+}
+
+}  // namespace quill::ui
