@@ -32,11 +32,21 @@ int CopyModeBits(const DosFiles& files, std::string_view original, std::string_v
   return 0;
 }
 
+// A file without write permission for its owner is a read-only file, which DOS does not let
+// the program change (the directory may still allow the rename that would replace it).
+bool IsReadOnly(const DosFiles& files, std::string_view dosName) {
+  std::string hostPath;
+  struct stat info {};
+  return files.Resolve(dosName, hostPath) == 0 && ::stat(hostPath.c_str(), &info) == 0 &&
+         (info.st_mode & S_IWUSR) == 0;
+}
+
 }  // namespace
 
 int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t offset,
                            std::string_view bytes) {
   const std::string temporary = SiblingName(dosName, kReplacementName);
+  if (IsReadOnly(files, dosName)) return dos_error::kPermissionDenied;
 
   FileHandle source = 0;
   if (int error = files.Open(dosName, OpenMode::BinaryRead, source); error != 0) return error;

@@ -18,8 +18,8 @@ inline constexpr std::string_view kReplacementName = "QUILL$$$.TMP";
 // Writes `bytes` at the 0-based `offset` of the existing file `dosName`, which keeps its
 // length when the bytes lie inside it. 0, or the error number of the failed step; then the
 // file is untouched and no temporary file is left behind. Failures of the file operations
-// reach the error sink as every operation's do; a failure to copy the mode bits (error 70)
-// does not, and callers report the returned number themselves.
+// reach the error sink as every operation's do; a read-only file and a failure to copy the
+// mode bits (error 70) do not, so callers report the returned number themselves.
 int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t offset,
                            std::string_view bytes);
 
