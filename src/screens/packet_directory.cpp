@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "library/packet_files.h"
 #include "screens/folders.h"
 #include "startup/main_screen.h"
 #include "ui/draw.h"
 #include "ui/files.h"
 #include "ui/glyphs.h"
 #include "ui/input.h"
+#include "ui/question.h"
 #include "ui/text.h"
 
 namespace quill {
@@ -96,18 +98,6 @@ void FocusStep(ProgramState& state, int direction) {
   }
 }
 
-void DrawPacketStatus(ui::Console& console, int index) {
-  ProgramState& state = console.state();
-  const int last = console.rows();
-  console.Color(8, 7);
-  console.PrintAt(last - 4, 6, text::Spaces(69));
-  if (state.basicsNames[index] == kNoFiles) return;
-  const std::string& line = state.topicNames[state.packetTopic[index]];
-  const auto length = static_cast<double>(line.size());
-  const auto column = static_cast<int>(text::RoundHalfEven(47.0 - length / 2.0));
-  console.PrintAt(last - 4, column, text::Mid(line, 13, 78));
-}
-
 }  // namespace
 
 void ScanPacketFolders(ui::Console& console) {
@@ -173,83 +163,549 @@ void RunFolderCommand(ui::Console& console, int folder) {
   state.activeFolder = folder;
 }
 
-// Stand-in of the directory screen until its full dialogue exists: it draws the highlight and
-// the status line, and takes Esc, Tab, Left, Right and the folder keys Alt+B, Alt+C, Alt+T.
-void PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int& row,
-                           int column, int& count, int& action) {
-  (void)count;
-  ProgramState& state = console.state();
-  const int last = console.rows();
-  const int folder = FolderOfColumn(column);
-  action = kActionNone;
-  state.currentPacket = text::PadRight(list[index], 8);
+namespace {
 
-  console.Color(15, 4);
-  console.PrintAt(row, column, " " + state.currentPacket + " ");
-  console.Color(8, 7);
-  if (folder == kCustom) {
-    console.PrintAt(last - 4, 6,
-                    "      Custom Files: May or may not include BASIC related source.    ");
-  } else if (folder == kTutorials) {
-    console.PrintAt(last - 4, 6,
-                    "      Tutorial Files: BASIC related articles and code examples      ");
-  } else {
-    DrawPacketStatus(console, index);
-  }
+// Colours of the folder list and the status line.
+constexpr int kRowForeground = 7;
+constexpr int kRowBackground = 1;
+constexpr int kBarForeground = 15;
+constexpr int kBarBackground = 4;
+constexpr int kStatusForeground = 8;
+constexpr int kStatusBackground = 7;
+constexpr int kNumberForeground = 15;
 
-  auto removeHighlight = [&] {
-    console.Color(7, 1);
-    console.PrintAt(row, column, " " + state.currentPacket + " ");
-  };
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
 
-  float noted = ui::Timer(console);
-  for (;;) {
-    if (state.mouseActive) ui::MouseShow(console);
-    std::string keyText;
-    int buttons = 0;
-    for (;;) {
-      int mouseColumn = 0;
-      int mouseRow = 0;
-      if (state.mouseActive) buttons = ui::MouseStatus(console, mouseColumn, mouseRow);
-      ui::SweepIfDue(console, noted);
-      keyText = ui::ReadKey(console);
-      if (!keyText.empty() || (buttons & 3) != 0) break;
-    }
-    if (state.mouseActive) ui::MouseHide(console);
-    int code = 0;
-    if ((buttons & 2) != 0) {
-      ui::WaitMouseRelease(console);
-      code = ui::key::kEsc;
-    } else if (keyText.size() == 2) {
-      code = ui::KeyCode(keyText);
-    } else if (keyText.size() == 1) {
-      code = ui::KeyCode(text::UpperCase(keyText));
-    }
+constexpr std::string_view kHelpTitle = "HELP: YEW Lantern Reader v1.5";
+constexpr int kHelpFirstLine = 1;
+constexpr int kHelpLastLine = 146;
 
-    switch (code) {
-      case ui::key::kAltB:
-      case ui::key::kAltC:
-      case ui::key::kAltT:
-        RunFolderCommand(console, code == ui::key::kAltB   ? kBasics
-                                  : code == ui::key::kAltC ? kCustom
-                                                           : kTutorials);
-        return;
-      case ui::key::kRight:
-      case ui::key::kTab:
-        removeHighlight();
-        FocusStep(state, +1);
-        return;
-      case ui::key::kLeft:
-        removeHighlight();
-        FocusStep(state, -1);
-        return;
-      case ui::key::kEsc:
-        state.activeFolder = 0;
-        return;
-      default:
-        break;
-    }
+int KindOfFolder(int folder) {
+  switch (folder) {
+    case kBasics: return library::kCollectionKind;
+    case kCustom: return library::kCustomKind;
+    default: return library::kTutorialKind;
   }
 }
 
+// The keys that still act while the folder shows only "No Files".
+bool ActsOnEmptyFolder(int code) {
+  switch (code) {
+    case ui::key::kAltO:
+    case ui::key::kF1:
+    case ui::key::kF3:
+    case ui::key::kRight:
+    case ui::key::kLeft:
+    case ui::key::kInsert:
+    case ui::key::kAltB:
+    case ui::key::kAltC:
+    case ui::key::kAltT:
+    case ui::key::kEsc:
+    case ui::key::kTab:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The folder whose box spans column x, or 0.
+int FolderAtColumn(int x) {
+  for (int folder = kBasics; folder <= kTutorials; ++folder) {
+    if (kFolders[folder].boxLeft <= x && x <= kFolders[folder].boxRight) return folder;
+  }
+  return 0;
+}
+
+bool OnAScrollBar(int x) {
+  for (int folder = kBasics; folder <= kTutorials; ++folder) {
+    if (kFolders[folder].scrollBarColumn == x) return true;
+  }
+  return false;
+}
+
+// What the screen waited for: a key, or the mouse with a button down.
+struct Input {
+  std::string key;
+  int buttons = 0;
+  int x = 0;
+  int y = 0;
+};
+
+// What a left click came to.
+enum class Click { Nothing, Key, Return };
+
+class DirectoryScreen {
+ public:
+  DirectoryScreen(ui::Console& console, NameList& list, int& index, int& row, int column,
+                  int& count, int& action)
+      : console_(console),
+        state_(console.state()),
+        list_(list),
+        index_(index),
+        row_(row),
+        column_(column),
+        count_(count),
+        action_(action),
+        folder_(FolderOfColumn(column)),
+        last_(console.rows()),
+        shown_(console.rows() - 14) {}
+
+  void Run();
+
+ private:
+  int ListBottom() const { return last_ - 7; }
+  int Top() const { return index_ - row_ + kListTop; }
+  bool EmptyFolder() const { return list_[index_] == kNoFiles; }
+
+  void Enter();
+  Input WaitForInput();
+  Click TranslateClick(const Input& input, int& code);
+  // True when the screen is to return.
+  bool Act(int code);
+
+  void DrawRow(int row, std::string_view name, bool highlighted);
+  void DrawHighlight();
+  void RemoveHighlight();
+  void DrawEntries(int top, int lastEntry);
+  void FinishMove();
+  void DrawPacketStatus();
+
+  void MoveDown();
+  void MoveUp();
+  void ShowPageFrom(int top);
+  void MoveHome();
+  void MoveEnd();
+  void JumpToLetter(char letter);
+  void SelectRow(int row);
+
+  void ToggleTotals();
+  void DeleteHighlighted();
+  void AddSnippet();
+  void ShowHelp();
+  void Open();
+
+  ui::Console& console_;
+  ProgramState& state_;
+  NameList& list_;
+  int& index_;
+  int& row_;
+  const int column_;
+  int& count_;
+  int& action_;
+  const int folder_;
+  const int last_;
+  const int shown_;
+  bool totalsShown_ = false;
+  bool buttonWasDown_ = false;
+  float noted_ = 0.0f;
+};
+
+void DirectoryScreen::Run() {
+  Enter();
+  for (;;) {
+    const Input input = WaitForInput();
+    int code = 0;
+    if (!input.key.empty()) {
+      code = input.key.size() == 2 ? ui::KeyCode(input.key)
+                                   : ui::KeyCode(text::UpperCase(input.key));
+    } else if ((input.buttons & kRightButton) != 0) {
+      ui::WaitMouseRelease(console_);
+      code = ui::key::kEsc;
+    } else {
+      const Click click = TranslateClick(input, code);
+      if (click == Click::Return) return;
+      if (click == Click::Nothing) continue;
+    }
+    if (code == 0) continue;
+    if (EmptyFolder() && !ActsOnEmptyFolder(code)) continue;
+    if (Act(code)) return;
+  }
+}
+
+void DirectoryScreen::Enter() {
+  action_ = kActionNone;
+  // A selection that no longer fits the list (it was rebuilt meanwhile) starts again at the top.
+  const int entries = count_ < 1 ? 1 : (count_ > kMaxPackets ? kMaxPackets : count_);
+  if (index_ < 1 || index_ > entries || row_ < kListTop || row_ > ListBottom() ||
+      Top() < 1) {
+    index_ = 1;
+    row_ = kListTop;
+  }
+  DrawHighlight();
+  console_.Color(kStatusForeground, kStatusBackground);
+  if (folder_ == kCustom) {
+    console_.PrintAt(last_ - 4, 6,
+                     "      Custom Files: May or may not include BASIC related source.    ");
+  } else if (folder_ == kTutorials) {
+    console_.PrintAt(last_ - 4, 6,
+                     "      Tutorial Files: BASIC related articles and code examples      ");
+  } else {
+    DrawPacketStatus();
+  }
+  noted_ = ui::Timer(console_);
+}
+
+Input DirectoryScreen::WaitForInput() {
+  if (state_.mouseActive) ui::MouseShow(console_);
+  // A button still held acts again once the clock has moved on, so that holding the mouse on
+  // a scroll arrow repeats about once a tick.
+  if (buttonWasDown_) {
+    const float start = ui::Timer(console_);
+    while (ui::Timer(console_) == start) {
+    }
+  }
+  Input input;
+  for (;;) {
+    if (state_.mouseActive) input.buttons = ui::MouseStatus(console_, input.x, input.y);
+    ui::SweepIfDue(console_, noted_);
+    input.key = ui::ReadKey(console_);
+    if (!input.key.empty() || (input.buttons & (kLeftButton | kRightButton)) != 0) break;
+  }
+  buttonWasDown_ = (input.buttons & (kLeftButton | kRightButton)) != 0;
+  if (state_.mouseActive) ui::MouseHide(console_);
+  return input;
+}
+
+Click DirectoryScreen::TranslateClick(const Input& input, int& code) {
+  const int x = input.x;
+  const int y = input.y;
+  // The status line's F1 and ESC zones, and the scroll arrows of any folder.
+  if (y == last_) {
+    if (1 <= x && x <= 9) code = ui::key::kF1;
+    if (71 <= x && x <= 80) code = ui::key::kEsc;
+  } else if (OnAScrollBar(x)) {
+    if (y == kListTop) code = ui::key::kUp;
+    if (y == ListBottom()) code = ui::key::kDown;
+  }
+
+  // Another folder's box takes the focus, a closed folder's tab opens it, the focused folder's
+  // own tab closes it.
+  const int f = FolderAtColumn(x);
+  if (f != 0 && f != folder_) {
+    if (state_.folderOpen[f] && kTabRow <= y && y <= last_ - 6) {
+      RemoveHighlight();
+      state_.activeFolder = f;
+      return Click::Return;
+    }
+    if (!state_.folderOpen[f] && y == kTabRow) {
+      RunFolderCommand(console_, f);
+      return Click::Return;
+    }
+  } else if (f != 0 && y == kTabRow) {
+    RunFolderCommand(console_, f);
+    return Click::Return;
+  }
+  if (code != 0) return Click::Key;
+
+  // A packet's name opens it.
+  const FolderGeometry& g = kFolders[folder_];
+  if (kListTop <= y && y <= ListBottom() && g.nameSpanLeft <= x && x <= g.nameSpanRight) {
+    if (index_ + y - row_ <= count_) {
+      SelectRow(y);
+      ui::WaitMouseRelease(console_);
+      buttonWasDown_ = false;
+      Open();
+      return Click::Return;
+    }
+  }
+  return Click::Nothing;
+}
+
+bool DirectoryScreen::Act(int code) {
+  switch (code) {
+    case ui::key::kAltB:
+      RunFolderCommand(console_, kBasics);
+      return true;
+    case ui::key::kAltC:
+      RunFolderCommand(console_, kCustom);
+      return true;
+    case ui::key::kAltT:
+      RunFolderCommand(console_, kTutorials);
+      return true;
+    case ui::key::kAltO:
+    case ui::key::kF3:
+      action_ = kActionSettings;
+      return true;
+    case ui::key::kAltS:
+    case ui::key::kF2:
+    case ui::key::kAltG:
+      action_ = kActionGroupSearch;
+      return true;
+    case ui::key::kF1:
+      ShowHelp();
+      return false;
+    case ui::key::kAltY:
+    case ui::key::kF4:
+      ToggleTotals();
+      return false;
+    case ui::key::kDelete:
+      DeleteHighlighted();
+      return false;
+    case ui::key::kDown:
+      MoveDown();
+      return false;
+    case ui::key::kUp:
+      MoveUp();
+      return false;
+    case ui::key::kPageDown: {
+      int top = Top() + shown_;
+      if (top > count_ - shown_ + 1) top = count_ - shown_ + 1;
+      if (top < 1) top = 1;
+      ShowPageFrom(top);
+      return false;
+    }
+    case ui::key::kPageUp: {
+      int top = Top() - shown_;
+      if (top < 1) top = 1;
+      ShowPageFrom(top);
+      return false;
+    }
+    case ui::key::kHome:
+      MoveHome();
+      return false;
+    case ui::key::kEnd:
+      MoveEnd();
+      return false;
+    case ui::key::kRight:
+    case ui::key::kTab:
+      RemoveHighlight();
+      FocusStep(state_, +1);
+      return true;
+    case ui::key::kLeft:
+      RemoveHighlight();
+      FocusStep(state_, -1);
+      return true;
+    case ui::key::kInsert:
+      AddSnippet();
+      return false;
+    case ui::key::kEnter:
+      Open();
+      return true;
+    case ui::key::kEsc:
+      state_.activeFolder = 0;
+      return true;
+    default:
+      if ('A' <= code && code <= 'Z') JumpToLetter(static_cast<char>(code));
+      return false;
+  }
+}
+
+void DirectoryScreen::DrawRow(int row, std::string_view name, bool highlighted) {
+  if (highlighted) {
+    console_.Color(kBarForeground, kBarBackground);
+  } else {
+    console_.Color(kRowForeground, kRowBackground);
+  }
+  console_.PrintAt(row, column_, " " + text::PadRight(name, 8) + " ");
+}
+
+void DirectoryScreen::DrawHighlight() {
+  state_.currentPacket = text::PadRight(list_[index_], 8);
+  DrawRow(row_, state_.currentPacket, true);
+}
+
+void DirectoryScreen::RemoveHighlight() { DrawRow(row_, list_[index_], false); }
+
+// Rows 8 down from entry `top`, up to entry `lastEntry` or the bottom of the list area; entries
+// past the end of the list show as blank names.
+void DirectoryScreen::DrawEntries(int top, int lastEntry) {
+  for (int row = kListTop, entry = top; row <= ListBottom() && entry <= lastEntry;
+       ++row, ++entry) {
+    DrawRow(row, entry >= 1 && entry <= count_ ? std::string_view(list_[entry]) : "", false);
+  }
+}
+
+void DirectoryScreen::FinishMove() {
+  DrawHighlight();
+  if (folder_ == kBasics) DrawPacketStatus();
+}
+
+void DirectoryScreen::DrawPacketStatus() {
+  const int statusRow = last_ - 4;
+  console_.Color(kStatusForeground, kStatusBackground);
+  if (totalsShown_) {
+    const std::string name = text::TrimRight(list_[index_]);
+    console_.PrintAt(statusRow, 6, text::Spaces(43));
+    console_.PrintAt(statusRow, 6, "  Number of snippets for " + name + " is:");
+    console_.Foreground(kNumberForeground);
+    console_.Print(text::NumberText(
+        library::CountSnippets(console_.machine().files, name, library::kCollectionKind)));
+    return;
+  }
+  console_.PrintAt(statusRow, 6, text::Spaces(69));
+  if (EmptyFolder()) return;
+  const int topic = state_.packetTopic[index_];
+  const std::string& line = state_.topicNames[topic >= 1 && topic <= kTopicCount ? topic
+                                                                                 : kTopicCount];
+  const auto length = static_cast<double>(line.size());
+  const auto column = static_cast<int>(text::RoundHalfEven(47.0 - length / 2.0));
+  console_.PrintAt(statusRow, column, text::Mid(line, 13, 78));
+}
+
+void DirectoryScreen::MoveDown() {
+  if (index_ >= count_) return;
+  RemoveHighlight();
+  ++index_;
+  if (row_ == ListBottom()) {
+    int up = 1;
+    ui::ScrollRegion(console_, up, 1, kListTop, column_, ListBottom(), column_ + 9,
+                     kRowForeground, kRowBackground);
+  } else {
+    ++row_;
+  }
+  FinishMove();
+}
+
+void DirectoryScreen::MoveUp() {
+  if (index_ <= 1) return;
+  RemoveHighlight();
+  --index_;
+  if (row_ == kListTop) {
+    int down = 0;
+    ui::ScrollRegion(console_, down, 1, kListTop, column_, ListBottom(), column_ + 9,
+                     kRowForeground, kRowBackground);
+  } else {
+    --row_;
+  }
+  FinishMove();
+}
+
+// PgDn and PgUp: the page from `top`, the bar on the same screen row.
+void DirectoryScreen::ShowPageFrom(int top) {
+  RemoveHighlight();
+  DrawEntries(top, top + shown_ - 1);
+  index_ = top + row_ - kListTop;
+  FinishMove();
+}
+
+void DirectoryScreen::MoveHome() {
+  RemoveHighlight();
+  DrawEntries(1, shown_);
+  index_ = 1;
+  row_ = kListTop;
+  FinishMove();
+}
+
+void DirectoryScreen::MoveEnd() {
+  RemoveHighlight();
+  int top = count_ - shown_ + 1;
+  if (top < 1) top = 1;
+  DrawEntries(top, count_);
+  index_ = count_;
+  row_ = kListTop + count_ - top;
+  FinishMove();
+}
+
+void DirectoryScreen::JumpToLetter(char letter) {
+  int found = 0;
+  for (int i = index_ + 1; i <= count_ && found == 0; ++i) {
+    if (!list_[i].empty() && list_[i][0] == letter) found = i;
+  }
+  for (int i = 1; i <= index_ && found == 0; ++i) {
+    if (!list_[i].empty() && list_[i][0] == letter) found = i;
+  }
+  if (found == 0) return;
+
+  RemoveHighlight();
+  const std::string name = text::TrimRight(list_[found]);
+  int shownOn = 0;
+  for (int row = kListTop; row <= ListBottom() && shownOn == 0; ++row) {
+    std::string onScreen;
+    for (int c = column_ + 1; c <= column_ + 9; ++c) {
+      onScreen += static_cast<char>(console_.video().Get(0, row, c).character);
+    }
+    if (text::TrimRight(onScreen) == name) shownOn = row;
+  }
+  if (shownOn != 0) {
+    row_ = shownOn;
+  } else {
+    int up = 1;
+    ui::ScrollRegion(console_, up, 0, kListTop, column_, ListBottom(), column_ + 9,
+                     kRowForeground, kRowBackground);
+    DrawEntries(found, count_);
+    row_ = kListTop;
+  }
+  index_ = found;
+  FinishMove();
+}
+
+// The bar to screen row `row` of the list area, which holds a packet.
+void DirectoryScreen::SelectRow(int row) {
+  RemoveHighlight();
+  index_ += row - row_;
+  row_ = row;
+  FinishMove();
+}
+
+void DirectoryScreen::ToggleTotals() {
+  if (folder_ == kTutorials) return;
+  if (totalsShown_) {
+    // In BASICS the topic comes back with the next move of the highlight.
+    totalsShown_ = false;
+    return;
+  }
+  const int32_t total = CountFolderSnippets(console_, list_, count_, KindOfFolder(folder_));
+  console_.Color(kStatusForeground, kStatusBackground);
+  console_.PrintAt(last_ - 4, 49, "Total # of snippets:");
+  console_.Foreground(kNumberForeground);
+  console_.Print(text::NumberText(total));
+  totalsShown_ = true;
+  if (folder_ == kBasics) DrawPacketStatus();
+}
+
+// The packet's two files go; its name stays listed until the next start of the program.
+void DirectoryScreen::DeleteHighlighted() {
+  if (folder_ == kTutorials) return;
+  const int kind = KindOfFolder(folder_);
+  const std::string base = text::TrimRight(list_[index_]);
+  const std::string packetFile = library::PacketFileName(base, kind);
+  if (ui::AskYesNo(console_, "Delete " + packetFile) != 1) return;
+  platform::DosFiles& files = console_.machine().files;
+  files.Kill(packetFile);
+  files.Kill(library::IndexFileName(base, kind));
+}
+
+// Stand-in until the add-snippet dialog exists: the highlight is drawn again on its entry, as
+// it is when the dialog returns.
+void DirectoryScreen::AddSnippet() {
+  if (folder_ == kTutorials) return;
+  DrawHighlight();
+}
+
+// Stand-in until the help viewer exists (it is to show kHelpTitle, lines kHelpFirstLine to
+// kHelpLastLine, title mode 0, sweep columns 2 to 79): the key is taken and nothing shows.
+void DirectoryScreen::ShowHelp() {
+  (void)kHelpTitle;
+  (void)kHelpFirstLine;
+  (void)kHelpLastLine;
+}
+
+void DirectoryScreen::Open() {
+  state_.currentPacket = text::PadRight(list_[index_], 8);
+  state_.openPacketRequested = true;
+}
+
+}  // namespace
+
+void PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int& row,
+                           int column, int& count, int& action) {
+  DirectoryScreen(console, list, index, row, column, count, action).Run();
+}
+
+int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, int kind) {
+  const platform::DosFiles& files = console.machine().files;
+  int32_t total = 0;
+  for (int i = 1; i <= count && i <= kMaxPackets; ++i) {
+    platform::FindEntry entry;
+    const std::string indexFile = library::IndexFileName(text::TrimRight(list[i]), kind);
+    const int found = files.FindAny(
+        indexFile, platform::dos_attribute::kHidden | platform::dos_attribute::kSystem, entry);
+    const double records =
+        found == 0 ? static_cast<double>(entry.size) / library::SnippetIndexRecord::kSize : 0.0;
+    // Rounded after each addition, as a whole-number total takes each new share.
+    total = static_cast<int32_t>(text::RoundHalfEven(static_cast<double>(total) + records));
+  }
+  return total;
+}
 }  // namespace quill

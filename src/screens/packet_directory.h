@@ -2,6 +2,8 @@
 // that runs the focused folder's dialogue and tells the main loop what the user wants next.
 #pragma once
 
+#include <cstdint>
+
 #include "startup/program_state.h"
 #include "ui/console.h"
 
@@ -21,6 +23,11 @@ inline constexpr int kActionSettings = 1000;
 // a packet, asks for another screen, moves the focus or quits.
 void PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int& row,
                            int column, int& count, int& action);
+
+// The snippets of all packets of a folder: the sizes of their index files (".IDX" for the
+// collection kind, ".CDX" for the custom kind) over 78, rounded after each addition; a missing
+// index adds 0.
+int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, int kind);
 
 // Grows or shrinks folder `folder`'s box (the folder command of Alt+B, Alt+C, Alt+T).
 void RunFolderCommand(ui::Console& console, int folder);
