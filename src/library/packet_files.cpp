@@ -193,7 +193,9 @@ SnippetHeader SnippetHeader::Decode(std::string_view raw) {
   return header;
 }
 
-std::string FoundRecord::Encode() const { return EncodeText(packet, kPacketWidth) + record.Encode(); }
+std::string FoundRecord::Encode() const {
+  return EncodeText(packet, kPacketWidth) + record.Encode();
+}
 
 FoundRecord FoundRecord::Decode(std::string_view raw) {
   const std::string bytes = Padded(raw, kSize);

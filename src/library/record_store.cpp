@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/glyphs.h"
+
 namespace quill::library {
 
 int RecordStore::Locate(int handle, int size, int element, bool put, std::size_t& offset,
@@ -42,6 +44,27 @@ void RecordStore::StoreGet(int handle, std::string& buffer, int size, int elemen
   }
   if (buffer.size() < length) buffer.resize(length, ' ');
   std::memcpy(buffer.data(), bytes.data(), length);
+}
+
+void AddTextBlock(RecordStore& store, int textHandle, std::string_view block, int blockNumber,
+                  LineStartTable& table, int& linesFound) {
+  if (blockNumber < 1) return;
+  block = block.substr(0, kTextBlockSize);
+  store.StorePut(textHandle, block, kTextBlockSize, blockNumber);
+  if (blockNumber == 1) {
+    linesFound = 0;
+    if (table.size() < 2) table.resize(2);
+    table[1] = 1;
+  }
+  const int64_t blockStart = int64_t{blockNumber - 1} * kTextBlockSize;  // from 0
+  for (std::size_t at = block.find(glyph::kTerminator); at != std::string_view::npos;
+       at = block.find(glyph::kTerminator, at + 1)) {
+    ++linesFound;
+    const auto entry = static_cast<std::size_t>(linesFound) + 1;
+    if (table.size() <= entry) table.resize(std::max(entry + 1, table.size() * 2));
+    // One past the terminator, counted from 1.
+    table[entry] = static_cast<int32_t>(blockStart + static_cast<int64_t>(at) + 2);
+  }
 }
 
 std::string GetLine(RecordStore& store, int textHandle, const LineStartTable& table, int n,

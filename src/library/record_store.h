@@ -61,6 +61,13 @@ using LineStartTable = std::vector<int32_t>;
 // The entries the table has at the least (0 to 5,000).
 inline constexpr std::size_t kLineStartTableEntries = 5001;
 
+// One 250-byte block of a text being loaded (block 1 first): puts it as element `blockNumber`
+// of the text store and enters into the table, grown as far as needed, the start of the line
+// after every terminator in it. `linesFound` counts the terminators seen so far; block 1 sets
+// entry 1 and starts the count at 0.
+void AddTextBlock(RecordStore& store, int textHandle, std::string_view block, int blockNumber,
+                  LineStartTable& table, int& linesFound);
+
 // Line n (1 to the loaded line count) of the text in the text store, without its terminator,
 // however many blocks it reaches across. Blocks are fetched through `textBlock`. An n outside
 // the table gives "".

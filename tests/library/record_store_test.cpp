@@ -88,22 +88,23 @@ TEST(RecordStore, RejectedCallsMoveNothing) {
   EXPECT_EQ(buffer, "untouched");
 }
 
-// A text in the text store with its table of line starts, as the viewers' loaders build them.
+// A text in the text store with its table of line starts, loaded block by block.
 struct LoadedText {
   explicit LoadedText(const std::vector<std::string>& lines, int kb = 64)
-      : handle(xms.Allocate(kb)), store(xms) {
+      : handle(xms.Allocate(kb)), store(xms), table(kLineStartTableEntries, 0) {
     std::string text;
-    table.assign(kLineStartTableEntries, 0);
-    if (table.size() < lines.size() + 2) table.resize(lines.size() + 2);
-    table[1] = 1;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      text += lines[k];
-      text += kPi;
-      table[k + 2] = static_cast<int32_t>(text.size()) + 1;
-    }
+    for (const std::string& line : lines) text += line + kPi;
+    int found = 0;
     for (std::size_t b = 0; b * kTextBlockSize < text.size(); ++b)
-      store.StorePut(handle, text.substr(b * kTextBlockSize, kTextBlockSize), kTextBlockSize,
-                     static_cast<int>(b) + 1);
+      AddTextBlock(store, handle, std::string_view(text).substr(b * kTextBlockSize, kTextBlockSize),
+                   static_cast<int>(b) + 1, table, found);
+    EXPECT_EQ(static_cast<std::size_t>(found), lines.size());
+    // Entry k + 1 is one past line k's terminator.
+    std::size_t next = 1;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      EXPECT_EQ(static_cast<std::size_t>(table[k + 1]), next) << "entry " << k + 1;
+      next += lines[k].size() + 1;
+    }
   }
   std::string Line(int n) { return GetLine(store, handle, table, n, textBlock); }
 
