@@ -346,12 +346,13 @@ void HelpWindow::PrintPage(int startLine) {
   bottom_ = line - 1;
 }
 
-// A heading is shown without its marker, in white; other lines in black.
+// A heading is shown without its marker, in white; other lines in black. The heading's row
+// ends in a blank, so that no last character of the line shown there before stays behind.
 void HelpWindow::PrintLine(int line, int row) {
   const std::string text = ReadLine(line);
   if (text.find(kHeadingMarker) != std::string::npos) {
     console_.Color(kWhite, kCyan);
-    console_.PrintAt(row, geometry_.textColumn, text::Right(text, kLineWidth - 1));
+    console_.PrintAt(row, geometry_.textColumn, text::Right(text, kLineWidth - 1) + ' ');
   } else {
     console_.Color(kBlack, kCyan);
     console_.PrintAt(row, geometry_.textColumn, text);
