@@ -8,6 +8,7 @@
 #include "ui/draw.h"
 #include "ui/files.h"
 #include "ui/glyphs.h"
+#include "ui/help_viewer.h"
 #include "ui/input.h"
 #include "ui/question.h"
 #include "ui/text.h"
@@ -179,7 +180,7 @@ constexpr int kRightButton = 2;
 
 constexpr std::string_view kHelpTitle = "HELP: YEW Lantern Reader v1.5";
 constexpr int kHelpFirstLine = 1;
-constexpr int kHelpLastLine = 146;
+constexpr int kHelpEndLine = 146;
 
 int KindOfFolder(int folder) {
   switch (folder) {
@@ -673,12 +674,11 @@ void DirectoryScreen::AddSnippet() {
   DrawHighlight();
 }
 
-// Stand-in until the help viewer exists (it is to show kHelpTitle, lines kHelpFirstLine to
-// kHelpLastLine, title mode 0, sweep columns 2 to 79): the key is taken and nothing shows.
+// Title mode 0: the viewer redraws the title bar and keeps its sweep running.
 void DirectoryScreen::ShowHelp() {
-  (void)kHelpTitle;
-  (void)kHelpFirstLine;
-  (void)kHelpLastLine;
+  int sweepLeft = 2;
+  ui::HelpViewer(console_, 0, kProgramTitle, kHelpTitle, kHelpFirstLine, kHelpEndLine,
+                 sweepLeft, 79);
 }
 
 void DirectoryScreen::Open() {
