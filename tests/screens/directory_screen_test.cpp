@@ -403,6 +403,30 @@ TEST(DirectoryKeys, NoFilesTakesOnlyTheFolderAndScreenKeys) {
   }
 }
 
+TEST(DirectoryKeys, HelpOpensOverTheScreenFromF1AndTheStatusLine) {
+  for (bool byMouse : {false, true}) {
+    SCOPED_TRACE(byMouse ? "F1 zone of the last row" : "F1");
+    DirectoryVisit visit({"AI.YEW", "DOS.YEW"});
+    visit.Start();
+    Rig& rig = visit.rig();
+    const std::string listRow = rig.RowText(9);
+    if (byMouse) {
+      rig.Click(5, 25);
+    } else {
+      rig.Key("F1");
+    }
+    rig.Advance(0.2);
+    EXPECT_NE(rig.RowText(4).find("HELP: YEW Lantern Reader v1.5"), std::string::npos);
+    rig.Key("Esc");
+    rig.Advance(0.2);
+    // The help window is gone and the directory still waits for keys.
+    EXPECT_TRUE(rig.Running());
+    EXPECT_EQ(rig.RowText(9), listRow);
+    rig.Key("Down");
+    EXPECT_EQ(visit.index, 2);
+  }
+}
+
 TEST(DirectoryMouse, ClickOnANameOpensItAndBelowTheListDoesNothing) {
   const struct {
     int column;
