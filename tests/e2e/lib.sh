@@ -14,7 +14,8 @@ tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 e2e_cleanup() {
   tm kill-server 2>/dev/null || true
-  rm -rf "$E2E_WORK"
+  # The shell in the pane may still be writing its history into the directory.
+  rm -rf "$E2E_WORK" 2>/dev/null || { sleep 0.5; rm -rf "$E2E_WORK" 2>/dev/null; } || true
 }
 trap e2e_cleanup EXIT
 
@@ -88,6 +89,32 @@ expect_ended_cleanly() {
   wait_for 'TTY-(SAME|CHANGED)' 5
   screen | grep -q TTY-SAME || fail "the terminal modes were not restored"
   expect_terminal_restored
+}
+
+# The row on which column 8 shows a bottom-left corner: where the BASICS box ends.
+box_bottom_row() {
+  local n=0 line
+  while IFS= read -r line; do
+    n=$((n + 1))
+    if [ "${line:7:1}" = "└" ]; then echo "$n"; return; fi
+  done
+}
+
+# wait_boxes_open ROWS SECONDS: until the BASICS box reaches its full height.
+wait_boxes_open() {
+  local deadline=$(( $(date +%s) + $2 ))
+  while [ "$(screen | box_bottom_row)" != $(($1 - 6)) ]; do
+    [ "$(date +%s)" -le "$deadline" ] || fail "the folder boxes did not open within $2 s"
+    sleep 0.05
+  done
+}
+
+# wait_ready ROWS: the boxes are open and the focused folder's scroll bar is drawn, so the
+# folders take keys (keys typed while the boxes open are flushed).
+wait_ready() {
+  wait_boxes_open "$1" 10
+  wait_for '↑' 5
+  sleep 0.1
 }
 
 expect_row() {
