@@ -10,6 +10,7 @@
 #include "screens/folders.h"
 #include "screens/packet_directory.h"
 #include "startup/main_screen.h"
+#include "startup/startup.h"
 #include "startup/topics.h"
 #include "support/rig.h"
 #include "ui/draw.h"
@@ -148,6 +149,29 @@ TEST(DirectoryMoves, HighlightIndexRowAndListArea) {
     EXPECT_EQ(visit.NameOnRow(18), Padded(c.onLastRow));
     EXPECT_EQ(visit.state().currentPacket, visit.NameOnRow(c.row));
   }
+}
+
+TEST(DirectoryMoves, TallScreenThroughTheWholeProgram) {
+  // 43 rows show 29 packets; the main loop hands the highlight back on every call (Tab with one
+  // folder open returns and comes straight back).
+  Rig rig;
+  for (const auto& name : Packets(40)) rig.WriteFile(name, "");
+  StartOptions options;
+  options.forcedRows = 43;
+  options.adjustSettings = [](ProgramState& s) { s.tutorialsOpenAtStart = 0; };
+  rig.Start([&rig, options] { RunProgram(rig.machine(), rig.state(), "", options); });
+  rig.Advance(4.0);
+  ASSERT_TRUE(rig.Running()) << rig.failure();
+  rig.Keys({"End", "Tab", "PgUp", "Tab"});
+  EXPECT_EQ(rig.Text(8, 10, 8), "P01     ");
+  EXPECT_EQ(rig.Text(36, 10, 8), "P29     ");
+  EXPECT_EQ(rig.Attr(36, 9), kBar);
+  EXPECT_EQ(rig.state().currentPacket, "P29     ");
+  rig.Keys({"Down", "PgDn"});
+  EXPECT_EQ(rig.Text(8, 10, 8), "P12     ");
+  EXPECT_EQ(rig.Text(36, 10, 8), "P40     ");
+  EXPECT_EQ(rig.Attr(36, 9), kBar);
+  EXPECT_EQ(rig.Attr(35, 9), kPlainRow);
 }
 
 struct LetterCase {
