@@ -385,6 +385,7 @@ Click DirectoryScreen::TranslateClick(const Input& input, int& code) {
   const int f = FolderAtColumn(x);
   if (f != 0 && f != folder_) {
     if (state_.folderOpen[f] && kTabRow <= y && y <= last_ - 6) {
+      // As with Tab, the bar leaves the folder that loses the focus.
       RemoveHighlight();
       state_.activeFolder = f;
       return Click::Return;
