@@ -175,7 +175,7 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   InstallErrorTrap(machine, state);              // 2
   state.commandLine = NormaliseCommandLine(commandLine);
   state.spotlightInterval = 0.01f;               // 3
-  ApplyDistributedSettings(state);               // 4: stand-in until the settings block exists
+  LoadSettings(console);                         // 4
   if (options.adjustSettings) options.adjustSettings(state);
   if (options.forcedRows != 0) state.screenRows = options.forcedRows;
   // 5: stand-in until the first-run flag exists; the program starts as after its first run.
