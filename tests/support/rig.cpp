@@ -154,6 +154,26 @@ std::string Rig::RowText(int row) const { return Text(row, 1, platform::Video::k
 
 platform::CursorState Rig::Cursor() const { return machine_.video.cursor(); }
 
+void Rig::FillPattern() {
+  for (int row = 1; row <= machine_.video.rows(); ++row) {
+    for (int column = 1; column <= platform::Video::kColumns; ++column) {
+      machine_.video.Put(0, row, column,
+                         {static_cast<uint8_t>(row * 7 + column),
+                          static_cast<uint8_t>(row * 13 + column * 3)});
+    }
+  }
+}
+
+std::vector<platform::Cell> Rig::Cells() const {
+  std::vector<platform::Cell> cells;
+  for (int row = 1; row <= platform::Video::kMaxRows; ++row) {
+    for (int column = 1; column <= platform::Video::kColumns; ++column) {
+      cells.push_back(machine_.video.Get(0, row, column));
+    }
+  }
+  return cells;
+}
+
 std::filesystem::path Rig::Path(std::string_view name) const { return directory_ / name; }
 
 void Rig::WriteFile(std::string_view name, std::string_view bytes) const {

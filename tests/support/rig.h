@@ -64,6 +64,11 @@ class Rig {
   std::string Text(int row, int column, int length) const;
   std::string RowText(int row) const;
   platform::CursorState Cursor() const;
+  // Fills page 0 with different characters and attributes, so that a screen that is put
+  // back can be told from one that is not.
+  void FillPattern();
+  // Every cell of page 0, for comparing whole screens.
+  std::vector<platform::Cell> Cells() const;
 
   // Files in the program's directory (C:\ of the virtual machine).
   std::filesystem::path Path(std::string_view name) const;

@@ -29,26 +29,6 @@ void Backdrop(Rig& rig) {
   }
 }
 
-// A screen full of different characters and attributes.
-void Pattern(Rig& rig) {
-  for (int row = 1; row <= rig.machine().video.rows(); ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      rig.console().Poke(row, column, static_cast<uint8_t>(row * 7 + column),
-                         static_cast<uint8_t>(row * 13 + column * 3));
-    }
-  }
-}
-
-std::vector<Cell> Screen(Rig& rig) {
-  std::vector<Cell> cells;
-  for (int row = 1; row <= platform::Video::kMaxRows; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      cells.push_back(rig.machine().video.Get(0, row, column));
-    }
-  }
-  return cells;
-}
-
 std::string Attrs(Rig& rig, int row, int column, int length) {
   std::string attrs;
   for (int c = column; c < column + length; ++c) attrs += static_cast<char>(rig.Attr(row, c));
@@ -142,8 +122,8 @@ TEST(DrawShadow, RewritesAttributesOnTheChosenSide) {
   };
   for (const auto& c : cases) {
     Rig rig;
-    Pattern(rig);
-    const auto before = Screen(rig);
+    rig.FillPattern();
+    const auto before = rig.Cells();
     DrawShadow(rig.console(), 10, 4, 15, 7, 8, c.side);
     for (int row = 4; row <= 8; ++row) {
       for (int column = 6; column <= 19; ++column) {
@@ -319,8 +299,8 @@ TEST(SweepIfDue, StepsWhenTheClockHasMoved) {
 
 TEST(SaveRegion, RestoreGivesBackEveryCell) {
   Rig rig;
-  Pattern(rig);
-  const auto before = Screen(rig);
+  rig.FillPattern();
+  const auto before = rig.Cells();
   RegionBuffer buffer(2001);
   SaveRegion(rig.console(), 10, 5, 40, 12, buffer);
   // Character, then attribute, row by row from the top left.
@@ -332,7 +312,7 @@ TEST(SaveRegion, RestoreGivesBackEveryCell) {
   DrawShadow(rig.console(), 12, 5, 38, 10, 8, kShadowLeft);
   DrawButton(rig.console(), kRaisedButton, 20, 7, "~Yes", 0, 2, 14, 0, 4, -1);
   RestoreRegion(rig.console(), 10, 5, 40, 12, buffer);
-  EXPECT_EQ(Screen(rig), before);
+  EXPECT_EQ(rig.Cells(), before);
 }
 
 TEST(ScrollRegion, DirectionAndFill) {
@@ -377,12 +357,12 @@ TEST(ScrollRegion, DirectionAndFill) {
 
 TEST(CopyPage, WholePageBothWays) {
   Rig rig;
-  Pattern(rig);
-  const auto before = Screen(rig);
+  rig.FillPattern();
+  const auto before = rig.Cells();
   CopyPage(rig.console(), 0, 2);
   Backdrop(rig);
   CopyPage(rig.console(), 2, 0);
-  EXPECT_EQ(Screen(rig), before);
+  EXPECT_EQ(rig.Cells(), before);
 }
 
 TEST(SetUpTextScreen, RowsCursorAndMouse) {

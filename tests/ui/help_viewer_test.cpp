@@ -64,26 +64,6 @@ void SetRows(Rig& rig, int rows) {
   rig.state().screenRows = rows;
 }
 
-// A screen full of different characters and attributes.
-void Pattern(Rig& rig) {
-  for (int row = 1; row <= rig.machine().video.rows(); ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      rig.console().Poke(row, column, static_cast<uint8_t>(row * 7 + column),
-                         static_cast<uint8_t>(row * 13 + column * 3));
-    }
-  }
-}
-
-std::vector<Cell> Screen(Rig& rig) {
-  std::vector<Cell> cells;
-  for (int row = 1; row <= platform::Video::kMaxRows; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      cells.push_back(rig.machine().video.Get(0, row, column));
-    }
-  }
-  return cells;
-}
-
 // The sweep on the title row, as the start-up leaves it.
 void StartSweep(Rig& rig) {
   rig.state().spotlightColumn = 1;
@@ -156,7 +136,7 @@ TEST(HelpViewer, KeysScrollTheDirectorySection) {
 TEST(HelpViewer, DrawsItsFrameTitleAndHeadingsOnTheCoveredScreen) {
   Rig rig;
   WriteProgram(rig);
-  Pattern(rig);
+  rig.FillPattern();
   int sweepLeft = 2;
   Open(rig, {}, sweepLeft);
   ASSERT_TRUE(rig.Running()) << rig.failure();
@@ -265,8 +245,8 @@ TEST(HelpViewer, EveryWayOfClosingPutsTheScreenBack) {
     Rig rig;
     WriteProgram(rig);
     rig.state().mouseActive = true;
-    Pattern(rig);
-    const auto before = Screen(rig);
+    rig.FillPattern();
+    const auto before = rig.Cells();
     int sweepLeft = 2;
     Open(rig, {}, sweepLeft);
     rig.Keys({"PgDn", "Down"});
@@ -277,7 +257,7 @@ TEST(HelpViewer, EveryWayOfClosingPutsTheScreenBack) {
     EXPECT_EQ(rig.Attr(4, 13), 0x3A) << c.how;
     rig.Advance(0.2);
     EXPECT_FALSE(rig.Running()) << c.how;
-    EXPECT_TRUE(Screen(rig) == before) << c.how;
+    EXPECT_TRUE(rig.Cells() == before) << c.how;
     EXPECT_EQ(rig.state().textOutput.background, 0) << c.how;
     EXPECT_TRUE(rig.machine().mouse.PointerVisible()) << c.how;
   }
@@ -339,7 +319,7 @@ TEST(HelpViewer, TitleModeRedrawsTheTitleBarAndRunsTheSweep) {
   {
     Rig rig;
     WriteProgram(rig);
-    Pattern(rig);
+    rig.FillPattern();
     StartSweep(rig);
     int sweepLeft = 2;
     rig.Start([&] {
@@ -368,9 +348,9 @@ TEST(HelpViewer, TitleModeRedrawsTheTitleBarAndRunsTheSweep) {
   {
     Rig rig;
     WriteProgram(rig);
-    Pattern(rig);
+    rig.FillPattern();
     StartSweep(rig);
-    const auto before = Screen(rig);
+    const auto before = rig.Cells();
     int sweepLeft = 5;
     rig.Start([&] {
       HelpViewer(rig.console(), 1, title, "HELP: Configuration", 226, 277, sweepLeft, 79);
@@ -383,7 +363,7 @@ TEST(HelpViewer, TitleModeRedrawsTheTitleBarAndRunsTheSweep) {
     EXPECT_EQ(sweepLeft, 5);
     rig.Key("Esc");
     rig.Advance(0.2);
-    EXPECT_TRUE(Screen(rig) == before);
+    EXPECT_TRUE(rig.Cells() == before);
   }
 }
 

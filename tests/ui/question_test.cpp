@@ -17,26 +17,6 @@ namespace {
 using platform::Cell;
 using test::Rig;
 
-// A screen full of different characters and attributes.
-void Pattern(Rig& rig) {
-  for (int row = 1; row <= rig.machine().video.rows(); ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      rig.console().Poke(row, column, static_cast<uint8_t>(row * 7 + column),
-                         static_cast<uint8_t>(row * 13 + column * 3));
-    }
-  }
-}
-
-std::vector<Cell> Screen(Rig& rig) {
-  std::vector<Cell> cells;
-  for (int row = 1; row <= platform::Video::kMaxRows; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      cells.push_back(rig.machine().video.Get(0, row, column));
-    }
-  }
-  return cells;
-}
-
 TEST(AskYesNo, OnlyYAndNAnswerInEitherCase) {
   struct Case {
     std::vector<std::string_view> keys;  // the last one answers
@@ -66,9 +46,9 @@ TEST(AskYesNo, OnlyYAndNAnswerInEitherCase) {
 TEST(AskYesNo, StandsInTheMiddleWithItsShadowAndCursor) {
   Rig rig;
   rig.machine().video.SetMode(43);
-  Pattern(rig);
+  rig.FillPattern();
   rig.console().ShowCursor(false);
-  const auto before = Screen(rig);
+  const auto before = rig.Cells();
 
   const std::string prompt(40, 'P');  // " (Y/N)?" makes 47: (80 - 47) / 2 = 16.5 -> 16
   int answer = -1;
@@ -115,7 +95,7 @@ TEST(AskYesNo, StandsInTheMiddleWithItsShadowAndCursor) {
   rig.Keys({"q", "n"});
   EXPECT_FALSE(rig.Running());
   EXPECT_EQ(answer, 0);
-  EXPECT_EQ(Screen(rig), before);
+  EXPECT_EQ(rig.Cells(), before);
   EXPECT_FALSE(rig.Cursor().visible);
 }
 
