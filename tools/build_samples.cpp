@@ -10,15 +10,28 @@
 // malformed source leaves the output directory as it was.
 //
 // A source file is a header of "Key: value" lines, a line of exactly "----", and the text.
-// Snippet keys: Subject, Author, Code, Extract (required); Origin, Date, Mark (optional).
-// Article keys: Subject, Author (required); Mark (optional). Mark is none, new or special.
-// Sources are UTF-8; every character must exist in code page 437, which the files use.
+// Snippet keys: Subject, Author, Code, Extract (required); Origin, Date, Mark, PostIt, Vary
+// (optional). Article keys: Subject, Author (required); Mark (optional). Mark is none, new or
+// special. Sources are UTF-8; every character must exist in code page 437, which the files use.
+//
+// Templates: each "Vary: NAME = a | b | c" line gives a parameter and its values; the source
+// stands for one snippet per combination (the first Vary line varies slowest), with {NAME}
+// replaced in the header values and the text, and {#} by the combination's number. Several
+// names can move together: "Vary: A / B = a1 / b1 | a2 / b2". In a snippet's text, the lines
+// between "@repeat COUNT" and "@end" are written COUNT times, with {i} the repetition's number
+// and {r} a number from 0 to 999 that changes from line to line.
+//
+// "PostIt: files/NAME.EXT.hex" makes the snippet a PostIt program that carries the file
+// NAME.EXT: its bytes are the hexadecimal pairs of that file (from ";" to the end of a line is
+// a comment), the path is relative to SOURCE_DIR, and the snippet's own text, if any, stands in
+// front of the program.
 //
 // In an article's text, "@frame TITLE" starts a frame that runs up to the next directive and
 // "@heading TITLE" puts a heading into the frame list; the directives become the article's
 // frame table and the other lines its body, whose first line is the article's title.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +46,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "library/postit.h"
 
 namespace fs = std::filesystem;
 
@@ -200,6 +215,7 @@ struct Source {
   fs::path file;
   std::map<std::string, std::string> fields;  // lower-case key -> code page 437 value
   std::map<std::string, std::size_t> fieldLines;
+  std::vector<SourceLine> vary;                // the "Vary:" values, in order
   std::vector<SourceLine> body;
 };
 
@@ -240,6 +256,10 @@ Source ReadSource(const fs::path& file, const std::set<std::string>& keys) {
     }
     const std::string key = Lower(Trim(line.substr(0, colon)));
     if (keys.count(key) == 0) Fail(file, n + 1, "unknown header key \"" + Trim(line.substr(0, colon)) + "\"");
+    if (key == "vary") {
+      source.vary.push_back({ToCodePage437(Trim(line.substr(colon + 1)), file, n + 1), n + 1});
+      continue;
+    }
     if (source.fields.count(key) != 0) Fail(file, n + 1, "header key \"" + Trim(line.substr(0, colon)) + "\" given twice");
     source.fields[key] = ToCodePage437(Trim(line.substr(colon + 1)), file, n + 1);
     source.fieldLines[key] = n + 1;
@@ -259,8 +279,135 @@ Source ReadSource(const fs::path& file, const std::set<std::string>& keys) {
     }
     source.body.push_back(std::move(line));
   }
-  if (source.body.empty()) Fail(file, 0, "has no text after the \"----\" line");
+  if (source.body.empty() && source.fields.count("postit") == 0) Fail(file, 0, "has no text after the \"----\" line");
   return source;
+}
+
+// ---------------------------------------------------------------------------------------
+// Templates: Vary, {NAME}, @repeat.
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const auto end = text.find(separator, start);
+    parts.push_back(Trim(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+using Parameters = std::vector<std::pair<std::string, std::string>>;  // "{NAME}" -> value
+
+std::string Substitute(std::string text, const Parameters& parameters) {
+  for (const auto& [placeholder, value] : parameters) {
+    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
+      text.replace(at, placeholder.size(), value);
+    }
+  }
+  return text;
+}
+
+// Every combination of the Vary values, first line slowest.
+std::vector<Parameters> Combinations(const Source& source) {
+  std::vector<Parameters> combinations = {{}};
+  for (const SourceLine& line : source.vary) {
+    const auto equals = line.text.find('=');
+    if (equals == std::string::npos) Fail(source.file, line.number, "Vary is not \"NAME = value | value ...\"");
+    const auto names = Split(std::string_view(line.text).substr(0, equals), '/');
+    const auto values = Split(std::string_view(line.text).substr(equals + 1), '|');
+    for (const auto& name : names) {
+      if (name.empty() || name.find_first_of("{}#") != std::string::npos) {
+        Fail(source.file, line.number, "Vary names a parameter \"" + name + "\"");
+      }
+    }
+    std::vector<Parameters> next;
+    for (const auto& combination : combinations) {
+      for (const auto& value : values) {
+        const auto parts = Split(value, '/');
+        if (parts.size() != names.size()) {
+          Fail(source.file, line.number, "the value \"" + value + "\" does not give all " + std::to_string(names.size()) + " parameters");
+        }
+        Parameters parameters = combination;
+        for (std::size_t k = 0; k < names.size(); ++k) parameters.emplace_back("{" + names[k] + "}", parts[k]);
+        next.push_back(std::move(parameters));
+      }
+    }
+    combinations = std::move(next);
+  }
+  return combinations;
+}
+
+// One snippet of a template: header values and text with the parameters in place and the
+// @repeat blocks written out.
+Source Expand(const Source& source, Parameters parameters, std::size_t number, std::uint32_t& random) {
+  parameters.emplace_back("{#}", std::to_string(number));
+  Source out;
+  out.file = source.file;
+  out.fieldLines = source.fieldLines;
+  for (const auto& [key, value] : source.fields) out.fields[key] = Substitute(value, parameters);
+
+  for (std::size_t n = 0; n < source.body.size(); ++n) {
+    const SourceLine& line = source.body[n];
+    if (line.text.rfind("@repeat", 0) != 0 || (line.text.size() > 7 && line.text[7] != ' ')) {
+      out.body.push_back({Substitute(line.text, parameters), line.number});
+      continue;
+    }
+    const std::string count = Trim(Substitute(line.text.substr(7), parameters));
+    if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos || count.size() > 4) {
+      Fail(source.file, line.number, "@repeat needs a count of 0 to 9999, not \"" + count + "\"");
+    }
+    std::size_t end = n + 1;
+    while (end < source.body.size() && source.body[end].text != "@end") ++end;
+    if (end == source.body.size()) Fail(source.file, line.number, "@repeat without @end");
+    const std::size_t times = std::stoul(count);
+    for (std::size_t i = 1; i <= times; ++i) {
+      for (std::size_t k = n + 1; k < end; ++k) {
+        Parameters inner = parameters;
+        inner.emplace_back("{i}", std::to_string(i));
+        std::string text = source.body[k].text;
+        for (auto at = text.find("{r}"); at != std::string::npos; at = text.find("{r}", at)) {
+          random = random * 1103515245u + 12345u;
+          text.replace(at, 3, std::to_string((random >> 16) % 1000));
+        }
+        out.body.push_back({Substitute(text, inner), source.body[k].number});
+      }
+    }
+    n = end;
+  }
+  for (const auto& line : out.body) {
+    if (line.text.size() > kMaxLineBytes) {
+      Fail(source.file, line.number, "line is " + std::to_string(line.text.size()) + " bytes long once filled in, at most " +
+                                         std::to_string(kMaxLineBytes) + " fit");
+    }
+  }
+  return out;
+}
+
+std::vector<Source> ExpandTemplate(const Source& source) {
+  std::vector<Source> snippets;
+  std::uint32_t random = 1996;
+  std::size_t number = 0;
+  for (const auto& parameters : Combinations(source)) snippets.push_back(Expand(source, parameters, ++number, random));
+  return snippets;
+}
+
+// The bytes a "PostIt:" source names: hexadecimal pairs, ";" comments.
+std::string ReadHexFile(const fs::path& file) {
+  std::string bytes;
+  const auto lines = ReadLines(file);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string_view line = std::string_view(lines[n]).substr(0, lines[n].find(';'));
+    std::string digits;
+    for (const char c : line) {
+      if (c == ' ' || c == '\t') continue;
+      if (!std::isxdigit(static_cast<unsigned char>(c))) Fail(file, n + 1, std::string("'") + c + "' is not a hexadecimal digit");
+      digits.push_back(c);
+    }
+    if (digits.size() % 2 != 0) Fail(file, n + 1, "an odd number of hexadecimal digits");
+    for (std::size_t k = 0; k < digits.size(); k += 2) bytes.push_back(static_cast<char>(std::stoi(digits.substr(k, 2), nullptr, 16)));
+  }
+  return bytes;
 }
 
 // A header value, checked against the width of its field.
@@ -302,8 +449,8 @@ struct PacketFiles {
 };
 
 // The index record: mark, position, lineCount, postitCode, subject, author.
-std::string IndexRecord(char mark, std::size_t position, std::size_t lineCount, std::string_view subject,
-                        std::string_view author) {
+std::string IndexRecord(char mark, std::size_t position, std::size_t lineCount, char postitCode,
+                        std::string_view subject, std::string_view author) {
   // Records marked new look as the installer of monthly packets writes them: the position
   // with a leading blank.
   const std::string positionText = (mark == kMarkNew ? " " : "") + std::to_string(position);
@@ -311,16 +458,16 @@ std::string IndexRecord(char mark, std::size_t position, std::size_t lineCount, 
   record += mark;
   record += Text(positionText, 10);
   record += Decimal(lineCount, 4);
-  record += ' ';
+  record += postitCode;
   record += Text(subject, 31);
   record += Text(author, 31);
   return record;
 }
 
-const std::set<std::string> kSnippetKeys = {"subject", "author", "origin", "date", "code", "extract", "mark"};
+const std::set<std::string> kSnippetKeys = {"subject", "author", "origin", "date", "code", "extract", "mark", "postit", "vary"};
 const std::set<std::string> kArticleKeys = {"subject", "author", "mark"};
 
-void AddSnippet(PacketFiles& packet, const Source& source) {
+void AddSnippet(PacketFiles& packet, Source source, const fs::path& sourceRoot) {
   // The searches compare subjects in upper case, as the add dialog stores them.
   const std::string subject = Upper(Field(source, "subject", 31, true));
   const std::string author = Field(source, "author", 31, true);
@@ -330,6 +477,23 @@ void AddSnippet(PacketFiles& packet, const Source& source) {
   const std::string extract = Upper(Field(source, "extract", 12, true));
   if (!IsDosFileName(extract)) {
     Fail(source.file, source.fieldLines.at("extract"), "Extract \"" + extract + "\" is not a DOS 8.3 file name");
+  }
+  char postitCode = ' ';
+  if (const auto it = source.fields.find("postit"); it != source.fields.end()) {
+    const fs::path carried = sourceRoot / it->second;
+    if (Upper(carried.extension().string()) != ".HEX") Fail(source.file, source.fieldLines.at("postit"), "PostIt names a file that does not end in .hex");
+    const std::string postitName = Upper(carried.stem().string());
+    if (!quill::library::CanCarryPostItName(postitName)) {
+      Fail(source.file, source.fieldLines.at("postit"), "\"" + postitName + "\" cannot be carried (an 8.3 name without quotes, not ending in U)");
+    }
+    if (!fs::is_regular_file(carried)) Fail(source.file, source.fieldLines.at("postit"), carried.generic_string() + " does not exist");
+    for (auto& line : quill::library::EncodePostIt(ReadHexFile(carried), postitName)) source.body.push_back({std::move(line), 0});
+    std::vector<std::string> lines;
+    for (const auto& line : source.body) lines.push_back(line.text);
+    if (!quill::library::IsPostItSnippet(lines)) {
+      Fail(source.file, 0, "the text in front of the PostIt program hides its mark (use apostrophe comments)");
+    }
+    postitCode = 0;
   }
   if (source.body.size() > kMaxSnippetLines) {
     Fail(source.file, 0, "has " + std::to_string(source.body.size()) + " lines, at most " +
@@ -346,7 +510,7 @@ void AddSnippet(PacketFiles& packet, const Source& source) {
   header += Text(date, 23);
   header += Text(code, 23);
   header += Decimal(source.body.size(), 4);
-  header += ' ';  // postitCode: an ordinary snippet
+  header += postitCode;
   header += Decimal(byteCount, 9);
   header += Text(extract, 12);
   if (header.size() != kHeaderSize) throw std::logic_error("snippet header is not 165 bytes");
@@ -356,7 +520,7 @@ void AddSnippet(PacketFiles& packet, const Source& source) {
     packet.text += line.text;
     packet.text += kLineEnd;
   }
-  packet.index += IndexRecord(Mark(source), position, source.body.size(), subject, author);
+  packet.index += IndexRecord(Mark(source), position, source.body.size(), postitCode, subject, author);
   ++packet.entries;
 }
 
@@ -421,7 +585,7 @@ void AddArticle(PacketFiles& tutorial, const Source& source) {
       tutorial.text += kLineEnd;
     }
   }
-  tutorial.index += IndexRecord(Mark(source), position, lineCount, subject, author);
+  tutorial.index += IndexRecord(Mark(source), position, lineCount, ' ', subject, author);
   ++tutorial.entries;
 }
 
@@ -464,14 +628,17 @@ std::vector<PacketFiles> BuildLibrary(const fs::path& sourceRoot) {
       }
       std::sort(files.begin(), files.end());
       if (files.empty()) Fail(dir, 0, "holds no *.txt sources");
-      if (files.size() > kMaxSnippets) Fail(dir, 0, "holds more than 999 sources");
       for (const fs::path& file : files) {
         if (folder.articles) {
           AddArticle(packet, ReadSource(file, kArticleKeys));
         } else {
-          AddSnippet(packet, ReadSource(file, kSnippetKeys));
+          for (auto& snippet : ExpandTemplate(ReadSource(file, kSnippetKeys))) {
+            if (packet.entries == kMaxSnippets) Fail(dir, 0, "holds more than 999 snippets");
+            AddSnippet(packet, std::move(snippet), sourceRoot);
+          }
         }
       }
+      if (packet.entries > kMaxSnippets) Fail(dir, 0, "holds more than 999 articles");
       library.push_back(std::move(packet));
     }
   }
