@@ -4,7 +4,8 @@
 
 set(QUILL_SAMPLES_DIR ${CMAKE_BINARY_DIR}/samples)
 set(QUILL_SAMPLES_STAMP ${CMAKE_BINARY_DIR}/samples.stamp)
-file(GLOB_RECURSE QUILL_SAMPLE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/samples/*.txt)
+file(GLOB_RECURSE QUILL_SAMPLE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/samples/*.txt
+     ${CMAKE_SOURCE_DIR}/samples/files/*)
 
 # The stamp sits beside the output directory, so that a copy of the library holds packets only.
 add_custom_command(
