@@ -55,6 +55,7 @@ class EntryField {
         extraction_(fieldMode == kExtractionField) {}
 
   std::string Run(const std::string& start);
+  bool endedByEsc() const { return endedByEsc_; }
 
  private:
   void SetText(std::string_view text);
@@ -81,6 +82,7 @@ class EntryField {
   int fieldRow_ = 1;
   int fieldColumn_ = 1;
   float lastSweep_ = 0.0f;
+  bool endedByEsc_ = false;
 };
 
 std::string EntryField::Run(const std::string& start) {
@@ -105,6 +107,7 @@ std::string EntryField::Run(const std::string& start) {
         return text::TrimRight(working_);
       case key::kEsc:
         console_.ShowCursor(false);
+        endedByEsc_ = true;
         return "";
       case key::kAltP:
         if (!extraction_) break;
@@ -282,9 +285,11 @@ void EntryField::DrawPathLine(int entry, const std::string& fileName, bool highl
 }  // namespace
 
 std::string TextEntryField(Console& console, int maxLength, int width, std::string& text,
-                           int sweepLeft, int sweepRight, int idleMode, int fieldMode) {
+                           int sweepLeft, int sweepRight, int idleMode, int fieldMode,
+                           bool* endedByEsc) {
   EntryField field(console, maxLength, width, sweepLeft, sweepRight, idleMode, fieldMode);
   text = field.Run(text);
+  if (endedByEsc != nullptr) *endedByEsc = field.endedByEsc();
   return text;
 }
 

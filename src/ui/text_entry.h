@@ -28,8 +28,10 @@ inline constexpr std::string_view kSwitchCommand = "sWiTcH iT";
 //   Alt+P  kSwitchCommand (extraction field only).
 // While waiting with idleMode kEntrySweep it steps the title row's sweep between sweepLeft and
 // sweepRight (both 0: no sweep). The extraction field's path list reads and changes
-// defaultExtraction. The text cursor is hidden when the field returns.
+// defaultExtraction. The text cursor is hidden when the field returns. When `endedByEsc` is
+// given it tells whether the user left with Esc, which a caller may take as "keep the old value".
 std::string TextEntryField(Console& console, int maxLength, int width, std::string& text,
-                           int sweepLeft, int sweepRight, int idleMode, int fieldMode);
+                           int sweepLeft, int sweepRight, int idleMode, int fieldMode,
+                           bool* endedByEsc = nullptr);
 
 }  // namespace quill::ui
