@@ -1,0 +1,15 @@
+// The settings screen: the settings kept in the program's own file, in the three folders
+// "Global", "Sound" and "Paths", changed one item at a time by keyboard. Every change is made
+// in ProgramState at once; leaving after any change writes the settings back to the file.
+#pragma once
+
+#include "ui/console.h"
+
+namespace quill {
+
+// Runs the screen until Esc. `restart` becomes -1 when the memory allocation or the screen
+// height was changed (the screen then leaves its restart box on display after a key), else 0
+// (the screen under it is put back as it was).
+void SettingsScreen(ui::Console& console, int& restart);
+
+}  // namespace quill
