@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "library/postit.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +134,19 @@ std::vector<BuiltPacket> PacketsIn(const fs::path& dir, std::string_view textExt
   return packets;
 }
 
+// The header and text lines of the snippet that `record` points to.
+struct Snippet {
+  std::string header;
+  std::vector<std::string> lines;
+};
+
+Snippet SnippetAt(const BuiltPacket& packet, const IndexRecord& record) {
+  const std::string_view rest = std::string_view(packet.text).substr(static_cast<std::size_t>(record.position) - 1);
+  Snippet snippet{std::string(rest.substr(0, kHeaderSize)), SplitLines(rest.substr(kHeaderSize))};
+  snippet.lines.resize(std::min<std::size_t>(snippet.lines.size(), static_cast<std::size_t>(record.lineCount)));
+  return snippet;
+}
+
 // The library under samples/, built once for all tests of this file.
 class SampleLibrary : public ::testing::Test {
  protected:
@@ -159,7 +174,7 @@ TEST_F(SampleLibrary, HoldsTheFoldersAndNamesTheReaderLists) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(Output())) names.insert(entry.path().filename().string());
   for (const char* expected : {"AI.YEW", "AI.IDX", "GRAPHICS.YEW", "GRAPHICS.IDX", "DOS.YEW", "DOS.IDX", "MIXBAG.YEW",
-                               "MIXBAG.IDX", "MYCODE.CST", "MYCODE.CDX", "TOOLBOX.CST", "TOOLBOX.CDX", "QBTUTOR.TUT",
+                               "MIXBAG.IDX", "ALGOR.YEW", "ALGOR.IDX", "MYCODE.CST", "MYCODE.CDX", "TOOLBOX.CST", "TOOLBOX.CDX", "QBTUTOR.TUT",
                                "QBTUTOR.TDX", "GFXTUTOR.TUT", "GFXTUTOR.TDX"}) {
     EXPECT_EQ(names.count(expected), 1u) << expected;
   }
@@ -294,6 +309,74 @@ TEST_F(SampleLibrary, ShowsOffTheReadersFeatures) {
   EXPECT_TRUE(tab && include && quotedApostrophe && longLine);
 }
 
+// The big packet is there to page, scroll and sort: the list must show what each sort does.
+TEST_F(SampleLibrary, AlgorPacketIsBigAndVariedEnoughToPageAndSort) {
+  const auto packets = PacketsIn(Output(), ".YEW", ".IDX");
+  const auto algor = std::find_if(packets.begin(), packets.end(), [](const auto& p) { return p.name == "ALGOR"; });
+  ASSERT_NE(algor, packets.end());
+  const auto records = ReadIndex(algor->index);
+  EXPECT_GE(records.size(), 300u);
+  EXPECT_LE(records.size(), 999u);
+
+  std::set<std::size_t> countDigits;
+  std::map<std::string, int> authors, lowerAuthors;
+  std::map<std::string, int> subjectStarts;
+  std::set<std::string> subjects;
+  for (const auto& record : records) {
+    countDigits.insert(std::to_string(record.lineCount).size());
+    const std::string author = Trimmed(record.author);
+    ++authors[author];
+    std::string lower = author;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ++lowerAuthors[lower];
+    subjects.insert(Trimmed(record.subject));
+    ++subjectStarts[record.subject.substr(0, 6)];
+  }
+  EXPECT_EQ(countDigits, (std::set<std::size_t>{1, 2, 3, 4})) << "line counts of 1 to 4 digits";
+  for (const long count : {1L, 2L, 9L, 10L, 99L + 1}) {
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.lineCount == count; })) << count;
+  }
+  EXPECT_LT(lowerAuthors.size(), authors.size()) << "no two authors differ only in the case of a letter";
+  EXPECT_TRUE(std::any_of(authors.begin(), authors.end(), [](const auto& a) { return a.first[0] >= 'a' && a.first[0] <= 'z'; }))
+      << "no author starts with a small letter";
+  EXPECT_TRUE(std::any_of(authors.begin(), authors.end(), [](const auto& a) { return a.second >= 10; }))
+      << "no author with many snippets, so author sort shows no ties";
+  EXPECT_GE(subjects.size(), 50u);
+  EXPECT_TRUE(std::any_of(subjectStarts.begin(), subjectStarts.end(), [](const auto& s) { return s.second >= 2; }));
+  std::set<char> marks;
+  for (const auto& record : records) marks.insert(record.mark);
+  EXPECT_EQ(marks.size(), 3u) << "blank, new and special marks";
+}
+
+// MIXBAG carries HELLO.COM as a PostIt snippet: the reader recognises it and decodes the
+// bytes of samples/files/HELLO.COM.hex.
+TEST_F(SampleLibrary, PostItSnippetDecodesToTheFileItCarries) {
+  const auto packets = PacketsIn(Output(), ".YEW", ".IDX");
+  int found = 0;
+  for (const auto& packet : packets) {
+    for (const auto& record : ReadIndex(packet.index)) {
+      const Snippet snippet = SnippetAt(packet, record);
+      if (!quill::library::IsPostItSnippet(snippet.lines)) {
+        EXPECT_EQ(record.postitCode, ' ') << packet.name << ": " << record.subject;
+        continue;
+      }
+      ++found;
+      SCOPED_TRACE(packet.name + ": " + record.subject);
+      EXPECT_EQ(record.postitCode, '\0');
+      EXPECT_EQ(snippet.header[143], '\0');
+      const auto details = quill::library::FindPostItDetails(snippet.lines);
+      ASSERT_TRUE(details.has_value());
+      EXPECT_EQ(details->postitName, "HELLO.COM");
+      const std::string bytes = quill::library::DecodePostIt(snippet.lines);
+      EXPECT_EQ(static_cast<int64_t>(bytes.size()), details->postitSize);
+      EXPECT_EQ(bytes.substr(0, 8), "\xBA\x08\x01\xB4\x09\xCD\x21\xC3") << "mov dx, 108h; mov ah, 9; int 21h; ret";
+      EXPECT_EQ(bytes.back(), '$');
+      EXPECT_NE(bytes.find(" Greetings from the Lantern BBS! "), std::string::npos);
+    }
+  }
+  EXPECT_EQ(found, 1);
+}
+
 // A small library built from sources written here, so the expected bytes can be spelled out.
 TEST(SampleBuilder, WritesHeadersAndRecordsByteForByte) {
   TempDir dir;
@@ -345,6 +428,44 @@ TEST(SampleBuilder, WritesArticlesWithTheirFrameTables) {
   EXPECT_EQ(records[1].lineCount, 2);
 }
 
+TEST(SampleBuilder, ExpandsTemplatesAndEncodesPostItFiles) {
+  TempDir dir;
+  WriteText(dir.path() / "in/basics/ALGOR/t.txt",
+            "Subject: Sort {N} for {WHO}\nAuthor: {WHO}\nOrigin: {WHERE}\nCode: QBASIC\nExtract: S{#}.BAS\n"
+            "Vary: WHO / WHERE = Ann / here | bob / there\nVary: N = 0 | 2\n----\nREM {WHO} {N}\n"
+            "@repeat {N}\nDATA {i}, {r}\n@end\nEND\n");
+  WriteText(dir.path() / "in/files/DATA.BIN.hex", "00 ff ; a comment\nE3 22 55\n");
+  WriteText(dir.path() / "in/basics/ALGOR/u.txt",
+            "Subject: Carried\nAuthor: C\nCode: QBASIC\nExtract: C.BAS\nPostIt: files/DATA.BIN.hex\n----\n' ahead\n");
+  const auto result = RunBuilder(dir.path() / "in", dir.path() / "out", dir.path());
+  ASSERT_EQ(result.status, 0) << result.errors;
+
+  BuiltPacket packet{"ALGOR", ".YEW", ReadBytes(dir.path() / "out/ALGOR.YEW"), ReadBytes(dir.path() / "out/ALGOR.IDX")};
+  const auto records = ReadIndex(packet.index);
+  ASSERT_EQ(records.size(), 5u);
+  const std::vector<std::string> subjects = {"SORT 0 FOR ANN", "SORT 2 FOR ANN", "SORT 0 FOR BOB", "SORT 2 FOR BOB", "CARRIED"};
+  for (std::size_t i = 0; i < subjects.size(); ++i) EXPECT_EQ(Trimmed(records[i].subject), subjects[i]);
+  EXPECT_EQ(Trimmed(records[2].author), "bob");
+
+  const Snippet second = SnippetAt(packet, records[1]);
+  EXPECT_EQ(Trimmed(std::string_view(second.header).substr(62, 31)), "here");
+  EXPECT_EQ(Trimmed(std::string_view(second.header).substr(153, 12)), "S2.BAS");
+  ASSERT_EQ(second.lines.size(), 4u);
+  EXPECT_EQ(second.lines[0], "REM Ann 2");
+  EXPECT_EQ(second.lines[1].substr(0, 8), "DATA 1, ");
+  EXPECT_EQ(second.lines[2].substr(0, 8), "DATA 2, ");
+  EXPECT_NE(second.lines[1], second.lines[2]);
+  EXPECT_EQ(second.lines[3], "END");
+  EXPECT_EQ(SnippetAt(packet, records[0]).lines, (std::vector<std::string>{"REM Ann 0", "END"}));
+
+  const Snippet carried = SnippetAt(packet, records[4]);
+  EXPECT_EQ(records[4].postitCode, '\0');
+  EXPECT_EQ(carried.header[143], '\0');
+  EXPECT_EQ(carried.lines.front(), "' ahead");
+  EXPECT_EQ(quill::library::DecodePostIt(carried.lines), std::string("\x00\xFF\xE3\x22\x55", 5));
+  EXPECT_EQ(quill::library::FindPostItDetails(carried.lines)->postitName, "DATA.BIN");
+}
+
 TEST(SampleBuilder, RefusesMalformedSourcesAndWritesNothing) {
   const std::string good = "Subject: S\nAuthor: A\nCode: QB\nExtract: X.BAS\n";
   struct Case {
@@ -368,11 +489,29 @@ TEST(SampleBuilder, RefusesMalformedSourcesAndWritesNothing) {
       {"packet name too long", "basics/TOOLONGNAME/1.txt", good + "----\nx\n", "DOS base name"},
       {"empty article title", "tutorials/T/1.txt", "Subject: S\nAuthor: A\n----\n@frame F\n\nx\n", "title"},
       {"frame without lines", "tutorials/T/1.txt", "Subject: S\nAuthor: A\n----\nT\n@frame F\n@frame G\nx\n", "no lines"},
+      {"Vary value short of a name", "basics/AI/1.txt", good + "Vary: A / B = 1 / 2 | 3\n----\nx\n", "all 2 parameters"},
+      {"Vary without values", "basics/AI/1.txt", good + "Vary: A\n----\nx\n", "Vary"},
+      {"@repeat without @end", "basics/AI/1.txt", good + "----\n@repeat 3\nx\n", "@end"},
+      {"@repeat without a count", "basics/AI/1.txt", good + "----\n@repeat many\nx\n@end\n", "count"},
+      {"a filled-in subject too long", "basics/AI/1.txt",
+       "Subject: S{X}\nAuthor: A\nCode: QB\nExtract: X\nVary: X = " + std::string(31, 'x') + "\n----\nx\n", "at most 31"},
+      {"more than 999 snippets", "basics/AI/1.txt", good + "Vary: A = " + [] {
+         std::string values = "0";
+         for (int k = 1; k < 1000; ++k) values += " | " + std::to_string(k);
+         return values;
+       }() + "\n----\nx\n", "999"},
+      {"PostIt file missing", "basics/AI/1.txt", good + "PostIt: files/NONE.BIN.hex\n----\n", "does not exist"},
+      {"PostIt name ending in U", "basics/AI/1.txt", good + "PostIt: files/A.MNU.hex\n----\n", "cannot be carried"},
+      {"PostIt mark hidden by the text in front", "basics/AI/1.txt",
+       good + "PostIt: files/OK.BIN.hex\n----\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
+       "hides its mark"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteText(dir.path() / "in/basics/DOS/ok.txt", good + "----\nPRINT 1\n");
+    WriteText(dir.path() / "in/files/OK.BIN.hex", "00\n");
+    WriteText(dir.path() / "in/files/A.MNU.hex", "00\n");
     WriteText(dir.path() / "in" / c.path, c.source);
     const auto result = RunBuilder(dir.path() / "in", dir.path() / "out", dir.path());
     EXPECT_NE(result.status, 0);
