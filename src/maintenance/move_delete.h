@@ -1,0 +1,88 @@
+// Moving a snippet to another packet and deleting a snippet, as the snippet list starts them
+// (Alt+M and Del), with the dialog that asks for the target packet, the byte copy between open
+// files, and the rename of the temporary files.
+//
+// A removal rebuilds the packet through "IDX.TMP" and "YEW.TMP" and puts them in place of the
+// index and the packet file by renaming them over the originals. Nothing of the packet is
+// changed until both temporary files are complete; if any step fails, the packet keeps its
+// old index and packet file, the temporary files are removed, and no snippet is lost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dosfiles.h"
+#include "ui/console.h"
+
+namespace quill::maintenance {
+
+inline constexpr std::string_view kIndexTemporary = "IDX.TMP";
+inline constexpr std::string_view kPacketTemporary = "YEW.TMP";
+
+// Asks for the packet a snippet is moved to, in a box in the middle of the screen. `targetName`
+// gives the text to start from and receives the name typed, in upper case ("" for Esc or a
+// blank field); the same name is returned. `kind` 0 shows " .YEW", 1000 " .CST", other values
+// no extension. The screen is put back as it was.
+std::string MoveTargetDialog(ui::Console& console, std::string& targetName, int kind);
+
+// An open file and the byte offset (from 0) the next read or write of a copy goes to.
+struct FileCursor {
+  platform::FileHandle handle = 0;
+  uint64_t offset = 0;
+};
+
+// Copies exactly `end` - `start` bytes from `from`'s offset to `to`'s offset, in pieces of 250
+// bytes and one last shorter piece; both offsets move on by the bytes copied. `start` and
+// `end` only give the length (nothing is copied when `end` <= `start`). 0, or the error of the
+// first failed read or write (a read that ends early is dos_error::kInputPastEnd); failures go
+// to the error trap through the file layer.
+int CopyByteRange(platform::DosFiles& files, int64_t start, int64_t end, FileCursor& from,
+                  FileCursor& to);
+
+// Renames `oldName` to `newName`, both made full paths first, so relative names in the current
+// directory work. 0, or the error of the step that failed after printing its message on a line
+// of its own at the cursor: "Error in Canonicalizing OldName$", "Error in Canonicalizing
+// NewName$" or "Error in Renaming Files" (for example when `newName` exists).
+int RenameFile(ui::Console& console, std::string_view oldName, std::string_view newName);
+
+// The full DOS path of a name ("C:\DIR\NAME.EXT", upper case) from the current drive and
+// directory. 0, or kBadFileName for a name that is not a DOS name, kDiskNotReady for a drive
+// that does not answer.
+int CanonicalName(const platform::DosFiles& files, std::string_view name, std::string& full);
+
+// What a removal did, for the snippet list.
+struct RemovalOutcome {
+  bool removed = false;        // the snippet left the packet: reload the list
+  bool packetGone = false;     // it was the packet's only snippet: both files are deleted,
+                               // close the list
+  bool targetCreated = false;  // a move made a new packet
+  // The directory's name list of this kind was rebuilt: the list hands back
+  // kDeletedPacketMarker, so the directory puts its selection on the first entry.
+  bool returnMarker = false;
+};
+
+// Deletes snippet `entry` (1-based, in index order) of packet `packetName` (base name, blanks
+// allowed) of `kind` (0 or 1000). `entryCount` is the number of records the list holds; when the
+// index no longer has that many records, or its positions make no sense, nothing is done.
+// When the packet is gone, the directory's list of that kind is rebuilt and its panel redrawn
+// in the saved directory page.
+RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, int kind,
+                             int entry, int entryCount);
+
+// Moves snippet `entry` of `packetName` to the end of packet `targetName` of the same kind
+// (created when it does not exist; asking the user first is the caller's part). The target
+// equal to the source does nothing. When a packet was created or removed, the directory's list
+// of that kind is rebuilt and its panel redrawn in the saved directory page.
+RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, int kind,
+                           int entry, int entryCount, std::string_view targetName);
+
+// The directory page the main loop keeps behind the snippet list.
+inline constexpr int kSavedDirectoryPage = 2;
+
+// Lists the packet files again into ProgramState (every kind, with the BASICS topics) and
+// redraws the open BASICS or CUSTOM panel of `kind` in the saved directory page, from its first
+// entry.
+void RebuildPacketList(ui::Console& console, int kind);
+
+}  // namespace quill::maintenance
