@@ -1,0 +1,481 @@
+#include "maintenance/move_delete.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "library/packet_files.h"
+#include "screens/folders.h"
+#include "screens/packet_directory.h"
+#include "ui/draw.h"
+#include "ui/text.h"
+#include "ui/text_entry.h"
+
+namespace quill::maintenance {
+
+namespace {
+
+using library::SnippetIndexRecord;
+using platform::DosFiles;
+using platform::FileHandle;
+using platform::OpenMode;
+namespace dos_error = platform::dos_error;
+
+constexpr std::size_t kPieceSize = 250;
+constexpr std::size_t kNameBufferSize = 128;  // a full path and its zero byte
+
+constexpr std::string_view kMovePrompt = "Move snippet to:        ";
+
+// The file layer's handles, closed when the step that opened them ends.
+class OpenFiles {
+ public:
+  explicit OpenFiles(DosFiles& files) : files_(files) {}
+  ~OpenFiles() { CloseAll(); }
+  OpenFiles(const OpenFiles&) = delete;
+  OpenFiles& operator=(const OpenFiles&) = delete;
+
+  int Open(std::string_view name, OpenMode mode, FileHandle& handle) {
+    const int error = files_.Open(name, mode, handle);
+    if (error == dos_error::kNone) handles_.push_back(handle);
+    return error;
+  }
+  // 0, or the first close that failed.
+  int CloseAll() {
+    int first = dos_error::kNone;
+    for (FileHandle handle : handles_) {
+      const int error = files_.Close(handle);
+      if (first == dos_error::kNone) first = error;
+    }
+    handles_.clear();
+    return first;
+  }
+
+ private:
+  DosFiles& files_;
+  std::vector<FileHandle> handles_;
+};
+
+bool Exists(const DosFiles& files, std::string_view name) {
+  platform::FindEntry entry;
+  return files.FindAny(name, 0, entry) == dos_error::kNone;
+}
+
+// The position field of a raw index record.
+int64_t PositionOf(const std::string& record) {
+  return SnippetIndexRecord::Decode(record).position;
+}
+
+// A raw record with its position written as a blank and the digits, the rest byte for byte.
+std::string WithPosition(std::string record, int64_t position) {
+  record.resize(SnippetIndexRecord::kSize, ' ');
+  record.replace(SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth,
+                 library::EncodeDecimal(position, SnippetIndexRecord::kPositionWidth, true));
+  return record;
+}
+
+int WriteWholeFile(DosFiles& files, std::string_view name, const std::vector<std::string>& parts) {
+  OpenFiles open(files);
+  FileHandle handle = 0;
+  int error = open.Open(name, OpenMode::Output, handle);
+  uint64_t offset = 0;
+  for (const std::string& part : parts) {
+    if (error != dos_error::kNone) break;
+    error = files.Write(handle, offset, part.data(), part.size());
+    offset += part.size();
+  }
+  const int closeError = open.CloseAll();
+  return error != dos_error::kNone ? error : closeError;
+}
+
+// Renames `oldName` to `newName`, or, with `overTarget`, puts it in place of `newName` in one
+// step, with the messages of RenameFile.
+int RenameStep(ui::Console& console, std::string_view oldName, std::string_view newName,
+               bool overTarget) {
+  DosFiles& files = console.machine().files;
+  std::string oldFull;
+  std::string newFull;
+  int error = CanonicalName(files, oldName, oldFull);
+  if (error != dos_error::kNone) {
+    console.Print("Error in Canonicalizing OldName$", true);
+    return error;
+  }
+  error = CanonicalName(files, newName, newFull);
+  if (error != dos_error::kNone) {
+    console.Print("Error in Canonicalizing NewName$", true);
+    return error;
+  }
+  error = overTarget ? files.Replace(oldFull, newFull) : files.Rename(oldFull, newFull);
+  if (error != dos_error::kNone) {
+    console.Print("Error in Renaming Files", true);
+    return error;
+  }
+  return dos_error::kNone;
+}
+
+// One removal: the packet, its records as the index holds them, and the snippet that goes.
+class Removal {
+ public:
+  Removal(ui::Console& console, std::string_view packetName, int kind)
+      : console_(console),
+        files_(console.machine().files),
+        base_(text::Trim(packetName)),
+        kind_(kind),
+        packetFile_(library::PacketFileName(base_, kind)),
+        indexFile_(library::IndexFileName(base_, kind)) {}
+
+  // Reads the index and the packet's size and checks that snippet `entry` can be taken out.
+  bool Prepare(int entry, int entryCount);
+  // Takes the snippet out; with a target, appends it to that packet first.
+  RemovalOutcome Run(const std::optional<std::string>& targetBase);
+
+ private:
+  struct Range {
+    int64_t from;  // 0-based offsets, [from, to)
+    int64_t to;
+  };
+
+  int CopyRanges(std::string_view toName, OpenMode mode, const std::vector<Range>& ranges,
+                 uint64_t toOffset);
+  int AppendToTarget(const std::string& targetBase, const Range& moved, bool& created);
+  void UndoNewTarget(const std::string& targetBase);
+  bool RemoveOnly();
+  bool WriteTemporaries();
+  bool PutTemporariesInPlace();
+  void RemoveTemporaries();
+
+  ui::Console& console_;
+  DosFiles& files_;
+  std::string base_;
+  int kind_;
+  std::string packetFile_;
+  std::string indexFile_;
+  std::vector<std::string> records_;
+  int entry_ = 0;
+  uint64_t packetSize_ = 0;
+  Range moved_{0, 0};  // the snippet's bytes
+};
+
+bool Removal::Prepare(int entry, int entryCount) {
+  if (base_.empty() || (kind_ != library::kCollectionKind && kind_ != library::kCustomKind)) {
+    return false;
+  }
+  if (library::ReadRecords(files_, indexFile_, SnippetIndexRecord::kSize, records_) !=
+      dos_error::kNone) {
+    return false;
+  }
+  const int count = static_cast<int>(records_.size());
+  if (count != entryCount || entry < 1 || entry > count) return false;
+
+  {
+    OpenFiles open(files_);
+    FileHandle packet = 0;
+    if (open.Open(packetFile_, OpenMode::BinaryRead, packet) != dos_error::kNone) return false;
+    if (files_.Length(packet, packetSize_) != dos_error::kNone) return false;
+    if (open.CloseAll() != dos_error::kNone) return false;
+  }
+
+  // A snippet runs from its position to the next one's; the last one to the end of the file.
+  const auto size = static_cast<int64_t>(packetSize_);
+  const int64_t p = PositionOf(records_[static_cast<std::size_t>(entry - 1)]);
+  const int64_t q = entry < count ? PositionOf(records_[static_cast<std::size_t>(entry)]) : size + 1;
+  const int64_t before = entry > 1 ? PositionOf(records_[static_cast<std::size_t>(entry - 2)]) : 0;
+  if (p < 1 || p <= before || q <= p || q > size + 1) return false;
+  if (count == 1 && p != 1) return false;
+  entry_ = entry;
+  moved_ = {p - 1, q - 1};
+  return true;
+}
+
+int Removal::CopyRanges(std::string_view toName, OpenMode mode, const std::vector<Range>& ranges,
+                        uint64_t toOffset) {
+  OpenFiles open(files_);
+  FileCursor from;
+  FileCursor to;
+  int error = open.Open(packetFile_, OpenMode::BinaryRead, from.handle);
+  if (error == dos_error::kNone) error = open.Open(toName, mode, to.handle);
+  to.offset = toOffset;
+  for (const Range& range : ranges) {
+    if (error != dos_error::kNone) break;
+    from.offset = static_cast<uint64_t>(range.from);
+    error = CopyByteRange(files_, range.from, range.to, from, to);
+  }
+  const int closeError = open.CloseAll();
+  return error != dos_error::kNone ? error : closeError;
+}
+
+// The snippet's bytes at the end of the target packet, then its record at the end of the
+// target index, so that the index never names bytes that are not there.
+int Removal::AppendToTarget(const std::string& targetBase, const Range& moved, bool& created) {
+  const std::string targetPacket = library::PacketFileName(targetBase, kind_);
+  const std::string targetIndex = library::IndexFileName(targetBase, kind_);
+  created = !Exists(files_, targetPacket);
+
+  uint64_t targetSize = 0;
+  uint64_t indexSize = 0;
+  {
+    OpenFiles open(files_);
+    FileHandle packet = 0;
+    FileHandle index = 0;
+    int error = open.Open(targetPacket, OpenMode::Binary, packet);
+    if (error == dos_error::kNone) error = files_.Length(packet, targetSize);
+    if (error == dos_error::kNone) error = open.Open(targetIndex, OpenMode::Binary, index);
+    if (error == dos_error::kNone) error = files_.Length(index, indexSize);
+    const int closeError = open.CloseAll();
+    if (error == dos_error::kNone) error = closeError;
+    if (error != dos_error::kNone) return error;
+  }
+
+  int error = CopyRanges(targetPacket, OpenMode::Binary, {moved}, targetSize);
+  if (error != dos_error::kNone) return error;
+
+  const std::string record = WithPosition(records_[static_cast<std::size_t>(entry_ - 1)],
+                                          static_cast<int64_t>(targetSize) + 1);
+  OpenFiles open(files_);
+  FileHandle index = 0;
+  error = open.Open(targetIndex, OpenMode::Binary, index);
+  if (error == dos_error::kNone) error = files_.Write(index, indexSize, record.data(), record.size());
+  const int closeError = open.CloseAll();
+  return error != dos_error::kNone ? error : closeError;
+}
+
+// A target that this move created and could not fill is taken away again.
+void Removal::UndoNewTarget(const std::string& targetBase) {
+  for (const std::string& name : {library::IndexFileName(targetBase, kind_),
+                                  library::PacketFileName(targetBase, kind_)}) {
+    if (Exists(files_, name)) files_.Kill(name);
+  }
+}
+
+// The packet's only snippet: both files go, the index first. When the packet file cannot be
+// deleted, the index is written back, so the packet stays as it was.
+bool Removal::RemoveOnly() {
+  if (files_.Kill(indexFile_) != dos_error::kNone) return false;
+  if (files_.Kill(packetFile_) != dos_error::kNone) {
+    WriteWholeFile(files_, indexFile_, records_);
+    return false;
+  }
+  return true;
+}
+
+// "IDX.TMP" with the records after the snippet moved up by its length, "YEW.TMP" with every
+// byte of the packet but the snippet's.
+bool Removal::WriteTemporaries() {
+  const int64_t length = moved_.to - moved_.from;
+  std::vector<std::string> index;
+  for (int i = 1; i <= static_cast<int>(records_.size()); ++i) {
+    const std::string& record = records_[static_cast<std::size_t>(i - 1)];
+    if (i < entry_) index.push_back(record);
+    if (i > entry_) index.push_back(WithPosition(record, PositionOf(record) - length));
+  }
+  std::vector<Range> kept{{0, moved_.from}};
+  if (moved_.to < static_cast<int64_t>(packetSize_)) {
+    kept.push_back({moved_.to, static_cast<int64_t>(packetSize_)});
+  }
+  return WriteWholeFile(files_, kIndexTemporary, index) == dos_error::kNone &&
+         CopyRanges(kPacketTemporary, OpenMode::Output, kept, 0) == dos_error::kNone;
+}
+
+// The index is replaced first: should the packet file then fail to be replaced, the old index
+// is put back from the records read at the start, which match the packet file still in place.
+bool Removal::PutTemporariesInPlace() {
+  if (RenameStep(console_, kIndexTemporary, indexFile_, true) != dos_error::kNone) return false;
+  if (RenameStep(console_, kPacketTemporary, packetFile_, true) != dos_error::kNone) {
+    if (WriteWholeFile(files_, kIndexTemporary, records_) == dos_error::kNone) {
+      RenameStep(console_, kIndexTemporary, indexFile_, true);
+    }
+    return false;
+  }
+  return true;
+}
+
+void Removal::RemoveTemporaries() {
+  for (std::string_view name : {kIndexTemporary, kPacketTemporary}) {
+    if (Exists(files_, name)) files_.Kill(name);
+  }
+}
+
+RemovalOutcome Removal::Run(const std::optional<std::string>& targetBase) {
+  RemovalOutcome outcome;
+  const bool only = records_.size() == 1;
+  // The temporary files are written before the target is touched, so that a failure on the
+  // way leaves the target as it was.
+  if (!only && !WriteTemporaries()) {
+    RemoveTemporaries();
+    return outcome;
+  }
+  if (targetBase) {
+    bool created = false;
+    const Range whole{0, static_cast<int64_t>(packetSize_)};
+    if (AppendToTarget(*targetBase, only ? whole : moved_, created) != dos_error::kNone) {
+      if (created) UndoNewTarget(*targetBase);
+      RemoveTemporaries();
+      return outcome;
+    }
+    outcome.targetCreated = created;
+  }
+  if (only) {
+    outcome.packetGone = RemoveOnly();
+    outcome.removed = outcome.packetGone;
+  } else {
+    outcome.removed = PutTemporariesInPlace();
+    RemoveTemporaries();
+  }
+  return outcome;
+}
+
+// After a removal: the directory's list follows the files when a packet came or went.
+void RefreshDirectory(ui::Console& console, int kind, RemovalOutcome& outcome) {
+  if (!outcome.targetCreated && !outcome.packetGone) return;
+  RebuildPacketList(console, kind);
+  const ProgramState& state = console.state();
+  const int remaining = kind == library::kCustomKind ? state.customCount : state.basicsCount;
+  // A removed packet sends the directory back to its first entry when packets of the kind
+  // remain; a created one always does.
+  outcome.returnMarker = outcome.targetCreated || remaining > 0;
+}
+
+}  // namespace
+
+std::string MoveTargetDialog(ui::Console& console, std::string& targetName, int kind) {
+  const int mid = console.rows() / 2;
+  const int column = (80 - static_cast<int>(kMovePrompt.size())) / 2;
+  ui::RegionBuffer saved;
+  ui::SaveRegion(console, column - 4, mid, 61, mid + 3, saved);
+  ui::DrawBox(console, column - 2, mid, 61, mid + 2, 15, 3, 1, ui::kSingleLine);
+  ui::DrawShadow(console, column - 2, mid, 61, mid + 2, 8, ui::kShadowLeft);
+
+  std::string prompt(kMovePrompt);
+  if (kind == library::kCollectionKind) prompt += " .YEW";
+  if (kind == library::kCustomKind) prompt += " .CST";
+  console.Color(15, 3);
+  console.PrintAt(mid + 1, column, prompt);
+
+  console.Color(14, 1);
+  console.Locate(mid + 1, column + 17);
+  ui::TextEntryField(console, 8, 8, targetName, 0, 0, ui::kEntrySweep, ui::kPlainField);
+  targetName = text::UpperCase(targetName);
+
+  ui::RestoreRegion(console, column - 4, mid, 61, mid + 3, saved);
+  return targetName;
+}
+
+int CopyByteRange(DosFiles& files, int64_t start, int64_t end, FileCursor& from, FileCursor& to) {
+  if (end <= start) return dos_error::kNone;
+  const auto length = static_cast<uint64_t>(end - start);
+  std::array<char, kPieceSize> piece{};
+  for (uint64_t done = 0; done < length;) {
+    const std::size_t size =
+        length - done >= kPieceSize ? kPieceSize : static_cast<std::size_t>(length - done);
+    std::size_t got = 0;
+    int error = files.Read(from.handle, from.offset, piece.data(), size, got);
+    if (error == dos_error::kNone && got < size) error = dos_error::kInputPastEnd;
+    if (error != dos_error::kNone) return error;
+    error = files.Write(to.handle, to.offset, piece.data(), size);
+    if (error != dos_error::kNone) return error;
+    from.offset += size;
+    to.offset += size;
+    done += size;
+  }
+  return dos_error::kNone;
+}
+
+int CanonicalName(const DosFiles& files, std::string_view name, std::string& full) {
+  std::string rest = text::UpperCase(text::Trim(name));
+  for (char& c : rest) {
+    if (c == '/') c = '\\';
+  }
+  char drive = files.CurrentDrive();
+  if (rest.size() >= 2 && rest[1] == ':') {
+    drive = rest[0];
+    rest.erase(0, 2);
+  }
+  if (drive < 'A' || drive > 'Z') return dos_error::kBadFileName;
+  if (!files.DriveReady(drive)) return dos_error::kDiskNotReady;
+
+  // The current directory is taken as DOS shows it; only the given name must be a DOS name.
+  std::vector<std::string> parts;
+  std::size_t kept = 0;
+  if (rest.empty() || rest[0] != '\\') {
+    const std::string current = drive == files.CurrentDrive() ? files.CurrentDirectory() : "";
+    std::size_t at = current.find('\\');
+    while (at != std::string::npos && at + 1 < current.size()) {
+      const std::size_t next = current.find('\\', at + 1);
+      parts.push_back(current.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+      at = next;
+    }
+    kept = parts.size();
+  }
+  std::size_t at = 0;
+  while (at <= rest.size()) {
+    std::size_t next = rest.find('\\', at);
+    if (next == std::string::npos) next = rest.size();
+    const std::string part = rest.substr(at, next - at);
+    at = next + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return dos_error::kBadFileName;
+      parts.pop_back();
+      if (parts.size() < kept) kept = parts.size();
+      continue;
+    }
+    if (!DosFiles::IsValidShortName(part)) return dos_error::kBadFileName;
+    parts.push_back(part);
+  }
+  if (parts.size() <= kept) return dos_error::kBadFileName;  // no file name
+
+  full = std::string(1, drive) + ":";
+  for (const std::string& part : parts) full += "\\" + part;
+  if (full.size() + 1 > kNameBufferSize) return dos_error::kBadFileName;
+  return dos_error::kNone;
+}
+
+int RenameFile(ui::Console& console, std::string_view oldName, std::string_view newName) {
+  return RenameStep(console, oldName, newName, false);
+}
+
+RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, int kind,
+                             int entry, int entryCount) {
+  Removal removal(console, packetName, kind);
+  if (!removal.Prepare(entry, entryCount)) return {};
+  RemovalOutcome outcome = removal.Run(std::nullopt);
+  RefreshDirectory(console, kind, outcome);
+  return outcome;
+}
+
+RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, int kind,
+                           int entry, int entryCount, std::string_view targetName) {
+  const std::string target = text::UpperCase(text::Trim(targetName));
+  if (target.empty() || target == text::UpperCase(text::Trim(packetName))) return {};
+  Removal removal(console, packetName, kind);
+  if (!removal.Prepare(entry, entryCount)) return {};
+  RemovalOutcome outcome = removal.Run(target);
+  RefreshDirectory(console, kind, outcome);
+  return outcome;
+}
+
+void RebuildPacketList(ui::Console& console, int kind) {
+  ScanPacketFolders(console);
+  const ProgramState& state = console.state();
+  const int folder = kind == library::kCustomKind ? kCustom : kBasics;
+  if (!state.folderOpen[static_cast<std::size_t>(folder)]) return;
+  const NameList& names = folder == kCustom ? state.customNames : state.basicsNames;
+  const int count = folder == kCustom ? state.customCount : state.basicsCount;
+
+  // The panel rows as the directory draws them: a blank, the 8-character name, a blank.
+  const FolderGeometry& geometry = kFolders[static_cast<std::size_t>(folder)];
+  const uint8_t attribute = ui::Attribute(7, 1);
+  const int lastRow = console.rows() - 7;
+  int next = 1;
+  for (int row = kListTop; row <= lastRow; ++row, ++next) {
+    std::string cells = text::Spaces(10);
+    if (next <= count || (count == 0 && next == 1)) {
+      cells = " " + text::PadRight(names[static_cast<std::size_t>(next)], 8) + " ";
+    }
+    for (int i = 0; i < 10; ++i) {
+      console.video().Put(kSavedDirectoryPage, row, geometry.nameColumn + i,
+                          {static_cast<uint8_t>(cells[static_cast<std::size_t>(i)]), attribute});
+    }
+  }
+}
+
+}  // namespace quill::maintenance
