@@ -329,9 +329,10 @@ std::string SettingsDialog::ValueText(int item) const {
       case kScreenHeight: return text::NumberText(s.screenRows);
       case kColorScheme: return std::string(ui::ColourSchemeName(s.colourScheme));
       case kTitleBar: return s.titleBarStyle == 1 ? "Spotlight" : "Default  ";
-      case kPrinterPort: return "LPT" + std::to_string(s.printerPort >= 1 && s.printerPort <= 3
-                                                          ? s.printerPort
-                                                          : 1);
+      case kPrinterPort: {
+        const bool known = s.printerPort >= 1 && s.printerPort <= 3;
+        return "LPT" + std::to_string(known ? s.printerPort : 1);
+      }
       case kDropdownMenu: return s.dropdownDelay != 0 ? "Delay   " : "No delay";
       case kBasicsOpen: return openOrClosed(s.basicsOpenAtStart);
       case kCustomOpen: return openOrClosed(s.customOpenAtStart);
