@@ -7,6 +7,7 @@
 #include "startup/error_trap.h"
 #include "startup/main_screen.h"
 #include "startup/settings.h"
+#include "startup/settings_screen.h"
 #include "startup/startup_checks.h"
 #include "startup/topics.h"
 #include "ui/draw.h"
@@ -35,13 +36,21 @@ class MainLoop {
   void TutorialFolder();
   void SpecialFolder();
   void DrawFocusedFrame(int folder);
+  void ShowSettings();
   NameList& Names(int folder);
   int& Count(int folder);
 
   ui::Console& console_;
   ProgramState& state_;
   std::array<FolderSelection, 5> selection_{};
+  bool restart_ = false;
 };
+
+void MainLoop::ShowSettings() {
+  int restart = 0;
+  SettingsScreen(console_, restart);
+  if (restart != 0) restart_ = true;
+}
 
 NameList& MainLoop::Names(int folder) {
   switch (folder) {
@@ -97,7 +106,7 @@ void MainLoop::PacketFolder(int folder) {
   } else if (action == kActionGroupSearch) {
     // Stand-in until the group search exists.
   } else {
-    // Stand-in until the settings screen exists.
+    ShowSettings();
   }
 }
 
@@ -109,6 +118,7 @@ void MainLoop::TutorialFolder() {
   state_.openPacketRequested = false;
   PacketDirectoryScreen(console_, state_.tutorialNames, selection.index, selection.row,
                         f.nameColumn, state_.tutorialsCount, action);
+  if (action == kActionSettings) ShowSettings();
   if (state_.openPacketRequested) {
     // Stand-in until the article list and the tutorial viewer exist.
     DrawTitle(console_);
@@ -146,6 +156,10 @@ void MainLoop::Run() {
       case kSpecial: SpecialFolder(); break;
       default: break;
     }
+    if (restart_) {
+      state_.restartRequested = true;
+      return;
+    }
     if (state_.activeFolder == 0) return;
     if (ui::KeyCode(ui::ReadKey(console_)) == ui::key::kEsc) return;
   }
@@ -178,7 +192,18 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   LoadSettings(console);                         // 4
   if (options.adjustSettings) options.adjustSettings(state);
   if (options.forcedRows != 0) state.screenRows = options.forcedRows;
-  // 5: stand-in until the first-run flag exists; the program starts as after its first run.
+  if (ReadFirstRunFlag(console) == 0) {  // 5
+    SetFirstRunFlag(console);
+    ui::SetUpTextScreen(console, state.screenRows);
+    DrawMainScreenFrame(console);
+    int restart = 0;
+    SettingsScreen(console, restart);
+    if (restart != 0) {
+      state.restartRequested = true;
+      ExitPath(console);
+      return;
+    }
+  }
   // 6: stand-in until the music exists; nothing plays.
 
   ui::SetUpTextScreen(console, state.screenRows);  // 7

@@ -7,6 +7,21 @@ set -eu
 
 E2E_SOCKET="quill-e2e-$$"
 E2E_WORK=$(mktemp -d)
+
+# Each test runs its own copy of the program, since the program writes its settings and its
+# first-run flag into its own file. The copy has had its first run unless a test asks for a
+# fresh one (fresh_program).
+BUILT_QUILL="$QUILL"
+QUILL="$E2E_WORK/quill"
+cp "$BUILT_QUILL" "$QUILL"
+# The first-run flag is the byte 89,403 bytes before the end of the program file.
+set_first_run_flag() {
+  local size
+  size=$(stat -c %s "$QUILL")
+  printf "\\$(printf '%03o' "$1")" | dd of="$QUILL" bs=1 seek=$((size - 89403)) conv=notrunc status=none
+}
+set_first_run_flag 1
+fresh_program() { cp "$BUILT_QUILL" "$QUILL"; }
 E2E_PANE="e2e:0.0"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
@@ -75,6 +90,13 @@ wait_gone() {
 }
 
 quill_pid() { pgrep -f "^$QUILL" | head -n 1; }
+
+# first_run_flag: the flag byte of the program's copy.
+first_run_flag() {
+  local size
+  size=$(stat -c %s "$QUILL")
+  od -An -tu1 -j $((size - 89403)) -N1 "$QUILL" | tr -d ' '
+}
 
 # The terminal is as the shell left it: main screen, cursor visible, mouse reporting off,
 # and (once the program has ended) the same terminal modes.
