@@ -39,11 +39,13 @@ class OpenFiles {
     if (error == dos_error::kNone) handles_.push_back(handle);
     return error;
   }
-  // 0, or the first close that failed.
+  // 0, or the first close that failed. A handle whose close failed is closed once more, so
+  // that the files of a step that is given up can be deleted.
   int CloseAll() {
     int first = dos_error::kNone;
     for (FileHandle handle : handles_) {
       const int error = files_.Close(handle);
+      if (error != dos_error::kNone) files_.Close(handle);
       if (first == dos_error::kNone) first = error;
     }
     handles_.clear();
@@ -174,13 +176,17 @@ bool Removal::Prepare(int entry, int entryCount) {
     if (open.CloseAll() != dos_error::kNone) return false;
   }
 
-  // A snippet runs from its position to the next one's; the last one to the end of the file.
+  // A snippet runs from its position to the next one's, the last one to the end of the file;
+  // the positions must start at 1 and rise, or the shifted ones would be wrong.
   const auto size = static_cast<int64_t>(packetSize_);
+  int64_t previous = 0;
+  for (const std::string& record : records_) {
+    const int64_t position = PositionOf(record);
+    if (position <= previous || (previous == 0 && position != 1) || position > size) return false;
+    previous = position;
+  }
   const int64_t p = PositionOf(records_[static_cast<std::size_t>(entry - 1)]);
   const int64_t q = entry < count ? PositionOf(records_[static_cast<std::size_t>(entry)]) : size + 1;
-  const int64_t before = entry > 1 ? PositionOf(records_[static_cast<std::size_t>(entry - 2)]) : 0;
-  if (p < 1 || p <= before || q <= p || q > size + 1) return false;
-  if (count == 1 && p != 1) return false;
   entry_ = entry;
   moved_ = {p - 1, q - 1};
   return true;
