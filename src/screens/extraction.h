@@ -1,0 +1,43 @@
+// Extraction: the source viewer's X. Writes the snippet the viewer has loaded to a DOS text
+// file with a five-line comment header in front, into one of the extraction folders of the
+// settings, or decodes a PostIt snippet into the binary file it carries. Nothing is read from
+// the packet file again: the header and the text store are the input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "library/packet_files.h"
+#include "library/record_store.h"
+#include "ui/console.h"
+
+namespace quill {
+
+// What extraction needs of the viewer that calls it.
+struct ExtractionSource {
+  // The loaded snippet's header. Its postitCode is set to 0 when the text is recognised as a
+  // PostIt snippet (and to a blank when it turns out to carry no file); the files are not
+  // changed.
+  library::SnippetHeader& header;
+  // The table of line starts of the text in the text store, and how many lines it holds.
+  const library::LineStartTable& lineStarts;
+  int lineCount = 0;
+  // The packet file as the viewer opened it ("PROGS.YEW"), for the fourth header line.
+  std::string_view packetFileName;
+  // The viewer's title columns, for the light-bar sweep while the file-name field waits, and
+  // whether the sweep runs (ui::kEntrySweep in the spotlight layout, else ui::kEntryStill).
+  int sweepLeft = 0;
+  int sweepRight = 0;
+  int idleMode = 0;
+};
+
+// The extraction dialog, run until the snippet is written, the user cancels, or a failed open
+// has been shown. The screen is put back as it was. Choosing another folder in the path list
+// changes defaultExtraction; the viewer restores it when it closes.
+void ExtractSnippet(ui::Console& console, const ExtractionSource& source);
+
+// The bare file name of a name that came from a packet: what follows the last "\", "/" or ":",
+// so that no folder or drive of a packet's choosing is ever offered as the target.
+std::string BareFileName(std::string_view name);
+
+}  // namespace quill
