@@ -1,0 +1,372 @@
+#include "screens/extraction.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "library/postit.h"
+#include "platform/dosfiles.h"
+#include "ui/draw.h"
+#include "ui/glyphs.h"
+#include "ui/input.h"
+#include "ui/text.h"
+#include "ui/text_entry.h"
+
+namespace quill {
+namespace {
+
+namespace dos_error = platform::dos_error;
+
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kCyan = 3;
+constexpr int kRed = 4;
+constexpr int kMagenta = 5;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+constexpr int kShadowAttribute = 8;
+
+constexpr char kLeftHalf = '\xDD';   // 221
+constexpr char kRightHalf = '\xDE';  // 222
+
+constexpr int kNameLength = 60;
+constexpr int kNameWidth = 50;
+constexpr int kShownTargetLength = 32;
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+enum class Mode {
+  Ordinary,      // the text with the five header lines
+  PostItDecode,  // the binary file a PostIt snippet carries
+  Native,        // a PostIt snippet written as text
+};
+
+// What became of the target after it was opened.
+enum class Target { Ready, Declined, Failed };
+
+class ExtractionDialog {
+ public:
+  ExtractionDialog(ui::Console& console, const ExtractionSource& source)
+      : console_(console),
+        files_(console.machine().files),
+        state_(console.state()),
+        store_(console.machine().xms),
+        source_(source),
+        middle_(console.rows() / 2),
+        left_(5),
+        top_(middle_ - 2),
+        right_(76),
+        bottom_(middle_ + 6) {}
+
+  void Run() {
+    ui::SaveRegion(console_, left_, top_, right_, bottom_, saved_);
+    for (;;) {
+      RecognisePostIt();
+      DrawDialog();
+      const std::string name = AskFileName();
+      if (name.empty()) break;
+      const Target target = OpenTarget(name);
+      if (target == Target::Declined) {
+        ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
+        continue;
+      }
+      if (target == Target::Ready) Write(name);
+      break;
+    }
+    if (handle_ != 0) files_.Close(handle_);
+    handle_ = 0;
+    ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
+  }
+
+ private:
+  std::string Line(int n) {
+    return library::GetLine(store_, state_, source_.lineStarts, n);
+  }
+
+  std::size_t LineCount() const {
+    return static_cast<std::size_t>(std::max(source_.lineCount, 0));
+  }
+
+  // The mode a dialog starts in: a PostIt snippet that names the file it carries is decoded.
+  void RecognisePostIt() {
+    const auto line = [this](std::size_t n) { return Line(static_cast<int>(n)); };
+    library::SnippetHeader& header = source_.header;
+    if (library::IsPostItSnippet(LineCount(), line)) header.postitCode = '\0';
+    mode_ = Mode::Ordinary;
+    if (header.postitCode != '\0') return;
+    const std::optional<library::PostItDetails> details =
+        library::FindPostItDetails(LineCount(), line);
+    if (!details) {
+      header.postitCode = ' ';
+      return;
+    }
+    postitName_ = details->postitName;
+    postitSize_ = details->postitSize;
+    mode_ = Mode::PostItDecode;
+  }
+
+  void DrawDialog() {
+    const int m = middle_;
+    ui::DrawBox(console_, 5, m - 1, 74, m + 4, kWhite, kCyan, 1, ui::kSingleLine);
+    ui::DrawShadow(console_, 5, m - 1, 74, m + 4, kShadowAttribute, ui::kShadowRight);
+
+    const int buttonRow = m + 2;
+    DrawDialogButton(8, buttonRow, "ENTER - OK", kWhite, kYellow);
+    DrawDialogButton(25, buttonRow, "ESC - CANCEL", kWhite, kYellow);
+    // The button shows whether Alt+P can switch between the decoded file and the text.
+    if (mode_ == Mode::PostItDecode) {
+      DrawDialogButton(44, buttonRow, "~POSTIT!", kWhite, kYellow);
+    } else {
+      DrawDialogButton(44, buttonRow, "POSTIT!", kBlack, kBlack);
+    }
+    DrawDialogButton(58, buttonRow, "~DIRECTORIES", kWhite, kYellow);
+
+    // The small button that hints at Down, the path list.
+    const uint8_t edge = ui::Attribute(kCyan, kMagenta);
+    console_.Poke(m, 57, static_cast<uint8_t>(kLeftHalf), edge);
+    console_.Poke(m, 58, static_cast<uint8_t>(glyph::kDownArrow), ui::Attribute(kYellow, kMagenta));
+    console_.Poke(m, 59, static_cast<uint8_t>(kRightHalf), edge);
+
+    console_.Color(kWhite, kCyan);
+    console_.PrintAt(m, 60, "Bytes:");
+    ShowSize();
+  }
+
+  void DrawDialogButton(int column, int row, std::string_view label, int textColour,
+                        int hotColour) {
+    ui::DrawButton(console_, ui::kRaisedButton, column, row, label, textColour, kMagenta,
+                   hotColour, kBlack, kCyan, -1);
+  }
+
+  void ShowSize() {
+    const int64_t size = mode_ == Mode::PostItDecode ? postitSize_ : source_.header.byteCount;
+    console_.Color(kWhite, kCyan);
+    console_.PrintAt(middle_, 66, text::Picture("###,###", size));
+  }
+
+  std::string Folder() const {
+    const int entry = state_.defaultExtraction;
+    if (entry < 1 || entry >= static_cast<int>(state_.extractionPaths.size())) return "";
+    return text::TrimRight(state_.extractionPaths[static_cast<std::size_t>(entry)]);
+  }
+
+  // The target's name as the user confirms it; "" when the user cancels.
+  std::string AskFileName() {
+    const std::string& offered =
+        mode_ == Mode::PostItDecode ? postitName_ : source_.header.extractName;
+    std::string name = Folder() + BareFileName(offered);
+    for (;;) {
+      console_.Locate(middle_, 7);
+      console_.Color(kWhite, kBlue);
+      const std::string result =
+          ui::TextEntryField(console_, kNameLength, kNameWidth, name, source_.sweepLeft,
+                             source_.sweepRight, source_.idleMode, ui::kExtractionField);
+      if (result != ui::kSwitchCommand) return result;
+      switch (mode_) {
+        case Mode::PostItDecode:
+          mode_ = Mode::Native;
+          name = Folder() + BareFileName(source_.header.extractName);
+          break;
+        case Mode::Native:
+          mode_ = Mode::PostItDecode;
+          name = Folder() + BareFileName(postitName_);
+          break;
+        case Mode::Ordinary:
+          name.clear();
+          break;
+      }
+      ShowSize();
+    }
+  }
+
+  // Opens the target, created when missing. A file that already holds data is overwritten,
+  // appended to or left alone as the user answers.
+  Target OpenTarget(const std::string& name) {
+    state_.errorCode = 0;
+    if (files_.Open(name, platform::OpenMode::Binary, handle_) != dos_error::kNone ||
+        state_.errorCode != 0) {
+      handle_ = 0;
+      ShowError();
+      return Target::Failed;
+    }
+    uint64_t length = 0;
+    if (files_.Length(handle_, length) != dos_error::kNone) {
+      ShowError();
+      return Target::Failed;
+    }
+    offset_ = 0;
+    if (length == 0) return Target::Ready;
+
+    const std::string answer = AskOverwrite();
+    if (answer == "A") {
+      offset_ = length;
+      return Target::Ready;
+    }
+    files_.Close(handle_);
+    handle_ = 0;
+    if (answer != "Y") return Target::Declined;
+    // Reopened for output, the file starts empty.
+    if (files_.Open(name, platform::OpenMode::Output, handle_) != dos_error::kNone ||
+        state_.errorCode != 0) {
+      handle_ = 0;
+      ShowError();
+      return Target::Failed;
+    }
+    return Target::Ready;
+  }
+
+  // The key the user answers the overwrite question with, in upper case.
+  std::string AskOverwrite() {
+    const int m = middle_;
+    ui::DrawBox(console_, 10, m - 2, 69, m, kWhite, kRed, 1, ui::kSingleLine);
+    ui::DrawShadow(console_, 10, m - 2, 69, m, kShadowAttribute, ui::kShadowRight);
+    console_.Locate(m - 1, 12);
+    const auto say = [this](int colour, std::string_view words) {
+      console_.Color(colour, kRed);
+      console_.Print(words);
+    };
+    say(kYellow, "WARNING!:");
+    say(kWhite, " File already exists. Overwrite [");
+    say(kYellow, "Y");
+    say(kWhite, "/");
+    say(kYellow, "N");
+    say(kWhite, "/");
+    say(kYellow, "A");
+    say(kWhite, "ppend]? ");
+
+    console_.ShowCursor(true);
+    std::string key;
+    while (key.empty()) key = ui::ReadKey(console_);
+    key = text::UpperCase(key);
+    console_.ShowCursor(false);
+    if (key.size() == 1) console_.Print(key);
+    return key;
+  }
+
+  void Write(const std::string& name) {
+    DrawProgress(name);
+    if (mode_ == Mode::PostItDecode) {
+      WriteDecoded();
+    } else {
+      WriteText();
+    }
+  }
+
+  void DrawProgress(const std::string& name) {
+    const int m = middle_;
+    ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
+    ui::DrawBox(console_, 10, m - 2, 69, m, kWhite, kMagenta, 1, ui::kSingleLine);
+    ui::DrawShadow(console_, 10, m - 2, 69, m, kShadowAttribute, ui::kShadowRight);
+    console_.Locate(m - 1, 12);
+    console_.Color(kWhite, kMagenta);
+    console_.Print("Extracting to: ");
+    console_.Color(kYellow, kMagenta);
+    console_.Print(text::Left(name, kShownTargetLength));
+    if (static_cast<int>(name.size()) > kShownTargetLength) {
+      console_.Color(kWhite, kMagenta);
+      console_.Print("...");
+    }
+  }
+
+  void ShowPercent(int64_t done, int64_t whole) {
+    int64_t percent = 100;
+    if (whole > 0) {
+      percent = text::RoundHalfEven(static_cast<double>(done) / static_cast<double>(whole) * 100.0);
+    }
+    // A PostIt file that is larger than its stated size still shows a sensible figure.
+    percent = std::clamp<int64_t>(percent, 0, 100);
+    console_.Color(kWhite, kMagenta);
+    console_.PrintAt(middle_ - 1, 64, text::Picture("###", percent) + "%");
+  }
+
+  // Writes `bytes` at the target's next offset. False after a failure, which has been shown.
+  bool Put(std::string_view bytes) {
+    if (bytes.empty()) return true;
+    state_.errorCode = 0;
+    if (files_.Write(handle_, offset_, bytes.data(), bytes.size()) != dos_error::kNone ||
+        state_.errorCode != 0) {
+      ShowError();
+      return false;
+    }
+    offset_ += bytes.size();
+    return true;
+  }
+
+  void WriteText() {
+    const library::SnippetHeader& header = source_.header;
+    const std::string rule = "'" + text::Repeat('=', 75);
+    const std::string originLabel =
+        header.origin.find(',') != std::string::npos ? "'    Keys: " : "'  Origin: ";
+    const std::string lines[] = {
+        rule,
+        "' Subject: " + text::PadRight(header.subject, 31) + "   Date: " +
+            text::PadRight(header.date, 23),
+        "'  Author: " + text::PadRight(header.author, 31) + "   Code: " +
+            text::PadRight(header.codeOf, 23),
+        originLabel + text::PadRight(header.origin, 31) + " Packet: " +
+            std::string(source_.packetFileName),
+        rule,
+    };
+    std::string head;
+    for (const std::string& line : lines) head += line + std::string(kLineEnd);
+    if (!Put(head)) return;
+
+    for (int n = 1; n <= source_.lineCount; ++n) {
+      if (!Put(Line(n) + std::string(kLineEnd))) return;
+      ShowPercent(n, source_.lineCount);
+    }
+  }
+
+  void WriteDecoded() {
+    library::PostItDecoder decoder;
+    for (int n = 1; n <= source_.lineCount; ++n) {
+      if (!Put(decoder.DecodeLine(Line(n)))) return;
+      ShowPercent(decoder.bytesWritten, postitSize_);
+    }
+  }
+
+  // The error trap's message in a box until a key is pressed.
+  void ShowError() {
+    const int m = middle_;
+    ui::DrawBox(console_, 27, m - 2, 53, m, kWhite, kRed, 1, ui::kSingleLine);
+    ui::DrawShadow(console_, 27, m - 2, 53, m, kShadowAttribute, ui::kShadowRight);
+    console_.Color(kYellow, kRed);
+    console_.PrintAt(m - 1, 29, state_.errorMessage);
+    while (ui::ReadKey(console_).empty()) {
+    }
+    state_.errorCode = 0;
+    ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
+  }
+
+  ui::Console& console_;
+  platform::DosFiles& files_;
+  ProgramState& state_;
+  library::RecordStore store_;
+  const ExtractionSource& source_;
+
+  // The dialog's middle row and the rectangle it saves (its shadow included).
+  const int middle_;
+  const int left_, top_, right_, bottom_;
+  ui::RegionBuffer saved_;
+
+  Mode mode_ = Mode::Ordinary;
+  std::string postitName_;
+  int64_t postitSize_ = 0;
+
+  platform::FileHandle handle_ = 0;
+  uint64_t offset_ = 0;
+};
+
+}  // namespace
+
+std::string BareFileName(std::string_view name) {
+  const auto cut = name.find_last_of("\\/:");
+  if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+  return text::Trim(name);
+}
+
+void ExtractSnippet(ui::Console& console, const ExtractionSource& source) {
+  ExtractionDialog(console, source).Run();
+}
+
+}  // namespace quill
