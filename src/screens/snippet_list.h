@@ -1,0 +1,85 @@
+// The snippet list: the records of one index file (a packet's, a tutorial's, or the found list
+// of a search) as a scrolling list, one row per snippet. The user picks a snippet to read,
+// sorts and filters the list, finds text in subjects and authors, enlarges the window, and
+// deletes or moves snippets.
+//
+// The list never opens a viewer itself. When the user chooses an entry it returns to the main
+// loop, which opens the viewer and afterwards calls the list again to resume; the resume call
+// also carries out the viewer's Next and Previous and hands the new entry straight back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/console.h"
+
+namespace quill {
+
+// The collection's address for new code, named on row 2 while a list is open.
+inline constexpr std::string_view kSubmissionAddress = "yew@yewbough.example";
+// The invitation line of row 2 (from column 2, at most 78 characters), lit by the title bar's
+// sweep: "Send in your code! Snippets for the YEW packets go to " and the address.
+std::string InvitationLine();
+
+// The most entries a list holds; an index with more shows its first 999.
+inline constexpr int kMaxListEntries = 999;
+
+// Show modes: every snippet, the new ones (marked with a check mark), the special ones.
+inline constexpr int kShowAll = 0;
+inline constexpr int kShowNew = 1;
+inline constexpr int kShowSpecial = 2;
+
+// Sort keys.
+inline constexpr int kSortBySubject = 1;
+inline constexpr int kSortByAuthor = 2;
+inline constexpr int kSortByLineCount = 3;
+
+// The values the main loop and the list hand each other. The main loop keeps one alive while a
+// packet is open, sets continueFlag to 0 before the first call, and calls the list again while
+// continueFlag is -1 (after the viewer, with navigate telling what the viewer asked for).
+struct ListHandOver {
+  // In: the packet's base name, or "YEW.FND" for the found list. Out: kDeletedPacketMarker
+  // when the directory must put its selection back on its first entry.
+  std::string packetName;
+  // 0 collection packet, 1000 custom packet, any other value a tutorial.
+  int kind = 0;
+  // Tutorials: the chosen article's line count.
+  int articleLines = 0;
+  // The opened packet's number in its folder's name list.
+  int folderIndex = 1;
+
+  // The chosen entry: the packet file to open ("NAME.YEW", "NAME.CST"; in a found list the
+  // 8-character packet name, without extension) and its position field (10 characters).
+  std::string fileName;
+  std::string positionText;
+
+  int entryCount = 0;
+  int currentEntry = 1;
+  // In: -1 resume after the viewer, anything else open afresh. Out: -1 an entry was chosen
+  // (call again after the viewer), 0 the list was closed.
+  int continueFlag = 0;
+  // Resume only: 0 wait for the user, -1 the next entry, any other value the previous entry.
+  int navigate = 0;
+  int currentRow = 0;
+  // The scroll bar's thumb: its lowest row and its height.
+  int thumbRow = 0;
+  int thumbSize = 0;
+
+  // What lasts from opening to closing, across the viewer visits.
+  int showMode = kShowAll;
+  bool sorted = false;
+  int sortKey = kSortBySubject;
+  std::string moveTarget;     // the target last given to a move
+  bool returnMarker = false;  // a move made a new packet: hand back the marker on closing
+};
+
+// Opens the list afresh or resumes it (by continueFlag) and returns when the user chose an
+// entry or closed the list. Uses the program's index store; tutorials set
+// openArticleRequested when an article was chosen.
+void SnippetListScreen(ui::Console& console, ListHandOver& handOver);
+
+// Sorting's order test for two index records' fields: true when `a` sorts after `b` (letters
+// A to Z compared as lower case, byte by byte, trailing blanks ignored, a prefix first).
+bool TextAfter(std::string_view a, std::string_view b);
+
+}  // namespace quill
