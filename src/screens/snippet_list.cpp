@@ -230,7 +230,6 @@ class SnippetList {
   std::string searchText_;
   Label label_ = Label::None;
   bool autoRepeat_ = false;
-  bool buttonWasDown_ = false;
   float noted_ = 0.0f;
 };
 
@@ -249,7 +248,6 @@ void SnippetList::Run() {
                                    : ui::KeyCode(text::UpperCase(input.key));
     } else if (input.buttons == kRightButton) {
       ui::WaitMouseRelease(console_);
-      buttonWasDown_ = false;
       code = ui::key::kEsc;
     } else {
       code = TranslateClick(input);
@@ -650,17 +648,14 @@ void SnippetList::SelectRow(int row) {
 Input SnippetList::WaitForInput() {
   if (state_.mouseActive) ui::MouseShow(console_);
   Input input;
-  if (buttonWasDown_ && state_.mouseActive) {
+  // A button still held from the last action repeats it: a held scroll arrow once the clock
+  // has moved on, an auto-repeating click after a short delay. Letting go ends the wait.
+  if (state_.mouseActive && ui::MouseStatus(console_, input.x, input.y) != 0) {
     const float start = ui::Timer(console_);
-    if (autoRepeat_) {
-      for (;;) {
-        const float elapsed = ui::Timer(console_) - start;
-        if (elapsed >= kRepeatDelay || elapsed < 0.0f) break;
-        if (ui::MouseStatus(console_, input.x, input.y) == 0) break;
-      }
-    } else {
-      while (ui::Timer(console_) == start) {
-      }
+    for (;;) {
+      const float elapsed = ui::Timer(console_) - start;
+      if (autoRepeat_ ? (elapsed >= kRepeatDelay || elapsed < 0.0f) : elapsed != 0.0f) break;
+      if (ui::MouseStatus(console_, input.x, input.y) == 0) break;
     }
   }
   autoRepeat_ = false;
@@ -674,7 +669,6 @@ Input SnippetList::WaitForInput() {
     }
     if (input.buttons == kLeftButton || input.buttons == kRightButton) break;
   }
-  buttonWasDown_ = input.buttons != 0;
   if (state_.mouseActive) ui::MouseHide(console_);
   return input;
 }
@@ -728,13 +722,9 @@ int SnippetList::Drag() {
   int y = 0;
   for (;;) {
     const int buttons = ui::MouseStatus(console_, x, y);
-    if (buttons == 0) {
-      buttonWasDown_ = false;
-      return ui::key::kEnter;
-    }
+    if (buttons == 0) return ui::key::kEnter;
     if (buttons == kBothButtons) {
       ui::WaitMouseRelease(console_);
-      buttonWasDown_ = false;
       return 0;
     }
     if ((buttons & kLeftButton) == 0) continue;
