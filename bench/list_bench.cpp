@@ -1,0 +1,98 @@
+// The snippet list on the virtual host: opening and drawing a list of 999 snippets, and sorting
+// it by subject, author and line count (each figure includes opening and closing the list).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "library/packet_files.h"
+#include "platform/machine.h"
+#include "platform/virtual/virtual_host.h"
+#include "screens/snippet_list.h"
+#include "ui/draw.h"
+
+namespace {
+
+using namespace quill;
+
+class ListBench {
+ public:
+  ListBench() : machine_(host_), console_(machine_, state_) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quill-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    directory_ = pattern;
+    machine_.files.MapDrive('C', directory_.string());
+    machine_.files.SetCurrentDrive('C');
+    machine_.files.SetCurrentHostDirectory(directory_.string());
+    state_.screenRows = machine_.video.rows();
+    ui::ApplyColourScheme(state_, 1);
+    state_.xmsIndexHandle = machine_.xms.Allocate(86);
+    state_.spotlightRow = 2;
+    state_.spotlightStep = 1;
+
+    // Subjects, authors and line counts in no order, repeating so that ties occur.
+    std::string index;
+    for (int i = 1; i <= kMaxListEntries; ++i) {
+      library::SnippetIndexRecord record;
+      char subject[32];
+      std::snprintf(subject, sizeof subject, "SUBJECT %05d", (i * 7919) % 10007);
+      record.subject = subject;
+      record.author = "Author " + std::to_string((i * 31) % 97);
+      record.lineCount = (i * 613) % 2000;
+      record.position = 1 + static_cast<int64_t>(i - 1) * 1000;
+      index += record.Encode();
+    }
+    std::ofstream(directory_ / "PROGS.IDX", std::ios::binary) << index;
+  }
+  ~ListBench() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+
+  // One visit: open afresh, the keys, and Esc.
+  void Visit(std::string_view keys) {
+    for (char c : keys) {
+      const auto code = static_cast<uint8_t>(c);
+      host_.QueueKey({code, platform::scan::OfCharacter(code)});
+    }
+    host_.QueueKey({27, platform::scan::kEsc});
+    ListHandOver handOver;
+    handOver.packetName = "PROGS   ";
+    SnippetListScreen(console_, handOver);
+    if (handOver.entryCount != kMaxListEntries) std::abort();
+  }
+
+ private:
+  std::filesystem::path directory_;
+  platform::VirtualHost host_;
+  platform::Machine machine_;
+  ProgramState state_;
+  ui::Console console_;
+};
+
+void BM_OpenAndDraw999(benchmark::State& state) {
+  ListBench bench;
+  for (auto _ : state) bench.Visit("");
+}
+BENCHMARK(BM_OpenAndDraw999)->Unit(benchmark::kMillisecond);
+
+void BM_Sort999(benchmark::State& state) {
+  ListBench bench;
+  const std::string key(1, static_cast<char>('0' + state.range(0)));
+  for (auto _ : state) bench.Visit(key);
+  state.SetLabel(state.range(0) == kSortBySubject  ? "by subject"
+                 : state.range(0) == kSortByAuthor ? "by author"
+                                                   : "by line count");
+}
+BENCHMARK(BM_Sort999)
+    ->Arg(kSortBySubject)
+    ->Arg(kSortByAuthor)
+    ->Arg(kSortByLineCount)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
