@@ -1,0 +1,788 @@
+#include "screens/source_viewer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/packet_files.h"
+#include "library/record_store.h"
+#include "platform/dosfiles.h"
+#include "screens/extraction.h"
+#include "screens/line_painter.h"
+#include "ui/draw.h"
+#include "ui/glyphs.h"
+#include "ui/help_viewer.h"
+#include "ui/input.h"
+#include "ui/text.h"
+#include "ui/text_entry.h"
+
+namespace quill {
+namespace {
+
+namespace dos_error = platform::dos_error;
+using library::SnippetHeader;
+
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kGreen = 2;
+constexpr int kCyan = 3;
+constexpr int kRed = 4;
+constexpr int kLightGrey = 7;
+constexpr int kDarkGrey = 8;
+constexpr int kLightRed = 12;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+constexpr int kShadowAttribute = 8;
+
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+
+constexpr int kSpotlightStyle = 1;
+constexpr int kCollectionPacket = 1;
+
+// The window's columns and the scroll bar's.
+constexpr int kTextLeft = 4;
+constexpr int kTextRight = 77;
+constexpr int kScrollColumn = 79;
+
+constexpr int kLastFirstColumn = 249;
+constexpr float kTrackRepeat = 0.18f;
+constexpr float kNoticeSeconds = 3.0f;
+
+constexpr int kProgressCells = 73;
+constexpr int kFindLength = 33;
+
+constexpr int kHelpFirstLine = 350;
+constexpr int kHelpEndLine = 368;
+constexpr std::string_view kHelpTitle = "HELP: Viewing Source Code";
+constexpr std::string_view kNotFound = " Sorry, no other occurences of your query found";
+
+int CenteredColumn(double base, std::size_t length) {
+  return static_cast<int>(text::RoundHalfEven(base - static_cast<double>(length) / 2.0));
+}
+
+// What woke the viewer up.
+struct Input {
+  std::string key;
+  int buttons = 0;
+  int x = 0;
+  int y = 0;
+};
+
+class Viewer {
+ public:
+  Viewer(ui::Console& console, int packetKind, std::string_view fileName,
+         std::string_view positionText, int packetIndex, int addExtension, int entryCount,
+         int currentEntry)
+      : console_(console),
+        state_(console.state()),
+        files_(console.machine().files),
+        store_(console.machine().xms),
+        packetKind_(packetKind),
+        fileName_(fileName),
+        positionText_(positionText),
+        packetIndex_(packetIndex),
+        addExtension_(addExtension != 0),
+        entryCount_(entryCount),
+        currentEntry_(currentEntry),
+        rows_(console.rows()),
+        spotlight_(state_.titleBarStyle == kSpotlightStyle),
+        top_(spotlight_ ? 4 : 6),
+        windowTop_(top_ + 2),
+        windowBottom_(rows_ - 3),
+        windowLines_(rows_ - top_ - 4) {}
+
+  int Run();
+
+ private:
+  void DrawFrames();
+  void DrawButtons();
+  void DrawCommandBar();
+  bool OpenPacket();
+  void ReadSnippetHeader();
+  void DrawHeader();
+  void DrawTitle();
+  void LoadText();
+  void ClosePacket();
+  void Close();
+
+  // The window.
+  int LastShown() const;
+  void PaintRow(int row, int line);
+  void ShowFrom(int firstLine);
+  void Redraw() { ShowFrom(firstLine_); }
+  void DrawTrack();
+  void UpdateThumb();
+  int ThumbRow() const;
+  void DrawIndicator();
+
+  // Keys.
+  bool Act(int code);
+  void LineDown();
+  void LineUp();
+  void PageDown();
+  void PageUp();
+  void Find();
+  void Extract();
+  void ShowHelp();
+
+  // Input.
+  Input WaitForInput();
+  int TranslateClick(const Input& input);
+  void DragThumb();
+  void Sweep();
+  void PutText(int row, int column, std::string_view text, uint8_t attribute);
+
+  ui::Console& console_;
+  ProgramState& state_;
+  platform::DosFiles& files_;
+  library::RecordStore store_;
+
+  const int packetKind_;
+  const std::string fileName_;
+  const std::string positionText_;
+  const int packetIndex_;
+  const bool addExtension_;
+  const int entryCount_;
+  const int currentEntry_;
+
+  const int rows_;
+  const bool spotlight_;
+  const int top_;          // u: the text frame's top row
+  const int windowTop_;    // the window's first row
+  const int windowBottom_;
+  const int windowLines_;  // W
+
+  std::string packetName_;
+  platform::FileHandle handle_ = 0;
+  SnippetHeader header_;
+  library::LineStartTable lineStarts_;
+  int lines_ = 0;  // lines loaded
+  std::string title_;
+  int sweepLeft_ = 2;
+  int sweepRight_ = 79;
+  float noted_ = 0;
+
+  int firstLine_ = 1;  // the line on the window's top row
+  int firstColumn_ = 1;
+  int thumbRow_ = 0;
+  std::string findText_;
+
+  // A held button repeats: once a tick, on the track every 0.18 s.
+  bool buttonHeld_ = false;
+  bool trackClick_ = false;
+};
+
+void Viewer::PutText(int row, int column, std::string_view text, uint8_t attribute) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = column + static_cast<int>(i);
+    if (c > 80) break;
+    console_.Poke(row, c, static_cast<uint8_t>(text[i]), attribute);
+  }
+}
+
+int Viewer::Run() {
+  state_.inSourceViewer = true;
+  ui::CopyPage(console_, 0, 1);
+  ui::WaitMouseRelease(console_);
+  const int savedExtraction = state_.defaultExtraction;
+  DrawFrames();
+  DrawButtons();
+  DrawCommandBar();
+
+  int navigate = kViewerClosed;
+  if (OpenPacket()) {
+    ReadSnippetHeader();
+    DrawHeader();
+    LoadText();
+    ClosePacket();
+    Redraw();
+    DrawIndicator();
+    noted_ = ui::Timer(console_);
+    for (;;) {
+      const Input input = WaitForInput();
+      int code = 0;
+      if (!input.key.empty()) {
+        code = ui::KeyCode(input.key);
+        if ('a' <= code && code <= 'z') code -= 'a' - 'A';
+      } else {
+        code = TranslateClick(input);
+      }
+      if (code == 0) continue;
+      if (code == ui::key::kEsc) break;
+      if (code == 'N' || code == '+') {
+        navigate = kViewerNext;
+        break;
+      }
+      if (code == 'P' || code == '-') {
+        navigate = kViewerPrevious;
+        break;
+      }
+      Act(code);
+      DrawIndicator();
+    }
+  }
+
+  state_.errorCode = 0;
+  ClosePacket();
+  state_.defaultExtraction = savedExtraction;
+  ui::CopyPage(console_, 1, 0);
+  state_.inSourceViewer = false;
+  return navigate;
+}
+
+void Viewer::DrawFrames() {
+  const int last = rows_;
+  const int dark = state_.colourFrameDark;
+  const int light = state_.colourFrameLight;
+  const int back = state_.colourTextBack;
+  if (spotlight_) {
+    ui::DrawBox(console_, 1, 1, 80, 3, kCyan, kBlack, 1, ui::kDoubleLine);
+  }
+  ui::DrawRaisedBox(console_, 1, top_, 80, last - 1, dark, light, back, 1, -1);
+  ui::DrawRaisedBox(console_, 3, top_ + 1, 78, last - 2, dark, light, back, 1, 0);
+  if (!spotlight_) {
+    constexpr int kHeaderBottom = 7;
+    ui::DrawRaisedBox(console_, 1, 1, 80, kHeaderBottom, dark, light, back, 1, -1);
+    ui::DrawRaisedBox(console_, 3, 2, 78, kHeaderBottom - 1, dark, light, back, 1, 0);
+    // The header frame runs into the text frame below it.
+    PutText(kHeaderBottom, 1, std::string{glyph::kVertical, ' '}, ui::Attribute(light, back));
+    PutText(kHeaderBottom, 3, std::string{glyph::kTopLeft}, ui::Attribute(dark, back));
+    PutText(kHeaderBottom, 78, std::string{glyph::kTopRight}, ui::Attribute(light, back));
+    PutText(kHeaderBottom, 80, std::string{glyph::kVertical}, ui::Attribute(dark, back));
+  }
+  const uint8_t bar = ui::Attribute(kBlack, kLightGrey);
+  console_.Poke(top_ + 1, kScrollColumn, static_cast<uint8_t>(glyph::kUpArrow), bar);
+  console_.Poke(last - 2, kScrollColumn, static_cast<uint8_t>(glyph::kDownArrow), bar);
+  thumbRow_ = 0;
+  DrawTrack();
+}
+
+// A button on the text frame's top row: a blank, the label with its hot keys, a blank.
+void Viewer::DrawButtons() {
+  if (!spotlight_) return;
+  struct Button {
+    int column;
+    std::string_view label;
+  };
+  static constexpr Button kButtons[] = {
+      {3, "-"}, {8, "E~xtract"}, {58, "~Next/~+"}, {68, "~Prev/~-"}};
+  for (const Button& button : kButtons) {
+    int x = button.column;
+    console_.Poke(top_, x, ' ', ui::Attribute(kBlack, kGreen));
+    int colour = kBlack;
+    for (const char c : button.label) {
+      if (c == '~') {
+        colour = kYellow;
+        continue;
+      }
+      console_.Poke(top_, ++x, static_cast<uint8_t>(c), ui::Attribute(colour, kGreen));
+      colour = kBlack;
+    }
+    console_.Poke(top_, x + 1, ' ', ui::Attribute(kBlack, kGreen));
+  }
+}
+
+void Viewer::DrawCommandBar() {
+  const uint8_t plain = ui::Attribute(kBlack, kCyan);
+  const uint8_t hot = ui::Attribute(kWhite, kCyan);
+  PutText(rows_, 1, text::Spaces(80), plain);
+  struct Piece {
+    std::string_view text;
+    bool hot;
+  };
+  static constexpr Piece kPieces[] = {
+      {" E(", false}, {"X", true},  {")tract  ", false}, {"(", false},
+      {"N", true},    {")ext/+  ", false}, {"(", false},  {"P", true},
+      {")rev/-  ", false}, {"(", false},  {"F", true},   {")ind  ", false},
+      {"ALT+P", true}, {" Print Code  ", false}};
+  int column = 12;
+  for (const Piece& piece : kPieces) {
+    PutText(rows_, column, piece.text, piece.hot ? hot : plain);
+    column += static_cast<int>(piece.text.size());
+  }
+}
+
+bool Viewer::OpenPacket() {
+  packetName_ = text::Trim(fileName_);
+  if (addExtension_) packetName_ += packetKind_ == kCollectionPacket ? ".YEW" : ".CST";
+  state_.errorCode = 0;
+  // The error trap learns of a failed open and keeps its message.
+  if (files_.Open(packetName_, platform::OpenMode::BinaryRead, handle_) != dos_error::kNone) {
+    handle_ = 0;
+    return false;
+  }
+  return true;
+}
+
+void Viewer::ClosePacket() {
+  if (handle_ != 0) files_.Close(handle_);
+  handle_ = 0;
+}
+
+// A position outside the packet reads as an empty header: the viewer then shows no text.
+void Viewer::ReadSnippetHeader() {
+  const int64_t position = library::DecodeDecimal(positionText_);
+  uint64_t length = 0;
+  std::string bytes;
+  if (files_.Length(handle_, length) == dos_error::kNone && position >= 1 &&
+      static_cast<uint64_t>(position) <= length) {
+    bytes.assign(SnippetHeader::kSize, ' ');
+    std::size_t got = 0;
+    if (files_.Read(handle_, static_cast<uint64_t>(position - 1), bytes.data(), bytes.size(),
+                    got) != dos_error::kNone)
+      got = 0;
+    bytes.resize(got);
+  }
+  header_ = SnippetHeader::Decode(bytes);
+  if (bytes.size() < SnippetHeader::kSize) header_.lineCount = 0;
+}
+
+void Viewer::DrawTitle() {
+  title_ = text::TrimRight(header_.subject) + " by " + text::TrimRight(header_.author) + " ";
+  const std::string origin = text::Trim(header_.origin);
+  if (title_.size() < 47 && !origin.empty()) {
+    if (origin.find('@') != std::string::npos) {
+      title_ += "at " + origin;
+    } else {
+      title_ += "(" + origin + ")";
+    }
+  }
+  title_ = text::Left(title_, 78);
+  sweepLeft_ = std::max(2, CenteredColumn(41.0, title_.size()));
+  sweepRight_ = std::min(79, sweepLeft_ + static_cast<int>(title_.size()) - 1);
+  if (spotlight_) PutText(2, sweepLeft_, title_, ui::Attribute(kBlack, kBlack));
+}
+
+void Viewer::DrawHeader() {
+  DrawTitle();
+  const uint8_t back = static_cast<uint8_t>(state_.colourTextBack);
+  if (spotlight_) {
+    const std::string code = text::TrimRight(header_.codeOf);
+    if (!code.empty())
+      PutText(top_, CenteredColumn(40.0, code.size()), code, ui::Attribute(kWhite, kCyan));
+    return;
+  }
+
+  std::string name;
+  if (!addExtension_ && packetKind_ == kCollectionPacket) {
+    const int index = std::clamp(packetIndex_, 0, kMaxPackets);
+    const int topic = state_.packetTopic[static_cast<std::size_t>(index)];
+    if (1 <= topic && topic <= kTopicCount)
+      name = text::Mid(state_.topicNames[static_cast<std::size_t>(topic)], 13);
+  } else {
+    name = packetName_;
+  }
+  name = text::Left(name, 78);
+  if (!name.empty())
+    PutText(1, std::max(1, CenteredColumn(40.0, name.size())), name,
+            ui::Attribute(kWhite, kCyan));
+
+  const uint8_t label = ui::Attribute(state_.colourText, back);
+  const uint8_t value = ui::Attribute(state_.colourLabel, back);
+  struct Field {
+    std::string_view text;
+    bool value;
+  };
+  const auto row = [&](int r, std::initializer_list<Field> fields) {
+    int column = 5;
+    for (const Field& field : fields) {
+      PutText(r, column, field.text, field.value ? value : label);
+      column += static_cast<int>(field.text.size());
+    }
+  };
+  const std::string author = text::PadRight(header_.author, 31);
+  const std::string date = text::PadRight(header_.date, 23);
+  const std::string subject = text::PadRight(header_.subject, 31);
+  const std::string code = text::PadRight(header_.codeOf, 23);
+  const std::string origin = text::PadRight(header_.origin, 31);
+  const std::string lineCount = text::NumberText(header_.lineCount);
+  const std::string bytes = text::Picture("###,###", header_.byteCount);
+  row(3, {{"From: ", false}, {author, true}, {"  Date: ", false}, {date, true}});
+  row(4, {{"Subj: ", false}, {subject, true}, {"  Code: ", false}, {code, true}});
+  row(5, {{"Orig: ", false},
+          {origin, true},
+          {" Lines: ", false},
+          {lineCount, true},
+          {" (", false},
+          {bytes, true},
+          {" Bytes)", false}});
+
+  const std::string counter =
+      " " + std::to_string(currentEntry_) + " of " + std::to_string(entryCount_) + " ";
+  PutText(6, 78 - static_cast<int>(counter.size()), counter, ui::Attribute(kYellow, back));
+}
+
+// Reads the text block by block into the text store until the header's line count is reached.
+// A text with fewer terminators stops at the end of the packet file, keeping a last line that
+// has no terminator.
+void Viewer::LoadText() {
+  lineStarts_.assign(library::kLineStartTableEntries, 0);
+  lineStarts_[1] = 1;
+  lines_ = 0;
+  const int lineCount = std::max(header_.lineCount, 0);
+  if (lineCount == 0) return;
+
+  const int m = rows_ / 2 - 1;
+  ui::RegionBuffer saved;
+  ui::SaveRegion(console_, 3, m, 79, m + 4, saved);
+  ui::DrawBox(console_, 3, m, 77, m + 3, kWhite, kCyan, 1, ui::kSingleLine);
+  ui::DrawShadow(console_, 3, m, 77, m + 3, kShadowAttribute, ui::kShadowRight);
+  PutText(m, 8, "Lines Parsed: ", ui::Attribute(kWhite, kCyan));
+  const uint8_t scale = ui::Attribute(kBlack, kCyan);
+  PutText(m + 1, 4, "0%", scale);
+  PutText(m + 1, 6, text::Repeat(glyph::kMiddleDot, 33), scale);
+  PutText(m + 1, 39, "50%", scale);
+  PutText(m + 1, 42, text::Repeat(glyph::kMiddleDot, 31), scale);
+  PutText(m + 1, 73, "100%", scale);
+  PutText(m + 2, 4, text::Repeat(glyph::kDarkShade, kProgressCells),
+          ui::Attribute(kLightGrey, kDarkGrey));
+  const uint8_t done = ui::Attribute(kLightRed, kDarkGrey);
+  const int linesPerCell = std::max(lineCount / kProgressCells, 1);
+  int cells = 0;
+
+  const int64_t textStart = library::DecodeDecimal(positionText_) - 1 + SnippetHeader::kSize;
+  int64_t textLength = 0;
+  int found = 0;
+  std::string block(library::kTextBlockSize, ' ');
+  for (int b = 1; found < lineCount; ++b) {
+    std::size_t got = 0;
+    state_.errorCode = 0;
+    files_.Read(handle_, static_cast<uint64_t>(textStart + textLength), block.data(),
+                block.size(), got);
+    if (state_.errorCode != 0 || got == 0) break;
+    library::AddTextBlock(store_, state_.xmsTextHandle, std::string_view(block).substr(0, got),
+                          b, lineStarts_, found);
+    textLength += static_cast<int64_t>(got);
+    const int shown = std::min(found, lineCount);
+    PutText(m, 22, text::Picture("####", shown), ui::Attribute(kYellow, kCyan));
+    for (const int target = std::min(shown / linesPerCell, kProgressCells); cells < target;
+         ++cells)
+      console_.Poke(m + 2, 4 + cells, static_cast<uint8_t>(glyph::kFullBlock), done);
+    if (got < block.size()) break;  // the end of the packet file
+  }
+  lines_ = std::min(found, lineCount);
+  const auto next = static_cast<std::size_t>(lines_) + 1;
+  if (lines_ < lineCount && lineStarts_[next] >= 1 && lineStarts_[next] <= textLength) {
+    // The bytes after the last terminator, as if one followed them.
+    if (lineStarts_.size() <= next + 1) lineStarts_.resize(next + 2);
+    lineStarts_[next + 1] = static_cast<int32_t>(textLength + 2);
+    ++lines_;
+  }
+  PutText(m + 2, 4, text::Repeat(glyph::kFullBlock, kProgressCells), done);
+  ui::RestoreRegion(console_, 3, m, 79, m + 4, saved);
+}
+
+int Viewer::LastShown() const {
+  if (lines_ == 0) return 0;
+  return std::min(firstLine_ + windowLines_ - 1, lines_);
+}
+
+void Viewer::PaintRow(int row, int line) {
+  const uint8_t back = static_cast<uint8_t>(state_.colourTextBack);
+  if (line < 1 || line > lines_) {
+    PutText(row, kTextLeft, text::Spaces(kViewerTextWidth), ui::Attribute(state_.colourText, back));
+    return;
+  }
+  const std::string expanded = ExpandTabs(library::GetLine(store_, state_, lineStarts_, line));
+  const PaintColours colours{state_.colourText, state_.colourLabel, state_.colourNotice};
+  int column = kTextLeft;
+  for (const ColourRun& run : PaintLine(expanded, firstColumn_, header_.codeOf, colours)) {
+    PutText(row, column, run.text, ui::Attribute(run.foreground, back));
+    column += static_cast<int>(run.text.size());
+  }
+}
+
+void Viewer::ShowFrom(int firstLine) {
+  firstLine_ = std::max(firstLine, 1);
+  for (int i = 0; i < windowLines_; ++i) PaintRow(windowTop_ + i, firstLine_ + i);
+  UpdateThumb();
+}
+
+int Viewer::ThumbRow() const {
+  if (lines_ == 0) return windowTop_;
+  const int64_t span = int64_t{LastShown()} * (windowLines_ - 1) / lines_;
+  return windowTop_ + static_cast<int>(span);
+}
+
+void Viewer::DrawTrack() {
+  const uint8_t track = ui::Attribute(kBlack, kLightGrey);
+  for (int row = windowTop_; row <= windowBottom_; ++row) {
+    if (row == thumbRow_) {
+      console_.Poke(row, kScrollColumn, static_cast<uint8_t>(glyph::kFullBlock),
+                    ui::Attribute(kWhite, kLightGrey));
+    } else {
+      console_.Poke(row, kScrollColumn, static_cast<uint8_t>(glyph::kLightShade), track);
+    }
+  }
+}
+
+void Viewer::UpdateThumb() {
+  const int row = ThumbRow();
+  if (row == thumbRow_) return;
+  thumbRow_ = row;
+  DrawTrack();
+}
+
+void Viewer::DrawIndicator() {
+  const std::string indicator =
+      text::Picture("####", LastShown()) + ":" + text::Picture("###", firstColumn_);
+  PutText(rows_, 72, indicator, ui::Attribute(kWhite, kCyan));
+}
+
+bool Viewer::Act(int code) {
+  switch (code) {
+    case ui::key::kDown:
+      LineDown();
+      break;
+    case ui::key::kUp:
+      LineUp();
+      break;
+    case ui::key::kPageDown:
+      PageDown();
+      break;
+    case ui::key::kPageUp:
+      PageUp();
+      break;
+    case ui::key::kHome:
+      if (firstColumn_ == 1) {
+        ShowFrom(1);
+      } else {
+        firstColumn_ = 1;
+        Redraw();
+      }
+      break;
+    case ui::key::kEnd:
+      ShowFrom(std::max(1, lines_ - windowLines_ + 1));
+      break;
+    case ui::key::kRight:
+      if (firstColumn_ < kLastFirstColumn) ++firstColumn_;
+      Redraw();
+      break;
+    case ui::key::kLeft:
+      if (firstColumn_ > 1) --firstColumn_;
+      Redraw();
+      break;
+    case ui::key::kCtrlRight:
+      firstColumn_ = std::min(firstColumn_ + kViewerTextWidth, kLastFirstColumn);
+      Redraw();
+      break;
+    case ui::key::kCtrlLeft:
+      firstColumn_ = std::max(firstColumn_ - kViewerTextWidth, 1);
+      Redraw();
+      break;
+    case 'F':
+    case ui::key::kAltF:
+    case ui::key::kAltS:
+      Find();
+      break;
+    case 'X':
+      Extract();
+      break;
+    case ui::key::kAltP:
+      // Printing is not part of the program yet: Alt+P does nothing for now.
+      break;
+    case ui::key::kF1:
+      ShowHelp();
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+void Viewer::LineDown() {
+  if (LastShown() >= lines_ || firstLine_ + windowLines_ - 1 >= lines_) return;
+  int direction = 1;
+  ui::ScrollRegion(console_, direction, 1, windowTop_, kTextLeft, windowBottom_, kTextRight,
+                   state_.colourText, state_.colourTextBack);
+  ++firstLine_;
+  PaintRow(windowBottom_, firstLine_ + windowLines_ - 1);
+  UpdateThumb();
+}
+
+void Viewer::LineUp() {
+  if (firstLine_ <= 1) return;
+  int direction = 0;
+  ui::ScrollRegion(console_, direction, 1, windowTop_, kTextLeft, windowBottom_, kTextRight,
+                   state_.colourText, state_.colourTextBack);
+  --firstLine_;
+  PaintRow(windowTop_, firstLine_);
+  UpdateThumb();
+}
+
+void Viewer::PageDown() {
+  if (LastShown() >= lines_) return;
+  ShowFrom(std::min(LastShown() + 1, std::max(1, lines_ - windowLines_ + 1)));
+}
+
+void Viewer::PageUp() {
+  if (firstLine_ <= 1) return;
+  ShowFrom(std::max(1, firstLine_ - windowLines_));
+}
+
+void Viewer::Find() {
+  const int m = rows_ / 2;
+  ui::RegionBuffer saved;
+  ui::SaveRegion(console_, 15, m - 2, 66, m + 3, saved);
+  ui::DrawBox(console_, 15, m - 1, 64, m + 1, kWhite, kCyan, 1, ui::kSingleLine);
+  ui::DrawShadow(console_, 15, m - 1, 64, m + 1, kShadowAttribute, ui::kShadowRight);
+  PutText(m, 16, " Find Text: ", ui::Attribute(kYellow, kCyan));
+  console_.Color(kWhite, kBlue);
+  console_.Locate(m, 28);
+  std::string entered = findText_;
+  ui::TextEntryField(console_, kFindLength, kFindLength, entered, sweepLeft_, sweepRight_,
+                     top_, ui::kPlainField);
+  findText_ = text::UpperCase(text::TrimRight(entered));
+
+  int found = 0;
+  if (!findText_.empty()) {
+    for (int line = firstLine_ + 1; line <= lines_; ++line) {
+      const std::string upper =
+          text::UpperCase(ExpandTabs(library::GetLine(store_, state_, lineStarts_, line)));
+      if (upper.find(findText_) != std::string::npos) {
+        found = line;
+        break;
+      }
+    }
+  }
+  if (found != 0) {
+    ShowFrom(found);
+    const int foreground = kWhite;
+    const int background = state_.colourTextBack == kRed ? kBlue : kRed;
+    const std::string expanded =
+        ExpandTabs(library::GetLine(store_, state_, lineStarts_, found));
+    PutText(windowTop_, kTextLeft,
+            text::PadRight(text::Mid(expanded, firstColumn_, kViewerTextWidth), kViewerTextWidth),
+            ui::Attribute(foreground, background));
+    return;
+  }
+
+  findText_.clear();
+  ui::DrawBox(console_, 15, m - 1, 64, m + 1, kWhite, kCyan, 1, ui::kSingleLine);
+  PutText(m, 16, kNotFound, ui::Attribute(kYellow, kCyan));
+  ui::Pause(console_, kNoticeSeconds);
+  ui::FlushKeys(console_);
+  ui::RestoreRegion(console_, 15, m - 2, 66, m + 3, saved);
+}
+
+void Viewer::Extract() {
+  const ExtractionSource source{header_,    lineStarts_, lines_,
+                                packetName_, sweepLeft_,  sweepRight_,
+                                spotlight_ ? ui::kEntrySweep : ui::kEntryStill};
+  ExtractSnippet(console_, source);
+}
+
+void Viewer::ShowHelp() {
+  // In the spotlight layout the help window keeps the title lit; the header layout's row 2
+  // belongs to the header frame and is left alone.
+  ui::HelpViewer(console_, spotlight_ ? 0 : 1, title_, kHelpTitle, kHelpFirstLine, kHelpEndLine,
+                 sweepLeft_, sweepRight_);
+}
+
+void Viewer::Sweep() {
+  if (spotlight_) ui::SweepIfDue(console_, noted_, sweepLeft_, sweepRight_);
+}
+
+Input Viewer::WaitForInput() {
+  if (state_.mouseActive) ui::MouseShow(console_);
+  if (buttonHeld_ && state_.mouseActive) {
+    const float start = ui::Timer(console_);
+    for (;;) {
+      int x = 0;
+      int y = 0;
+      const int buttons = ui::MouseStatus(console_, x, y);
+      if ((buttons & (kLeftButton | kRightButton)) == 0) break;
+      const float now = ui::Timer(console_);
+      if (trackClick_ ? std::fabs(now - start) >= kTrackRepeat : now != start) break;
+      Sweep();
+    }
+  }
+  Input input;
+  for (;;) {
+    if (state_.mouseActive) input.buttons = ui::MouseStatus(console_, input.x, input.y);
+    Sweep();
+    input.key = ui::ReadKeyDos(console_);
+    if (!input.key.empty()) break;
+    const int pressed = input.buttons & (kLeftButton | kRightButton);
+    if (pressed == kLeftButton || pressed == kRightButton) break;
+  }
+  buttonHeld_ = input.key.empty();
+  trackClick_ = false;
+  if (state_.mouseActive) ui::MouseHide(console_);
+  return input;
+}
+
+int Viewer::TranslateClick(const Input& input) {
+  if ((input.buttons & kRightButton) != 0) {
+    buttonHeld_ = false;
+    ui::WaitMouseRelease(console_);
+    return ui::key::kEsc;
+  }
+  const int x = input.x;
+  const int y = input.y;
+  if (spotlight_ && y == top_) {
+    if (8 <= x && x <= 16) return 'X';
+    if (58 <= x && x <= 65) return 'N';
+    if (68 <= x && x <= 75) return 'P';
+    return 0;
+  }
+  if (x != kScrollColumn) return 0;
+  if (y == top_ + 1) return ui::key::kUp;
+  if (y == rows_ - 2) return ui::key::kDown;
+  if (y < windowTop_ || y > windowBottom_) return 0;
+  if (y == thumbRow_) {
+    DragThumb();
+    buttonHeld_ = false;
+    return 0;
+  }
+  trackClick_ = true;
+  return y > thumbRow_ ? ui::key::kPageDown : ui::key::kPageUp;
+}
+
+// While the button stays down on the thumb, the window pages towards the pointer's row, and
+// rests once the thumb has reached it (or the text's end) until the pointer moves again.
+void Viewer::DragThumb() {
+  int target = thumbRow_;
+  int direction = 0;
+  if (state_.mouseActive) ui::MouseShow(console_);
+  for (;;) {
+    int x = 0;
+    int y = 0;
+    if ((ui::MouseStatus(console_, x, y) & kLeftButton) == 0) break;
+    if (y != target) {
+      target = y;
+      direction = (target > thumbRow_) - (target < thumbRow_);
+    }
+    if (direction != 0) {
+      const int before = firstLine_;
+      if (state_.mouseActive) ui::MouseHide(console_);
+      if (direction > 0) {
+        PageDown();
+      } else {
+        PageUp();
+      }
+      DrawIndicator();
+      if (state_.mouseActive) ui::MouseShow(console_);
+      if (firstLine_ == before || (direction > 0 && thumbRow_ >= target) ||
+          (direction < 0 && thumbRow_ <= target))
+        direction = 0;
+    }
+    Sweep();
+  }
+  if (state_.mouseActive) ui::MouseHide(console_);
+}
+
+}  // namespace
+
+void SourceViewer(ui::Console& console, int packetKind, std::string_view fileName,
+                  std::string_view positionText, int& navigate, int packetIndex,
+                  int addExtension, int entryCount, int currentEntry) {
+  Viewer viewer(console, packetKind, fileName, positionText, packetIndex, addExtension,
+                entryCount, currentEntry);
+  navigate = viewer.Run();
+}
+
+}  // namespace quill
