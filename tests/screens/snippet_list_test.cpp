@@ -424,6 +424,31 @@ TEST(SnippetListWindow, AltUpEnlargesAndAltDownRestores) {
   EXPECT_EQ(visit.Subjects(1)[0], "SUBJECT 001");
 }
 
+TEST(SnippetListWindow, TallerScreensPlaceTheWindow) {
+  struct Case {
+    int rows;
+    int top;
+    int bottom;
+  };
+  for (const Case& c : {Case{25, 4, 19}, Case{43, 5, 33}, Case{50, 5, 42}}) {
+    SCOPED_TRACE(c.rows);
+    ListVisit visit;
+    ui::SetUpTextScreen(visit.rig().console(), c.rows);
+    visit.state().screenRows = c.rows;
+    visit.rig().WriteFile("PROGS.IDX", IndexBytes(Numbered(60)));
+    visit.Open();
+    Rig& rig = visit.rig();
+    rig.Key("End");
+    const int visible = c.bottom - c.top - 3;
+    EXPECT_EQ(rig.Char(c.top, 1), static_cast<uint8_t>(glyph::kTopLeft));
+    EXPECT_EQ(rig.Char(c.bottom, 80), static_cast<uint8_t>(glyph::kBottomRight));
+    EXPECT_EQ(rig.Text(c.bottom - 2, 10, 11), "SUBJECT 060");
+    EXPECT_EQ(rig.Text(c.top + 2, 10, 11), "SUBJECT 0" + std::to_string(61 - visible));
+    EXPECT_EQ(rig.Char(c.bottom - 1, 79), 0x19);
+    EXPECT_EQ(rig.Text(c.rows, 12, 6), "(0123)");
+  }
+}
+
 TEST(SnippetListEnter, ReturnsTheChosenEntryForEachKindOfList) {
   struct Case {
     const char* what;
@@ -631,6 +656,39 @@ TEST(SnippetListRemove, DeleteReloadsAndIsRefusedWhereTheFileOrderIsNotShown) {
     EXPECT_EQ(visit.rig().ReadFile("PROGS.IDX"), before);
     EXPECT_EQ(visit.rig().ReadFile("YEW.FND"), found.Encode());
   }
+}
+
+TEST(SnippetListRemove, MoveToANewPacketAsksAndHandsBackTheMarkerOnClosing) {
+  ListVisit visit;
+  for (int i = 1; i <= 3; ++i) {
+    library::SnippetHeader header;
+    header.subject = "SNIPPET " + std::to_string(i);
+    ASSERT_EQ(library::AppendSnippet(visit.rig().machine().files, "PROGS", 0, header, {"X"},
+                                     false),
+              0);
+  }
+  visit.Open();
+  Rig& rig = visit.rig();
+  rig.Keys({"Down", "Alt+M"});
+  rig.Type("newpack");
+  rig.Key("Enter");
+  bool asked = false;
+  for (int r = 1; r <= 25; ++r) {
+    asked = asked || rig.RowText(r).find("Create new packet NEWPACK.YEW") != std::string::npos;
+  }
+  EXPECT_TRUE(asked);
+  rig.Key("Y");
+  ASSERT_TRUE(rig.Running());
+  EXPECT_EQ(visit.handOver.entryCount, 2);
+  EXPECT_EQ(visit.Subjects(2), (std::vector<std::string>{"SNIPPET 1", "SNIPPET 3"}));
+  EXPECT_EQ(rig.ReadFile("NEWPACK.IDX").size(), SnippetIndexRecord::kSize);
+  // The marker waits for the list to close, across a visit of the viewer.
+  rig.Key("Enter");
+  EXPECT_EQ(visit.handOver.packetName, "PROGS   ");
+  visit.Resume(0);
+  rig.Key("Esc");
+  ASSERT_FALSE(rig.Running());
+  EXPECT_EQ(visit.handOver.packetName, kDeletedPacketMarker);
 }
 
 TEST(SnippetListRemove, DeletingTheOnlySnippetClosesTheList) {
