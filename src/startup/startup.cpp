@@ -4,6 +4,8 @@
 
 #include "screens/folders.h"
 #include "screens/packet_directory.h"
+#include "screens/snippet_list.h"
+#include "screens/source_viewer.h"
 #include "startup/error_trap.h"
 #include "startup/main_screen.h"
 #include "startup/settings.h"
@@ -86,12 +88,27 @@ void MainLoop::PacketFolder(int folder) {
                         Count(folder), action);
 
   if (state_.openPacketRequested) {
-    // Stand-in until the snippet list and the source viewer exist: the directory is saved
-    // to page 2 and put back, as it is around an opened packet.
     DrawTitle(console_);
     if (state_.mouseActive) ui::MouseHide(console_);
     ui::CopyPage(console_, 0, 2);
     if (state_.mouseActive) ui::MouseShow(console_);
+    ListHandOver list;
+    list.kind = folder == kCustom ? 1000 : 0;
+    list.continueFlag = 0;
+    do {
+      list.packetName = state_.currentPacket;
+      list.folderIndex = selection.index;
+      SnippetListScreen(console_, list);
+      state_.currentPacket = list.packetName;
+      if (state_.currentPacket == kDeletedPacketMarker) {
+        selection = FolderSelection{};
+        state_.currentPacket = std::string(8, ' ');
+      }
+      if (list.continueFlag != 0) {
+        SourceViewer(console_, folder, list.fileName, list.positionText, list.navigate,
+                     selection.index, 0, list.entryCount, list.currentEntry);
+      }
+    } while (list.continueFlag != 0);
     ui::CopyPage(console_, 2, 0);
     if (folder == kCustom) DrawTitle(console_);
   }
@@ -120,9 +137,21 @@ void MainLoop::TutorialFolder() {
                         f.nameColumn, state_.tutorialsCount, action);
   if (action == kActionSettings) ShowSettings();
   if (state_.openPacketRequested) {
-    // Stand-in until the article list and the tutorial viewer exist.
     DrawTitle(console_);
+    if (state_.mouseActive) ui::MouseHide(console_);
     ui::CopyPage(console_, 0, 2);
+    if (state_.mouseActive) ui::MouseShow(console_);
+    ListHandOver list;
+    list.kind = -1;
+    do {
+      list.packetName = state_.currentPacket;
+      list.folderIndex = selection.index;
+      list.continueFlag = 0;
+      SnippetListScreen(console_, list);
+      state_.currentPacket = list.packetName;
+      // Stand-in until the tutorial viewer exists: the chosen article is not shown, and the
+      // article list comes back.
+    } while (state_.openArticleRequested);
     ui::CopyPage(console_, 2, 0);
   }
   if (state_.folderOpen[kTutorials]) {
