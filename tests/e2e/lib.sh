@@ -139,6 +139,13 @@ wait_ready() {
   sleep 0.1
 }
 
+# highlighted_row: the text of the row that holds a list's selection bar (white on magenta).
+highlighted_row() {
+  local n
+  n=$(screen_colours | grep -n $'\e\\[97m\e\\[45m\|\e\\[45m' | head -n 1 | cut -d: -f1)
+  [ -n "$n" ] && row "$n"
+}
+
 expect_row() {
   local got
   got=$(row "$1")
