@@ -1,0 +1,110 @@
+// The source viewer on the virtual host: loading a 4,999-line snippet of about 1 MB into the
+// text store and showing its first page, against a plain read of the same bytes. The ratio is
+// what the viewer's 250-byte blocks, line table and progress box cost over the bare reading.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library/packet_files.h"
+#include "platform/machine.h"
+#include "platform/virtual/virtual_host.h"
+#include "screens/source_viewer.h"
+#include "ui/draw.h"
+
+namespace {
+
+using namespace quill;
+
+constexpr int kLines = 4999;
+constexpr std::size_t kLineLength = 200;  // 4,999 lines of 200 bytes: about 1 MB
+
+class ViewerBench {
+ public:
+  ViewerBench() : machine_(host_), console_(machine_, state_) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quill-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    directory_ = pattern;
+    machine_.files.MapDrive('C', directory_.string());
+    machine_.files.SetCurrentDrive('C');
+    machine_.files.SetCurrentHostDirectory(directory_.string());
+    state_.screenRows = machine_.video.rows();
+    ui::ApplyColourScheme(state_, 1);
+    state_.xmsTextHandle = machine_.xms.Allocate(2048);
+    state_.spotlightRow = 2;
+    state_.spotlightStep = 1;
+
+    library::SnippetHeader header;
+    header.author = "Bench";
+    header.subject = "A LONG SNIPPET";
+    header.codeOf = "QB";
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLines; ++i) {
+      std::string line = "PRINT \"" + std::to_string(i) + "\" ' a comment ";
+      line.resize(kLineLength, static_cast<char>('A' + i % 26));
+      lines.push_back(line);
+    }
+    int64_t position = 0;
+    if (library::AppendSnippet(machine_.files, "PROGS", library::kCollectionKind, header, lines,
+                               false, &position) != 0)
+      std::abort();
+    positionText_ = library::EncodeDecimal(position, 10, true);
+  }
+  ~ViewerBench() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+
+  // Opens the snippet, which loads and shows the first page, and closes it with Esc.
+  void View() {
+    host_.QueueKey({27, platform::scan::kEsc});
+    int navigate = 0;
+    SourceViewer(console_, 1, "PROGS.YEW", positionText_, navigate, 1, 0, 1, 1);
+  }
+
+  // The same bytes read whole from the file.
+  std::size_t PlainRead() const {
+    std::ifstream file(directory_ / "PROGS.YEW", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    return bytes.size();
+  }
+
+ private:
+  std::filesystem::path directory_;
+  platform::VirtualHost host_;
+  platform::Machine machine_;
+  ProgramState state_;
+  ui::Console console_;
+  std::string positionText_;
+};
+
+void BM_ViewerLoadAgainstPlainRead(benchmark::State& state) {
+  ViewerBench bench;
+  using Clock = std::chrono::steady_clock;
+  double viewerSeconds = 0;
+  double readSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    bench.View();
+    const auto middle = Clock::now();
+    benchmark::DoNotOptimize(bench.PlainRead());
+    const auto end = Clock::now();
+    viewerSeconds += std::chrono::duration<double>(middle - start).count();
+    readSeconds += std::chrono::duration<double>(end - middle).count();
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["viewer_ms"] = viewerSeconds / runs * 1e3;
+  state.counters["read_ms"] = readSeconds / runs * 1e3;
+  state.counters["ratio"] = readSeconds > 0 ? viewerSeconds / readSeconds : 0;
+}
+BENCHMARK(BM_ViewerLoadAgainstPlainRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
