@@ -264,6 +264,17 @@ TEST_F(SourceViewerTest, FindShowsTheNextMatchOnTheTopRowAndTheNoticeAtTheEnd) {
   EXPECT_TRUE(rig_.Running());
 }
 
+TEST_F(SourceViewerTest, ExtractionOpensOverTheViewerAndPutsItBack) {
+  Open(Add(NumberedLines(20)));
+  const auto viewer = rig_.Cells();
+  EXPECT_TRUE(rig_.state().inSourceViewer);
+  rig_.Key("x");
+  EXPECT_NE(rig_.Cells(), viewer);
+  rig_.Key("Esc");
+  EXPECT_TRUE(rig_.Running());
+  EXPECT_EQ(rig_.Cells(), viewer);
+}
+
 TEST_F(SourceViewerTest, NextPreviousAndEscapeSetNavigate) {
   const int64_t position = Add(NumberedLines(3));
   struct Case {
