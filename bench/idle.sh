@@ -8,10 +8,14 @@ set -eu
 build=${1:-build}
 seconds=${2:-30}
 work=$(mktemp -d)
-# A copy of the program that has had its first run (the flag is 89,403 bytes from the end),
-# so that it starts on the main screen rather than the settings screen.
+# A copy of the program with its block as built (not what runs of the built program have
+# saved since) that has had its first run (the flag is 89,403 bytes from the end), so that it
+# starts on the main screen with the distributed settings.
 quill="$work/quill"
-cp "$build/quill" "$quill"
+block="$build/quill.block"
+head -c -"$(stat -c %s "$block")" "$build/quill" > "$quill"
+cat "$block" >> "$quill"
+chmod +x "$quill"
 printf '\001' | dd of="$quill" bs=1 seek=$(( $(stat -c %s "$quill") - 89403 )) conv=notrunc status=none
 socket="quill-bench-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -9,11 +9,18 @@ E2E_SOCKET="quill-e2e-$$"
 E2E_WORK=$(mktemp -d)
 
 # Each test runs its own copy of the program, since the program writes its settings and its
-# first-run flag into its own file. The copy has had its first run unless a test asks for a
-# fresh one (fresh_program).
+# first-run flag into its own file. The copy carries the block as built (whatever a user's
+# runs of the built program have saved into it since) and has had its first run unless a
+# test asks for a fresh one (fresh_program).
+: "${QUILL_BLOCK:?the data block the build appends to the program}"
 BUILT_QUILL="$QUILL"
 QUILL="$E2E_WORK/quill"
-cp "$BUILT_QUILL" "$QUILL"
+fresh_program() {
+  head -c -"$(stat -c %s "$QUILL_BLOCK")" "$BUILT_QUILL" > "$QUILL"
+  cat "$QUILL_BLOCK" >> "$QUILL"
+  chmod +x "$QUILL"
+}
+fresh_program
 # The first-run flag is the byte 89,403 bytes before the end of the program file.
 set_first_run_flag() {
   local size
@@ -21,7 +28,6 @@ set_first_run_flag() {
   printf "\\$(printf '%03o' "$1")" | dd of="$QUILL" bs=1 seek=$((size - 89403)) conv=notrunc status=none
 }
 set_first_run_flag 1
-fresh_program() { cp "$BUILT_QUILL" "$QUILL"; }
 E2E_PANE="e2e:0.0"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
