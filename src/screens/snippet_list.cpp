@@ -8,6 +8,7 @@
 #include "maintenance/move_delete.h"
 #include "startup/main_screen.h"
 #include "ui/draw.h"
+#include "ui/gap_sort.h"
 #include "ui/files.h"
 #include "ui/glyphs.h"
 #include "ui/help_viewer.h"
@@ -106,19 +107,13 @@ bool OutOfOrder(int key, const Entry& a, const Entry& b) {
   }
 }
 
-// The Shell sort of the list: halving gaps, each pass stepping a swapped entry back.
+// The list's sort is the program's gap sort, on the chosen key.
 void ShellSort(std::vector<Entry>& entries, int key) {
-  const int n = static_cast<int>(entries.size());
   auto at = [&](int i) -> Entry& { return entries[static_cast<std::size_t>(i - 1)]; };
-  for (int gap = (n + 1) / 2; gap >= 1; gap /= 2) {
-    for (int i = 1; i <= n - gap; ++i) {
-      if (!OutOfOrder(key, at(i), at(i + gap))) continue;
-      std::swap(at(i), at(i + gap));
-      for (int j = i - gap; j >= 1 && OutOfOrder(key, at(j), at(j + gap)); j -= gap) {
-        std::swap(at(j), at(j + gap));
-      }
-    }
-  }
+  ui::GapSort(
+      1, static_cast<int>(entries.size()),
+      [&](int i, int j) { return OutOfOrder(key, at(i), at(j)); },
+      [&](int i, int j) { std::swap(at(i), at(j)); });
 }
 
 struct Input {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/gap_sort.h"
+
 namespace quill::ui {
 
 namespace {
@@ -87,18 +89,9 @@ void SortNames(std::span<std::string> names, int first, int last) {
   last = std::min(last, static_cast<int>(names.size()) - 1);
   if (first >= last) return;
   auto at = [&names](int index) -> std::string& { return names[static_cast<std::size_t>(index)]; };
-  int gap = first + last;
-  do {
-    gap /= 2;
-    for (int i = first; i <= last - gap; ++i) {
-      if (!SortsAfter(at(i), at(i + gap))) continue;
-      std::swap(at(i), at(i + gap));
-      // Walk the smaller name back down its chain of the same gap.
-      for (int j = i - gap; j >= first && SortsAfter(at(j), at(j + gap)); j -= gap) {
-        std::swap(at(j), at(j + gap));
-      }
-    }
-  } while (gap > 1);
+  GapSort(
+      first, last, [&](int i, int j) { return SortsAfter(at(i), at(j)); },
+      [&](int i, int j) { std::swap(at(i), at(j)); });
 }
 
 }  // namespace quill::ui
