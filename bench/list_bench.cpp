@@ -11,6 +11,7 @@
 #include "library/packet_files.h"
 #include "platform/machine.h"
 #include "platform/virtual/virtual_host.h"
+#include "support/rig.h"
 #include "screens/snippet_list.h"
 #include "ui/draw.h"
 
@@ -20,13 +21,12 @@ using namespace quill;
 
 class ListBench {
  public:
-  ListBench() : machine_(host_), console_(machine_, state_) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quill-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    directory_ = pattern;
-    machine_.files.MapDrive('C', directory_.string());
-    machine_.files.SetCurrentDrive('C');
-    machine_.files.SetCurrentHostDirectory(directory_.string());
+  ListBench()
+      : host_(rig_.host()),
+        machine_(rig_.machine()),
+        state_(rig_.state()),
+        console_(rig_.console()),
+        directory_(rig_.directory()) {
     state_.screenRows = machine_.video.rows();
     ui::ApplyColourScheme(state_, 1);
     state_.xmsIndexHandle = machine_.xms.Allocate(86);
@@ -47,10 +47,6 @@ class ListBench {
     }
     std::ofstream(directory_ / "PROGS.IDX", std::ios::binary) << index;
   }
-  ~ListBench() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
 
   // One visit: open afresh, the keys, and Esc.
   void Visit(std::string_view keys) {
@@ -66,11 +62,13 @@ class ListBench {
   }
 
  private:
-  std::filesystem::path directory_;
-  platform::VirtualHost host_;
-  platform::Machine machine_;
-  ProgramState state_;
-  ui::Console console_;
+  // The machine in a temporary directory of the screen tests.
+  test::Rig rig_;
+  platform::VirtualHost& host_;
+  platform::Machine& machine_;
+  ProgramState& state_;
+  ui::Console& console_;
+  const std::filesystem::path& directory_;
 };
 
 void BM_OpenAndDraw999(benchmark::State& state) {

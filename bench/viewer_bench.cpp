@@ -13,6 +13,7 @@
 #include "library/packet_files.h"
 #include "platform/machine.h"
 #include "platform/virtual/virtual_host.h"
+#include "support/rig.h"
 #include "screens/source_viewer.h"
 #include "ui/draw.h"
 
@@ -25,14 +26,12 @@ constexpr std::size_t kLineLength = 200;  // 4,999 lines of 200 bytes: about 1 M
 
 class ViewerBench {
  public:
-  ViewerBench() : machine_(host_), console_(machine_, state_) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quill-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    directory_ = pattern;
-    machine_.files.MapDrive('C', directory_.string());
-    machine_.files.SetCurrentDrive('C');
-    machine_.files.SetCurrentHostDirectory(directory_.string());
+  ViewerBench()
+      : host_(rig_.host()),
+        machine_(rig_.machine()),
+        state_(rig_.state()),
+        console_(rig_.console()),
+        directory_(rig_.directory()) {
     state_.screenRows = machine_.video.rows();
     ui::ApplyColourScheme(state_, 1);
     state_.xmsTextHandle = machine_.xms.Allocate(2048);
@@ -55,10 +54,6 @@ class ViewerBench {
       std::abort();
     positionText_ = library::EncodeDecimal(position, 10, true);
   }
-  ~ViewerBench() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
 
   // Opens the snippet, which loads and shows the first page, and closes it with Esc.
   void View() {
@@ -76,11 +71,13 @@ class ViewerBench {
   }
 
  private:
-  std::filesystem::path directory_;
-  platform::VirtualHost host_;
-  platform::Machine machine_;
-  ProgramState state_;
-  ui::Console console_;
+  // The machine in a temporary directory of the screen tests.
+  test::Rig rig_;
+  platform::VirtualHost& host_;
+  platform::Machine& machine_;
+  ProgramState& state_;
+  ui::Console& console_;
+  const std::filesystem::path& directory_;
   std::string positionText_;
 };
 
