@@ -49,9 +49,17 @@ bool HasLeadingBlank(std::string_view field);
 
 // One record of an index file (".IDX", ".CDX", ".TDX").
 struct SnippetIndexRecord {
+  // The fields, by offset and width.
   static constexpr std::size_t kSize = 78;
+  static constexpr std::size_t kMarkOffset = 0;
   static constexpr std::size_t kPositionOffset = 1;
   static constexpr std::size_t kPositionWidth = 10;
+  static constexpr std::size_t kLineCountOffset = 11;
+  static constexpr std::size_t kLineCountWidth = 4;
+  static constexpr std::size_t kPostItOffset = 15;
+  static constexpr std::size_t kSubjectOffset = 16;
+  static constexpr std::size_t kAuthorOffset = 47;
+  static constexpr std::size_t kTextWidth = 31;
 
   char mark = ' ';           // ' ', glyph::kCheckMark (new) or glyph::kSpecialMark
   int64_t position = 0;      // of the snippet's header in the packet file, from 1

@@ -56,15 +56,16 @@ constexpr int kLabelColumn = 13;
 constexpr int kLabelWidth = 17;
 
 // Fields of an index record, by offset and width.
-constexpr std::size_t kMarkAt = 0;
-constexpr std::size_t kPositionAt = 1;
-constexpr std::size_t kPositionWidth = 10;
-constexpr std::size_t kLineCountAt = 11;
-constexpr std::size_t kLineCountWidth = 4;
-constexpr std::size_t kPostItAt = 15;
-constexpr std::size_t kSubjectAt = 16;
-constexpr std::size_t kAuthorAt = 47;
-constexpr std::size_t kTextWidth = 31;
+using Record = library::SnippetIndexRecord;
+constexpr std::size_t kMarkAt = Record::kMarkOffset;
+constexpr std::size_t kPositionAt = Record::kPositionOffset;
+constexpr std::size_t kPositionWidth = Record::kPositionWidth;
+constexpr std::size_t kLineCountAt = Record::kLineCountOffset;
+constexpr std::size_t kLineCountWidth = Record::kLineCountWidth;
+constexpr std::size_t kPostItAt = Record::kPostItOffset;
+constexpr std::size_t kSubjectAt = Record::kSubjectOffset;
+constexpr std::size_t kAuthorAt = Record::kAuthorOffset;
+constexpr std::size_t kTextWidth = Record::kTextWidth;
 
 // One list entry as the index store holds it: a found record carries its packet's name in
 // front of the index record.
