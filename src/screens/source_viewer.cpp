@@ -168,6 +168,8 @@ class Viewer {
   int firstLine_ = 1;  // the line on the window's top row
   int firstColumn_ = 1;
   int thumbRow_ = 0;
+  // The first page's thumb fills the track from its top; once moved it is a single cell.
+  bool thumbFills_ = true;
   std::string findText_;
 
   // A held button repeats: once a tick, on the track every 0.18 s.
@@ -257,6 +259,7 @@ void Viewer::DrawFrames() {
   console_.Poke(top_ + 1, kScrollColumn, static_cast<uint8_t>(glyph::kUpArrow), bar);
   console_.Poke(last - 2, kScrollColumn, static_cast<uint8_t>(glyph::kDownArrow), bar);
   thumbRow_ = 0;
+  thumbFills_ = true;
   DrawTrack();
 }
 
@@ -510,7 +513,7 @@ int Viewer::ThumbRow() const {
 void Viewer::DrawTrack() {
   const uint8_t track = ui::Attribute(kBlack, kLightGrey);
   for (int row = windowTop_; row <= windowBottom_; ++row) {
-    if (row == thumbRow_) {
+    if (row == thumbRow_ || (thumbFills_ && row < thumbRow_)) {
       console_.Poke(row, kScrollColumn, static_cast<uint8_t>(glyph::kFullBlock),
                     ui::Attribute(kWhite, kLightGrey));
     } else {
@@ -521,8 +524,14 @@ void Viewer::DrawTrack() {
 
 void Viewer::UpdateThumb() {
   const int row = ThumbRow();
+  if (thumbRow_ == 0) {
+    thumbRow_ = row;  // the first page
+    DrawTrack();
+    return;
+  }
   if (row == thumbRow_) return;
   thumbRow_ = row;
+  thumbFills_ = false;
   DrawTrack();
 }
 

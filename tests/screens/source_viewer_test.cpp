@@ -134,7 +134,8 @@ TEST_F(SourceViewerTest, HeaderLayoutIsExactToTheCell) {
   EXPECT_EQ(rig_.Char(7, 80), static_cast<uint8_t>(glyph::kVertical));
   EXPECT_EQ(rig_.Char(23, 79), static_cast<uint8_t>(glyph::kDownArrow));
   EXPECT_EQ(rig_.Char(kWindowBottom, 79), static_cast<uint8_t>(glyph::kFullBlock));  // 8 + 4*14/4
-  EXPECT_EQ(rig_.Char(kWindowTop, 79), static_cast<uint8_t>(glyph::kLightShade));
+  // On the first page the thumb fills the track from its top.
+  EXPECT_EQ(rig_.Char(kWindowTop, 79), static_cast<uint8_t>(glyph::kFullBlock));
 
   // The text: comment colouring, the tab as four blanks, blank rows after the last line.
   EXPECT_EQ(rig_.Text(8, 4, 74), text::PadRight("' Sorts", 74));
@@ -194,13 +195,18 @@ TEST_F(SourceViewerTest, KeysMoveTheWindow) {
     EXPECT_EQ(Indicator(), c.indicator) << name;
     EXPECT_TRUE(rig_.Running()) << name;
   }
-  // The thumb's lowest row follows the last line shown.
+  // The thumb's lowest row follows the last line shown: on the first page it fills the track
+  // from the top, once moved it is one cell.
   Open(position);
+  EXPECT_EQ(rig_.Char(kWindowTop, 79), static_cast<uint8_t>(glyph::kFullBlock));
+  EXPECT_EQ(rig_.Char(kWindowTop + 5, 79), static_cast<uint8_t>(glyph::kFullBlock));
+  EXPECT_EQ(rig_.Char(kWindowTop + 6, 79), static_cast<uint8_t>(glyph::kLightShade));
   rig_.Key("End");
   EXPECT_EQ(rig_.Char(kWindowBottom, 79), static_cast<uint8_t>(glyph::kFullBlock));
   rig_.Key("Home");
   EXPECT_EQ(rig_.Char(kWindowBottom, 79), static_cast<uint8_t>(glyph::kLightShade));
   EXPECT_EQ(rig_.Char(kWindowTop + 5, 79), static_cast<uint8_t>(glyph::kFullBlock));  // 15*14/40
+  EXPECT_EQ(rig_.Char(kWindowTop, 79), static_cast<uint8_t>(glyph::kLightShade));
 }
 
 TEST_F(SourceViewerTest, LongLinesScrollSidewaysUpToColumn249) {
