@@ -68,9 +68,10 @@ TEST(MainScreen, OpensDistributedFoldersWithSortedNames) {
 TEST(MainScreen, UnclassifiedPacketShowsLine32) {
   Rig rig;
   Start(rig);
-  rig.Key("Down");  // the stand-in directory does not move; the topic of ZEBRA is checked
-  EXPECT_EQ(rig.state().packetTopic[3], 32);
   EXPECT_EQ(rig.state().packetTopic[1], 2);
+  EXPECT_EQ(rig.state().packetTopic[3], 32);
+  rig.Keys({"Down", "Down"});  // AI, DOS, ZEBRA
+  EXPECT_NE(rig.RowText(21).find("Packet has not been classified"), std::string::npos);
 }
 
 struct OpenAtStart {
