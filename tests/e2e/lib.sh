@@ -152,6 +152,15 @@ highlighted_row() {
   [ -n "$n" ] && row "$n"
 }
 
+# click COLUMN ROW [BUTTON]: a press and a release there, as a terminal reports them in the
+# SGR mouse mode the program asks for (button 0 left, 2 right).
+click() {
+  local b=${3:-0}
+  keys -l $'\e'"[<$b;$1;$2M"
+  sleep 0.1
+  keys -l $'\e'"[<$b;$1;$2m"
+}
+
 expect_row() {
   local got
   got=$(row "$1")
