@@ -139,6 +139,7 @@ class Removal {
   int CopyRanges(std::string_view toName, OpenMode mode, const std::vector<Range>& ranges,
                  uint64_t toOffset);
   int AppendToTarget(const std::string& targetBase, const Range& moved, bool& created);
+  void CutBack(const std::string& packetName, uint64_t size);
   void UndoNewTarget(const std::string& targetBase);
   bool RemoveOnly();
   bool WriteTemporaries();
@@ -232,16 +233,33 @@ int Removal::AppendToTarget(const std::string& targetBase, const Range& moved, b
   }
 
   int error = CopyRanges(targetPacket, OpenMode::Binary, {moved}, targetSize);
-  if (error != dos_error::kNone) return error;
+  bool recordWritten = false;
+  if (error == dos_error::kNone) {
+    const std::string record = WithPosition(records_[static_cast<std::size_t>(entry_ - 1)],
+                                            static_cast<int64_t>(targetSize) + 1);
+    OpenFiles open(files_);
+    FileHandle index = 0;
+    error = open.Open(targetIndex, OpenMode::Binary, index);
+    if (error == dos_error::kNone) {
+      error = files_.Write(index, indexSize, record.data(), record.size());
+      recordWritten = error == dos_error::kNone;
+    }
+    const int closeError = open.CloseAll();
+    if (error == dos_error::kNone) error = closeError;
+  }
+  // A target that was there keeps exactly its old bytes when its index did not take the
+  // record: what was appended is cut off again (a new target is taken away by the caller).
+  if (error != dos_error::kNone && !recordWritten && !created) CutBack(targetPacket, targetSize);
+  return error;
+}
 
-  const std::string record = WithPosition(records_[static_cast<std::size_t>(entry_ - 1)],
-                                          static_cast<int64_t>(targetSize) + 1);
+void Removal::CutBack(const std::string& packetName, uint64_t size) {
   OpenFiles open(files_);
-  FileHandle index = 0;
-  error = open.Open(targetIndex, OpenMode::Binary, index);
-  if (error == dos_error::kNone) error = files_.Write(index, indexSize, record.data(), record.size());
-  const int closeError = open.CloseAll();
-  return error != dos_error::kNone ? error : closeError;
+  FileHandle packet = 0;
+  if (open.Open(packetName, OpenMode::Binary, packet) == dos_error::kNone) {
+    files_.Truncate(packet, size);
+  }
+  open.CloseAll();
 }
 
 // A target that this move created and could not fill is taken away again.

@@ -547,6 +547,22 @@ int DosFiles::Length(FileHandle handle, uint64_t& length) {
   return dos_error::kNone;
 }
 
+int DosFiles::Truncate(FileHandle handle, uint64_t length) {
+  Touch();
+  const auto found = open_.find(handle);
+  if (found == open_.end()) return Fail(dos_error::kBadFileNameOrNumber);
+  const OpenFile& file = *found->second;
+  if (const int error = Inject(FileOp::Truncate, file.name); error != 0) return Fail(error);
+  if (file.mode == OpenMode::Input || file.mode == OpenMode::BinaryRead) {
+    return Fail(dos_error::kBadFileMode);
+  }
+  if (!file.canWrite) return Fail(dos_error::kPermissionDenied);
+  if (::ftruncate(file.descriptor, static_cast<off_t>(length)) != 0) {
+    return Fail(ErrorOfErrno(errno));
+  }
+  return dos_error::kNone;
+}
+
 int DosFiles::Kill(std::string_view dosName) {
   Touch();
   if (const int error = Inject(FileOp::Kill, dosName); error != 0) return Fail(error);

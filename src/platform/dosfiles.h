@@ -62,7 +62,9 @@ enum class OpenMode {
 };
 
 // The operations a test can make fail (the virtual host's fault injection).
-enum class FileOp { Open, Read, Write, Close, Kill, Rename, MakeDirectory, RemoveDirectory, Replace };
+enum class FileOp {
+  Open, Read, Write, Close, Kill, Rename, MakeDirectory, RemoveDirectory, Replace, Truncate
+};
 
 struct FindEntry {
   std::string name;  // 8.3, upper case, as a directory search returns it
@@ -105,6 +107,9 @@ class DosFiles {
   // Writes at byte offset `offset` (0-based); Append handles write at the end whatever it is.
   int Write(FileHandle handle, uint64_t offset, const void* data, std::size_t size);
   int Length(FileHandle handle, uint64_t& length);
+  // Cuts a file open for writing to `length` bytes (the bytes beyond are dropped); for taking
+  // back what a failed step appended.
+  int Truncate(FileHandle handle, uint64_t length);
 
   int Kill(std::string_view dosName);    // delete a file (no wildcards)
   int Rename(std::string_view from, std::string_view to);  // fails with 58 when `to` exists

@@ -409,13 +409,13 @@ TEST(RemovalFailures, AFailureAtAnyStepLosesNothing) {
         if (sourceNew) {
           EXPECT_TRUE(targetNew);
         } else if (!targetNew) {
-          // The removal was undone. The target's index is as it was; its packet file may keep
-          // the bytes of an append whose record could not be written, after its own snippets.
+          // The removal was undone, and the target is byte for byte as it was: an append
+          // whose record could not be written is cut off again.
           if (c.target.empty()) {
             EXPECT_TRUE(Holds(rig, "OTHER", kCollectionKind, {}));
           } else {
             EXPECT_EQ(rig.ReadFile("OTHER.IDX"), targetIndex);
-            EXPECT_EQ(rig.ReadFile("OTHER.YEW").substr(0, targetPacket.size()), targetPacket);
+            EXPECT_EQ(rig.ReadFile("OTHER.YEW"), targetPacket);
           }
         }
       }

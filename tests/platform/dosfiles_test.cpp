@@ -496,5 +496,20 @@ TEST_F(DosFilesTest, EveryOperationTellsTheActivityHook) {
   }
 }
 
+TEST_F(DosFilesTest, TruncateCutsAWritableFileOnly) {
+  Write("PROGS.YEW", "0123456789");
+  FileHandle handle = 0;
+  ASSERT_EQ(files_.Open("progs.yew", OpenMode::Binary, handle), 0);
+  EXPECT_EQ(files_.Truncate(handle, 4), 0);
+  files_.Close(handle);
+  EXPECT_EQ(Read("PROGS.YEW"), "0123");
+
+  ASSERT_EQ(files_.Open("PROGS.YEW", OpenMode::BinaryRead, handle), 0);
+  EXPECT_EQ(files_.Truncate(handle, 0), dos_error::kBadFileMode);
+  files_.Close(handle);
+  EXPECT_EQ(Read("PROGS.YEW"), "0123");
+  EXPECT_EQ(reported_, std::vector<int>{dos_error::kBadFileMode});
+}
+
 }  // namespace
 }  // namespace quill::platform
