@@ -29,6 +29,12 @@ start_quill
 wait_for 'F1 Help' 10
 sleep 2  # the boxes open
 screen | grep -q 'NOTICE' && fail "the settings screen came again"
+# The reader screens take the scheme's colours: Winter's list is on light grey.
+keys Enter
+wait_for 'AI\.IDX' 5
+screen_colours | grep 'TINY COUNSELLOR' | grep -q $'\e\\[47m\|;47m' || fail "the list is not in Winter's colours"
+keys Escape
+sleep 0.5
 keys F3
 wait_for 'Color Scheme : Winter' 5
 
