@@ -11,62 +11,20 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/dos_names.h"
+
 namespace quill::platform {
 
 namespace {
 
 constexpr char kHostSeparator = '/';
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
-
-bool IsWildcard(char c) { return c == '*' || c == '?'; }
-
-// Characters that no name on any drive may hold, existing Unix names included.
-bool IsForbidden(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u < 32 || c == '"' || c == ':' || c == '<' || c == '>' || c == '|';
-}
-
-// Characters of a DOS 8.3 name besides letters, digits and the bytes of 128 and up.
-bool IsShortNamePunctuation(char c) {
-  static constexpr std::string_view kAllowed = "!#$%&'()-@^_`{}~";
-  return kAllowed.find(c) != std::string_view::npos;
-}
-
-bool IsShortNameCharacter(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 128) return true;
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return IsShortNamePunctuation(c);
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::vector<std::string> SplitComponents(std::string_view path, bool (*isSeparator)(char)) {
+// The components of a path below a drive's root as the drive table keeps it ('/' between).
+std::vector<std::string> SplitHostComponents(std::string_view path) {
   std::vector<std::string> parts;
   std::string part;
   for (char c : path) {
-    if (isSeparator(c)) {
+    if (c == kHostSeparator) {
       if (!part.empty()) parts.push_back(std::move(part));
       part.clear();
     } else {
@@ -76,8 +34,6 @@ std::vector<std::string> SplitComponents(std::string_view path, bool (*isSeparat
   if (!part.empty()) parts.push_back(std::move(part));
   return parts;
 }
-
-bool IsHostSeparator(char c) { return c == kHostSeparator; }
 
 std::string JoinHost(const std::string& root, const std::vector<std::string>& parts) {
   std::string path = root;
@@ -151,36 +107,6 @@ bool IsWriteMode(OpenMode mode) { return mode == OpenMode::Output || mode == Ope
 // program (as DOS keeps the attribute on the file, not with the user).
 bool HasReadOnlyAttribute(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
-// The 11 characters of a name or pattern as a directory entry holds them: the base name padded
-// to 8, the extension to 3; a star fills the rest of its part with question marks.
-std::string EntryForm(std::string_view name) {
-  const std::size_t dot = name.find('.');
-  const std::string_view base = name.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  auto pad = [](std::string_view part, std::size_t width) {
-    std::string field;
-    for (char c : part) {
-      if (field.size() == width) break;
-      if (c == '*') {
-        field.append(width - field.size(), '?');
-        break;
-      }
-      field += UpperAscii(c);
-    }
-    field.append(width - field.size(), ' ');
-    return field;
-  };
-  return pad(base, 8) + pad(extension, 3);
-}
-
-bool EntryMatches(const std::string& pattern, const std::string& entry) {
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '?' && pattern[i] != entry[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 struct DosFiles::OpenFile {
@@ -229,7 +155,7 @@ int LookUp(const std::string& directory, const std::string& name, std::string& r
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view candidate = entry->d_name;
     if (candidate == "." || candidate == "..") continue;
-    if (!EqualIgnoringCase(candidate, name)) continue;
+    if (!dos_names::EqualIgnoringCase(candidate, name)) continue;
     if (!found || candidate < best) best = std::string(candidate);
     found = true;
   }
@@ -257,19 +183,19 @@ DosFiles::~DosFiles() {
 }
 
 void DosFiles::MapDrive(char letter, std::string hostDirectory) {
-  letter = UpperAscii(letter);
+  letter = dos_names::ToUpper(letter);
   drives_[letter] = NormalHostDirectory(hostDirectory);
   currentDirectory_[letter].clear();
 }
 
 void DosFiles::UnmapDrive(char letter) {
-  letter = UpperAscii(letter);
+  letter = dos_names::ToUpper(letter);
   drives_.erase(letter);
   currentDirectory_.erase(letter);
 }
 
 bool DosFiles::SetCurrentDrive(char letter) {
-  letter = UpperAscii(letter);
+  letter = dos_names::ToUpper(letter);
   if (drives_.count(letter) == 0) return false;
   currentDrive_ = letter;
   return true;
@@ -294,44 +220,32 @@ std::string DosFiles::CurrentDirectory() const {
   std::string directory = std::string(1, currentDrive_) + ":\\";
   const auto below = currentDirectory_.find(currentDrive_);
   if (below == currentDirectory_.end()) return directory;
-  for (char c : below->second) directory += c == kHostSeparator ? '\\' : UpperAscii(c);
+  for (char c : below->second) directory += c == kHostSeparator ? '\\' : dos_names::ToUpper(c);
   return directory;
 }
 
 bool DosFiles::DriveReady(char letter) const {
   Touch();
   if (letter == '@' || letter == '`') letter = currentDrive_;
-  return RootReady(drives_, UpperAscii(letter));
+  return RootReady(drives_, dos_names::ToUpper(letter));
 }
 
 int DosFiles::Locate(std::string_view dosName, bool wildcardLeaf, Location& where) const {
-  std::string_view name = TrimBlanks(dosName);
-  if (name.empty()) return dos_error::kBadFileName;
-  where.drive = currentDrive_;
-  if (name.size() >= 2 && name[1] == ':') {
-    const char letter = UpperAscii(name[0]);
-    if (letter < 'A' || letter > 'Z') return dos_error::kBadFileName;
-    where.drive = letter;
-    name.remove_prefix(2);
+  const dos_names::DosPath name = dos_names::ParseDosPath(dosName, wildcardLeaf);
+  if (name.fault == dos_names::NameFault::Blank || name.fault == dos_names::NameFault::BadDrive) {
+    return dos_error::kBadFileName;
   }
+  where.drive = name.drive != 0 ? name.drive : currentDrive_;
   if (!RootReady(drives_, where.drive)) return dos_error::kDiskNotReady;
   where.root = drives_.at(where.drive);
-
-  const bool absolute = !name.empty() && IsSeparator(name.front());
-  const std::vector<std::string> components = SplitComponents(name, IsSeparator);
-  for (std::size_t k = 0; k < components.size(); ++k) {
-    const bool leaf = k + 1 == components.size();
-    for (char c : components[k]) {
-      if (IsForbidden(c)) return dos_error::kBadFileName;
-      if (IsWildcard(c) && !(leaf && wildcardLeaf)) return dos_error::kBadFileName;
-    }
-  }
+  if (name.fault != dos_names::NameFault::None) return dos_error::kBadFileName;
+  const std::vector<std::string>& components = name.components;
 
   where.parts.clear();
-  if (!absolute) {
+  if (!name.absolute) {
     const auto current = currentDirectory_.find(where.drive);
     if (current != currentDirectory_.end()) {
-      where.parts = SplitComponents(current->second, IsHostSeparator);
+      where.parts = SplitHostComponents(current->second);
     }
   }
   // ".." never climbs above the drive's root.
@@ -368,9 +282,7 @@ int DosFiles::Locate(std::string_view dosName, bool wildcardLeaf, Location& wher
   where.directory = JoinHost(where.root, where.parts);
   where.written = components.back();
   where.leaf = where.written;
-  const bool pattern =
-      std::any_of(where.written.begin(), where.written.end(), [](char c) { return IsWildcard(c); });
-  if (!pattern) {
+  if (!dos_names::HasWildcard(where.written)) {
     std::string real;
     const int error = LookUp(where.directory, where.written, real, where.info);
     if (error == dos_error::kNone) {
@@ -644,7 +556,7 @@ int DosFiles::RemoveDirectory(std::string_view dosName) {
     const auto root = drives_.find(letter);
     if (root == drives_.end()) continue;
     std::string ignored;
-    if (BelowRoot(where.hostPath, JoinHost(root->second, SplitComponents(below, IsHostSeparator)),
+    if (BelowRoot(where.hostPath, JoinHost(root->second, SplitHostComponents(below)),
                   ignored)) {
       return Fail(dos_error::kPathFileAccessError);
     }
@@ -694,13 +606,12 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask,
   ::closedir(listing);
   std::sort(names.begin(), names.end());
 
-  const std::string wanted = EntryForm(where.written);
   constexpr int kSpecial = dos_attribute::kHidden | dos_attribute::kSystem |
                            dos_attribute::kDirectory;
   std::set<std::string> seen;
   for (const std::string& name : names) {
-    std::string upper = UpperAscii(name);
-    if (!EntryMatches(wanted, EntryForm(upper)) || seen.count(upper) != 0) continue;
+    std::string upper = dos_names::ToUpper(name);
+    if (!dos_names::MatchesPattern(where.written, upper) || seen.count(upper) != 0) continue;
     struct stat info {};
     if (::stat(JoinHost(where.directory, name).c_str(), &info) != 0) continue;
     int attributes = 0;
@@ -772,15 +683,7 @@ bool DosFiles::DosPathOf(const std::string& hostPath, std::string& dosPath) cons
 }
 
 bool DosFiles::IsValidShortName(std::string_view name) {
-  const std::size_t dot = name.find('.');
-  const std::string_view base = name.substr(0, dot);
-  if (base.empty() || base.size() > 8) return false;
-  if (dot != std::string_view::npos) {
-    const std::string_view extension = name.substr(dot + 1);
-    if (extension.empty() || extension.size() > 3) return false;
-    if (!std::all_of(extension.begin(), extension.end(), IsShortNameCharacter)) return false;
-  }
-  return std::all_of(base.begin(), base.end(), IsShortNameCharacter);
+  return dos_names::IsValidShortName(name);
 }
 
 int DosFiles::Fail(int error) const {

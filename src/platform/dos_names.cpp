@@ -1,0 +1,146 @@
+#include "platform/dos_names.h"
+
+#include <algorithm>
+
+namespace quill::platform::dos_names {
+
+namespace {
+
+// Characters of a DOS 8.3 name besides letters, digits and the bytes of 128 and up.
+bool IsShortNamePunctuation(char c) {
+  static constexpr std::string_view kAllowed = "!#$%&'()-@^_`{}~";
+  return kAllowed.find(c) != std::string_view::npos;
+}
+
+bool IsShortNameCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 128) return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return IsShortNamePunctuation(c);
+}
+
+bool IsShortNamePart(std::string_view part, std::size_t maxLength) {
+  return !part.empty() && part.size() <= maxLength &&
+         std::all_of(part.begin(), part.end(), IsShortNameCharacter);
+}
+
+}  // namespace
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsWildcard(char c) { return c == '*' || c == '?'; }
+
+bool HasWildcard(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return IsWildcard(c); });
+}
+
+bool IsForbidden(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 32 || c == '"' || c == ':' || c == '<' || c == '>' || c == '|';
+}
+
+char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string ToUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = ToUpper(c);
+  return upper;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ToUpper(a[i]) != ToUpper(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsValidShortName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  if (!IsShortNamePart(name.substr(0, dot), 8)) return false;
+  return dot == std::string_view::npos || IsShortNamePart(name.substr(dot + 1), 3);
+}
+
+bool IsValidBaseName(std::string_view name) { return IsShortNamePart(name, 8); }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string> SplitComponents(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (IsSeparator(c)) {
+      if (!part.empty()) parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(std::move(part));
+  return parts;
+}
+
+DosPath ParseDosPath(std::string_view name, bool wildcardLeaf) {
+  DosPath path;
+  name = TrimBlanks(name);
+  if (name.empty()) {
+    path.fault = NameFault::Blank;
+    return path;
+  }
+  if (name.size() >= 2 && name[1] == ':') {
+    const char letter = ToUpper(name[0]);
+    if (letter < 'A' || letter > 'Z') {
+      path.fault = NameFault::BadDrive;
+      return path;
+    }
+    path.drive = letter;
+    name.remove_prefix(2);
+  }
+  path.absolute = !name.empty() && IsSeparator(name.front());
+  path.components = SplitComponents(name);
+  for (std::size_t k = 0; k < path.components.size(); ++k) {
+    const bool leaf = k + 1 == path.components.size();
+    for (char c : path.components[k]) {
+      if (IsForbidden(c) || (IsWildcard(c) && !(leaf && wildcardLeaf))) {
+        path.fault = NameFault::BadCharacter;
+      }
+    }
+  }
+  return path;
+}
+
+std::string EntryForm(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  auto pad = [](std::string_view part, std::size_t width) {
+    std::string field;
+    for (char c : part) {
+      if (field.size() == width) break;
+      if (c == '*') {
+        field.append(width - field.size(), '?');
+        break;
+      }
+      field += ToUpper(c);
+    }
+    field.append(width - field.size(), ' ');
+    return field;
+  };
+  return pad(base, 8) + pad(extension, 3);
+}
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  const std::string wanted = EntryForm(pattern);
+  const std::string entry = EntryForm(name);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (wanted[i] != '?' && wanted[i] != entry[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace quill::platform::dos_names
