@@ -14,16 +14,6 @@ namespace dos_error = platform::dos_error;
 
 namespace {
 
-// Field layout of the header, in the order the fields stand.
-constexpr std::size_t kNameWidth = 31;
-constexpr std::size_t kDateWidth = 23;
-constexpr std::size_t kHeaderLineCountWidth = 4;
-constexpr std::size_t kByteCountWidth = 9;
-constexpr std::size_t kExtractNameWidth = 12;
-constexpr std::size_t kIndexLineCountWidth = 4;
-
-constexpr int64_t kDecimalLimit = 1'000'000'000'000'000;  // no field holds more digits
-
 // A file opened for one operation, closed when the operation is done with it.
 class OpenedFile {
  public:
@@ -68,20 +58,6 @@ int RoundedCount(uint64_t size, std::size_t recordSize) {
   return static_cast<int>(std::min<uint64_t>(count, static_cast<uint64_t>(INT32_MAX)));
 }
 
-std::string Field(std::string_view bytes, std::size_t offset, std::size_t width) {
-  return std::string(bytes.substr(offset, width));
-}
-
-std::string TextField(std::string_view bytes, std::size_t offset, std::size_t width) {
-  return text::TrimRight(bytes.substr(offset, width));
-}
-
-std::string Padded(std::string_view bytes, std::size_t size) {
-  std::string padded(bytes.substr(0, size));
-  padded.resize(size, ' ');
-  return padded;
-}
-
 int ReadAll(DosFiles& files, FileHandle handle, std::string& bytes) {
   uint64_t length = 0;
   if (const int error = files.Length(handle, length); error != dos_error::kNone) return error;
@@ -104,105 +80,6 @@ std::string PacketFileName(std::string_view base, int kind) {
 std::string IndexFileName(std::string_view base, int kind) {
   const char* extension = kind == kCustomKind ? ".CDX" : kind == kTutorialKind ? ".TDX" : ".IDX";
   return std::string(base) + extension;
-}
-
-std::string EncodeText(std::string_view value, std::size_t width) { return Padded(value, width); }
-
-std::string EncodeDecimal(int64_t value, std::size_t width, bool leadingBlank) {
-  return Padded((leadingBlank ? " " : "") + std::to_string(value), width);
-}
-
-bool FitsDecimal(int64_t value, std::size_t width, bool leadingBlank) {
-  return std::to_string(value).size() + (leadingBlank ? 1 : 0) <= width;
-}
-
-int64_t DecodeDecimal(std::string_view field) {
-  std::size_t i = 0;
-  while (i < field.size() && field[i] == ' ') ++i;
-  int64_t value = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-    if (value >= kDecimalLimit) break;
-    value = value * 10 + (field[i] - '0');
-  }
-  return value;
-}
-
-bool HasLeadingBlank(std::string_view field) {
-  return field.size() >= 2 && field[0] == ' ' && field[1] >= '0' && field[1] <= '9';
-}
-
-std::string SnippetIndexRecord::Encode() const {
-  std::string bytes;
-  bytes.reserve(kSize);
-  bytes += mark;
-  bytes += EncodeDecimal(position, kPositionWidth, positionBlank);
-  bytes += EncodeDecimal(lineCount, kIndexLineCountWidth, lineCountBlank);
-  bytes += postitCode;
-  bytes += EncodeText(subject, kNameWidth);
-  bytes += EncodeText(author, kNameWidth);
-  return bytes;
-}
-
-SnippetIndexRecord SnippetIndexRecord::Decode(std::string_view raw) {
-  const std::string bytes = Padded(raw, kSize);
-  SnippetIndexRecord record;
-  record.mark = bytes[0];
-  const std::string positionField = Field(bytes, kPositionOffset, kPositionWidth);
-  record.position = DecodeDecimal(positionField);
-  record.positionBlank = HasLeadingBlank(positionField);
-  const std::string lineCountField = Field(bytes, 11, kIndexLineCountWidth);
-  record.lineCount = static_cast<int>(DecodeDecimal(lineCountField));
-  record.lineCountBlank = HasLeadingBlank(lineCountField);
-  record.postitCode = bytes[15];
-  record.subject = TextField(bytes, 16, kNameWidth);
-  record.author = TextField(bytes, 47, kNameWidth);
-  return record;
-}
-
-std::string SnippetHeader::Encode() const {
-  std::string bytes;
-  bytes.reserve(kSize);
-  bytes += EncodeText(author, kNameWidth);
-  bytes += EncodeText(subject, kNameWidth);
-  bytes += EncodeText(origin, kNameWidth);
-  bytes += EncodeText(date, kDateWidth);
-  bytes += EncodeText(codeOf, kDateWidth);
-  bytes += EncodeDecimal(lineCount, kHeaderLineCountWidth, lineCountBlank);
-  bytes += postitCode;
-  bytes += EncodeDecimal(byteCount, kByteCountWidth, byteCountBlank);
-  bytes += EncodeText(extractName, kExtractNameWidth);
-  return bytes;
-}
-
-SnippetHeader SnippetHeader::Decode(std::string_view raw) {
-  const std::string bytes = Padded(raw, kSize);
-  SnippetHeader header;
-  header.author = TextField(bytes, 0, kNameWidth);
-  header.subject = TextField(bytes, 31, kNameWidth);
-  header.origin = TextField(bytes, 62, kNameWidth);
-  header.date = TextField(bytes, 93, kDateWidth);
-  header.codeOf = TextField(bytes, 116, kDateWidth);
-  const std::string lineCountField = Field(bytes, kLineCountOffset, kHeaderLineCountWidth);
-  header.lineCount = static_cast<int>(DecodeDecimal(lineCountField));
-  header.lineCountBlank = HasLeadingBlank(lineCountField);
-  header.postitCode = bytes[143];
-  const std::string byteCountField = Field(bytes, 144, kByteCountWidth);
-  header.byteCount = DecodeDecimal(byteCountField);
-  header.byteCountBlank = HasLeadingBlank(byteCountField);
-  header.extractName = TextField(bytes, 153, kExtractNameWidth);
-  return header;
-}
-
-std::string FoundRecord::Encode() const {
-  return EncodeText(packet, kPacketWidth) + record.Encode();
-}
-
-FoundRecord FoundRecord::Decode(std::string_view raw) {
-  const std::string bytes = Padded(raw, kSize);
-  FoundRecord found;
-  found.packet = TextField(bytes, 0, kPacketWidth);
-  found.record = SnippetIndexRecord::Decode(std::string_view(bytes).substr(kPacketWidth));
-  return found;
 }
 
 int CountRecords(DosFiles& files, std::string_view fileName, std::size_t recordSize) {
@@ -235,7 +112,7 @@ int ReadRecords(DosFiles& files, std::string_view fileName, std::size_t recordSi
   records.reserve(static_cast<std::size_t>(count));
   for (std::size_t offset = 0; records.size() < static_cast<std::size_t>(count);
        offset += recordSize) {
-    records.push_back(Padded(offset < bytes.size() ? std::string_view(bytes).substr(offset)
+    records.push_back(EncodeText(offset < bytes.size() ? std::string_view(bytes).substr(offset)
                                                    : std::string_view(),
                              recordSize));
   }
@@ -313,8 +190,8 @@ int AppendSnippet(DosFiles& files, std::string_view base, int kind, SnippetHeade
     text += glyph::kTerminator;
     lineCount += 1 + std::count(line.begin(), line.end(), glyph::kTerminator);
   }
-  if (!FitsDecimal(lineCount, kHeaderLineCountWidth, false) ||
-      !FitsDecimal(header.byteCount, kByteCountWidth, false))
+  if (!FitsDecimal(lineCount, SnippetHeader::kLineCountWidth, false) ||
+      !FitsDecimal(header.byteCount, SnippetHeader::kByteCountWidth, false))
     return kSnippetTooLong;
 
   OpenedFile packet(files, PacketFileName(base, kind), OpenMode::Binary);
