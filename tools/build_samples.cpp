@@ -47,21 +47,29 @@
 #include <string_view>
 #include <vector>
 
+#include "library/packet_records.h"
 #include "library/postit.h"
+#include "platform/dos_names.h"
+#include "ui/glyphs.h"
+#include "ui/text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kLineEnd = static_cast<char>(227);   // "π", ends every stored line
+namespace dos_names = quill::platform::dos_names;
+namespace glyph = quill::glyph;
+namespace text = quill::text;
+using quill::library::SnippetHeader;
+using quill::library::SnippetIndexRecord;
+
+constexpr char kLineEnd = glyph::kTerminator;
 constexpr char kMarkNone = ' ';
-constexpr char kMarkNew = static_cast<char>(251);     // "√"
-constexpr char kMarkSpecial = static_cast<char>(175); // "»"
+constexpr char kMarkNew = glyph::kCheckMark;
+constexpr char kMarkSpecial = glyph::kSpecialMark;
 constexpr char kFrameKind = 1;
 constexpr char kHeadingKind = 2;
 
-constexpr std::size_t kIndexRecordSize = 78;
-constexpr std::size_t kHeaderSize = 165;
 constexpr std::size_t kMaxLineBytes = 250;        // the record store's text blocks
 constexpr std::size_t kMaxSnippetLines = 4999;    // the source viewer's line-start table
 constexpr std::size_t kMaxArticleLines = 5999;    // the tutorial viewer's line-start table
@@ -156,51 +164,10 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-// text(n): the value left-aligned, blank-padded to n bytes.
-std::string Text(std::string_view value, std::size_t width) {
-  std::string out(value.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
-// decimal(n): the digits left-aligned, blank-padded to n bytes.
-std::string Decimal(std::size_t value, std::size_t width) { return Text(std::to_string(value), width); }
-
 // A decimal number right-aligned in width bytes (the frame table's start and length).
 std::string RightAligned(std::size_t value, std::size_t width) {
   std::string digits = std::to_string(value);
   return std::string(width - std::min(width, digits.size()), ' ') + digits;
-}
-
-bool IsDosNameChar(char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("_-$!#%&'()@^{}~").find(c) != std::string_view::npos;
-}
-
-bool IsDosBaseName(std::string_view name) {
-  return !name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), IsDosNameChar);
-}
-
-bool IsDosFileName(std::string_view name) {
-  const auto dot = name.find('.');
-  if (dot == std::string_view::npos) return IsDosBaseName(name);
-  const auto extension = name.substr(dot + 1);
-  return IsDosBaseName(name.substr(0, dot)) && !extension.empty() && extension.size() <= 3 &&
-         std::all_of(extension.begin(), extension.end(), IsDosNameChar);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -254,7 +221,7 @@ Source ReadSource(const fs::path& file, const std::set<std::string>& keys) {
     if (colon == std::string::npos) {
       Fail(file, n + 1, "header line is not \"Key: value\" (is the \"----\" separator missing?)");
     }
-    const std::string key = Lower(Trim(line.substr(0, colon)));
+    const std::string key = text::LowerCase(Trim(line.substr(0, colon)));
     if (keys.count(key) == 0) Fail(file, n + 1, "unknown header key \"" + Trim(line.substr(0, colon)) + "\"");
     if (key == "vary") {
       source.vary.push_back({ToCodePage437(Trim(line.substr(colon + 1)), file, n + 1), n + 1});
@@ -431,7 +398,7 @@ std::string Field(const Source& source, const std::string& key, std::size_t widt
 char Mark(const Source& source) {
   const auto it = source.fields.find("mark");
   if (it == source.fields.end()) return kMarkNone;
-  const std::string value = Lower(it->second);
+  const std::string value = text::LowerCase(it->second);
   if (value == "none") return kMarkNone;
   if (value == "new") return kMarkNew;
   if (value == "special") return kMarkSpecial;
@@ -443,25 +410,25 @@ char Mark(const Source& source) {
 
 struct PacketFiles {
   std::string name;  // upper-case base name
-  std::string textExtension, indexExtension;
+  std::string textFile, indexFile;  // the packet and index file names
   std::string text, index;
   std::size_t entries = 0;
 };
 
-// The index record: mark, position, lineCount, postitCode, subject, author.
+// The index record of a snippet or article.
 std::string IndexRecord(char mark, std::size_t position, std::size_t lineCount, char postitCode,
-                        std::string_view subject, std::string_view author) {
+                        const std::string& subject, const std::string& author) {
+  SnippetIndexRecord record;
+  record.mark = mark;
+  record.position = static_cast<std::int64_t>(position);
   // Records marked new look as the installer of monthly packets writes them: the position
   // with a leading blank.
-  const std::string positionText = (mark == kMarkNew ? " " : "") + std::to_string(position);
-  std::string record;
-  record += mark;
-  record += Text(positionText, 10);
-  record += Decimal(lineCount, 4);
-  record += postitCode;
-  record += Text(subject, 31);
-  record += Text(author, 31);
-  return record;
+  record.positionBlank = mark == kMarkNew;
+  record.lineCount = static_cast<int>(lineCount);
+  record.postitCode = postitCode;
+  record.subject = subject;
+  record.author = author;
+  return record.Encode();
 }
 
 const std::set<std::string> kSnippetKeys = {"subject", "author", "origin", "date", "code", "extract", "mark", "postit", "vary"};
@@ -469,20 +436,21 @@ const std::set<std::string> kArticleKeys = {"subject", "author", "mark"};
 
 void AddSnippet(PacketFiles& packet, Source source, const fs::path& sourceRoot) {
   // The searches compare subjects in upper case, as the add dialog stores them.
-  const std::string subject = Upper(Field(source, "subject", 31, true));
-  const std::string author = Field(source, "author", 31, true);
-  const std::string origin = Field(source, "origin", 31, false);
-  const std::string date = Field(source, "date", 23, false);
-  const std::string code = Field(source, "code", 23, true);
-  const std::string extract = Upper(Field(source, "extract", 12, true));
-  if (!IsDosFileName(extract)) {
+  SnippetHeader header;
+  header.subject = text::UpperCase(Field(source, "subject", SnippetHeader::kTextWidth, true));
+  header.author = Field(source, "author", SnippetHeader::kTextWidth, true);
+  header.origin = Field(source, "origin", SnippetHeader::kTextWidth, false);
+  header.date = Field(source, "date", SnippetHeader::kDateWidth, false);
+  header.codeOf = Field(source, "code", SnippetHeader::kDateWidth, true);
+  header.extractName = dos_names::ToUpper(Field(source, "extract", SnippetHeader::kExtractNameWidth, true));
+  const std::string& extract = header.extractName;
+  if (!dos_names::IsValidShortName(extract)) {
     Fail(source.file, source.fieldLines.at("extract"), "Extract \"" + extract + "\" is not a DOS 8.3 file name");
   }
-  char postitCode = ' ';
   if (const auto it = source.fields.find("postit"); it != source.fields.end()) {
     const fs::path carried = sourceRoot / it->second;
-    if (Upper(carried.extension().string()) != ".HEX") Fail(source.file, source.fieldLines.at("postit"), "PostIt names a file that does not end in .hex");
-    const std::string postitName = Upper(carried.stem().string());
+    if (dos_names::ToUpper(carried.extension().string()) != ".HEX") Fail(source.file, source.fieldLines.at("postit"), "PostIt names a file that does not end in .hex");
+    const std::string postitName = dos_names::ToUpper(carried.stem().string());
     if (!quill::library::CanCarryPostItName(postitName)) {
       Fail(source.file, source.fieldLines.at("postit"), "\"" + postitName + "\" cannot be carried (an 8.3 name without quotes, not ending in U)");
     }
@@ -493,7 +461,7 @@ void AddSnippet(PacketFiles& packet, Source source, const fs::path& sourceRoot) 
     if (!quill::library::IsPostItSnippet(lines)) {
       Fail(source.file, 0, "the text in front of the PostIt program hides its mark (use apostrophe comments)");
     }
-    postitCode = 0;
+    header.postitCode = 0;
   }
   if (source.body.size() > kMaxSnippetLines) {
     Fail(source.file, 0, "has " + std::to_string(source.body.size()) + " lines, at most " +
@@ -502,31 +470,23 @@ void AddSnippet(PacketFiles& packet, Source source, const fs::path& sourceRoot) 
   std::size_t byteCount = 0;
   for (const auto& line : source.body) byteCount += line.text.size() + 2;
 
-  const std::size_t position = packet.text.size() + 1;
-  std::string header;
-  header += Text(author, 31);
-  header += Text(subject, 31);
-  header += Text(origin, 31);
-  header += Text(date, 23);
-  header += Text(code, 23);
-  header += Decimal(source.body.size(), 4);
-  header += postitCode;
-  header += Decimal(byteCount, 9);
-  header += Text(extract, 12);
-  if (header.size() != kHeaderSize) throw std::logic_error("snippet header is not 165 bytes");
+  header.lineCount = static_cast<int>(source.body.size());
+  header.byteCount = static_cast<std::int64_t>(byteCount);
 
-  packet.text += header;
+  const std::size_t position = packet.text.size() + 1;
+  packet.text += header.Encode();
   for (const auto& line : source.body) {
     packet.text += line.text;
     packet.text += kLineEnd;
   }
-  packet.index += IndexRecord(Mark(source), position, source.body.size(), postitCode, subject, author);
+  packet.index += IndexRecord(Mark(source), position, source.body.size(), header.postitCode, header.subject,
+                              header.author);
   ++packet.entries;
 }
 
 void AddArticle(PacketFiles& tutorial, const Source& source) {
-  const std::string subject = Field(source, "subject", 31, true);
-  const std::string author = Field(source, "author", 31, true);
+  const std::string subject = Field(source, "subject", SnippetIndexRecord::kTextWidth, true);
+  const std::string author = Field(source, "author", SnippetIndexRecord::kTextWidth, true);
 
   std::vector<std::string> frameTable;
   std::vector<std::string> body;
@@ -616,10 +576,10 @@ std::vector<PacketFiles> BuildLibrary(const fs::path& sourceRoot) {
     std::set<std::string> names;
     for (const fs::path& dir : packetDirs) {
       PacketFiles packet;
-      packet.name = Upper(dir.filename().string());
-      packet.textExtension = folder.textExtension;
-      packet.indexExtension = folder.indexExtension;
-      if (!IsDosBaseName(packet.name)) Fail(dir, 0, "folder name is not a DOS base name of 1 to 8 characters");
+      packet.name = dos_names::ToUpper(dir.filename().string());
+      packet.textFile = packet.name + folder.textExtension;
+      packet.indexFile = packet.name + folder.indexExtension;
+      if (!dos_names::IsValidBaseName(packet.name)) Fail(dir, 0, "folder name is not a DOS base name of 1 to 8 characters");
       if (!names.insert(packet.name).second) Fail(dir, 0, "a second folder for packet " + packet.name);
 
       std::vector<fs::path> files;
@@ -655,10 +615,14 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 // Files of an earlier build (a packet folder may have been renamed) would show up as packets.
 void RemoveOldPackets(const fs::path& outputDir) {
-  const std::set<std::string> extensions = {".YEW", ".IDX", ".CST", ".CDX", ".TUT", ".TDX"};
+  std::set<std::string> extensions;
+  for (const Folder& folder : kFolders) {
+    extensions.insert(folder.textExtension);
+    extensions.insert(folder.indexExtension);
+  }
   std::vector<fs::path> old;
   for (const auto& entry : fs::directory_iterator(outputDir)) {
-    if (entry.is_regular_file() && extensions.count(Upper(entry.path().extension().string())) != 0) {
+    if (entry.is_regular_file() && extensions.count(dos_names::ToUpper(entry.path().extension().string())) != 0) {
       old.push_back(entry.path());
     }
   }
@@ -680,8 +644,8 @@ int main(int argc, char** argv) {
     RemoveOldPackets(outputDir);
     std::size_t entries = 0;
     for (const auto& packet : library) {
-      WriteFile(outputDir / (packet.name + packet.textExtension), packet.text);
-      WriteFile(outputDir / (packet.name + packet.indexExtension), packet.index);
+      WriteFile(outputDir / packet.textFile, packet.text);
+      WriteFile(outputDir / packet.indexFile, packet.index);
       entries += packet.entries;
     }
     std::cout << "build_samples: " << library.size() << " packets and tutorials, " << entries

@@ -6,11 +6,6 @@ namespace quill::library {
 
 namespace {
 
-// Field widths, in the order the fields stand.
-constexpr std::size_t kNameWidth = 31;
-constexpr std::size_t kDateWidth = 23;
-constexpr std::size_t kExtractNameWidth = 12;
-
 constexpr int64_t kDecimalLimit = 1'000'000'000'000'000;  // no field holds more digits
 
 std::string Field(std::string_view bytes, std::size_t offset, std::size_t width) {
@@ -61,8 +56,8 @@ std::string SnippetIndexRecord::Encode() const {
   bytes += EncodeDecimal(position, kPositionWidth, positionBlank);
   bytes += EncodeDecimal(lineCount, kLineCountWidth, lineCountBlank);
   bytes += postitCode;
-  bytes += EncodeText(subject, kNameWidth);
-  bytes += EncodeText(author, kNameWidth);
+  bytes += EncodeText(subject, kTextWidth);
+  bytes += EncodeText(author, kTextWidth);
   return bytes;
 }
 
@@ -77,17 +72,17 @@ SnippetIndexRecord SnippetIndexRecord::Decode(std::string_view raw) {
   record.lineCount = static_cast<int>(DecodeDecimal(lineCountField));
   record.lineCountBlank = HasLeadingBlank(lineCountField);
   record.postitCode = bytes[15];
-  record.subject = TextField(bytes, 16, kNameWidth);
-  record.author = TextField(bytes, 47, kNameWidth);
+  record.subject = TextField(bytes, 16, kTextWidth);
+  record.author = TextField(bytes, 47, kTextWidth);
   return record;
 }
 
 std::string SnippetHeader::Encode() const {
   std::string bytes;
   bytes.reserve(kSize);
-  bytes += EncodeText(author, kNameWidth);
-  bytes += EncodeText(subject, kNameWidth);
-  bytes += EncodeText(origin, kNameWidth);
+  bytes += EncodeText(author, kTextWidth);
+  bytes += EncodeText(subject, kTextWidth);
+  bytes += EncodeText(origin, kTextWidth);
   bytes += EncodeText(date, kDateWidth);
   bytes += EncodeText(codeOf, kDateWidth);
   bytes += EncodeDecimal(lineCount, kLineCountWidth, lineCountBlank);
@@ -100,9 +95,9 @@ std::string SnippetHeader::Encode() const {
 SnippetHeader SnippetHeader::Decode(std::string_view raw) {
   const std::string bytes = Padded(raw, kSize);
   SnippetHeader header;
-  header.author = TextField(bytes, 0, kNameWidth);
-  header.subject = TextField(bytes, 31, kNameWidth);
-  header.origin = TextField(bytes, 62, kNameWidth);
+  header.author = TextField(bytes, 0, kTextWidth);
+  header.subject = TextField(bytes, 31, kTextWidth);
+  header.origin = TextField(bytes, 62, kTextWidth);
   header.date = TextField(bytes, 93, kDateWidth);
   header.codeOf = TextField(bytes, 116, kDateWidth);
   const std::string lineCountField = Field(bytes, kLineCountOffset, kLineCountWidth);

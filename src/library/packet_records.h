@@ -59,8 +59,11 @@ struct SnippetIndexRecord {
 struct SnippetHeader {
   static constexpr std::size_t kSize = 165;
   static constexpr std::size_t kLineCountOffset = 139;
+  static constexpr std::size_t kTextWidth = 31;  // author, subject, origin
+  static constexpr std::size_t kDateWidth = 23;  // date, codeOf
   static constexpr std::size_t kLineCountWidth = 4;
   static constexpr std::size_t kByteCountWidth = 9;
+  static constexpr std::size_t kExtractNameWidth = 12;
 
   std::string author;
   std::string subject;

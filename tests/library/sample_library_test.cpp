@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/packet_records.h"
 #include "library/postit.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -277,6 +279,43 @@ TEST_F(SampleLibrary, TutorialsAgreeWithTheirIndexesAndFrameTables) {
         selectable = selectable || length > 0;
       }
       EXPECT_TRUE(selectable) << "no frame can be shown";
+    }
+  }
+}
+
+// The reader's own codecs read every record and header as the builder meant it, and write each
+// back byte for byte: the builder and the reader cannot drift apart on a field.
+TEST_F(SampleLibrary, EveryRecordAndHeaderRoundTripsThroughTheReadersCodecs) {
+  using quill::library::SnippetHeader;
+  using quill::library::SnippetIndexRecord;
+  for (const auto& [text, index, headers] :
+       {std::tuple{".YEW", ".IDX", true}, std::tuple{".CST", ".CDX", true}, std::tuple{".TUT", ".TDX", false}}) {
+    for (const auto& packet : PacketsIn(Output(), text, index)) {
+      SCOPED_TRACE(packet.name + text);
+      const auto records = ReadIndex(packet.index);
+      ASSERT_FALSE(records.empty());
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i + 1));
+        const std::string_view bytes = std::string_view(packet.index).substr(i * kRecordSize, kRecordSize);
+        const SnippetIndexRecord record = SnippetIndexRecord::Decode(bytes);
+        EXPECT_EQ(record.Encode(), bytes);
+        EXPECT_EQ(record.mark, records[i].mark);
+        EXPECT_EQ(record.position, records[i].position);
+        EXPECT_EQ(record.positionBlank, records[i].mark == kMarkNew);
+        EXPECT_EQ(record.lineCount, records[i].lineCount);
+        EXPECT_EQ(record.subject, Trimmed(records[i].subject));
+        EXPECT_EQ(record.author, Trimmed(records[i].author));
+        if (!headers) continue;
+        const std::string_view headerBytes =
+            std::string_view(packet.text).substr(static_cast<std::size_t>(record.position) - 1, kHeaderSize);
+        const SnippetHeader header = SnippetHeader::Decode(headerBytes);
+        EXPECT_EQ(header.Encode(), headerBytes);
+        EXPECT_EQ(header.subject, record.subject);
+        EXPECT_EQ(header.author, record.author);
+        EXPECT_EQ(header.lineCount, record.lineCount);
+        EXPECT_EQ(header.postitCode, record.postitCode);
+        EXPECT_FALSE(header.extractName.empty());
+      }
     }
   }
 }
