@@ -50,6 +50,7 @@
 #include "library/packet_records.h"
 #include "library/postit.h"
 #include "platform/dos_names.h"
+#include "platform/terminal/cp437.h"
 #include "ui/glyphs.h"
 #include "ui/text.h"
 
@@ -77,25 +78,17 @@ constexpr std::size_t kMaxSnippets = 999;
 constexpr std::size_t kMaxFrames = 50;
 constexpr std::size_t kMaxFrameTitle = 50;
 
-// Code page 437, bytes 128 to 255, as Unicode code points.
-constexpr char32_t kUpperHalf[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 128
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 144
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 160
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // 176
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // 192
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // 208
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // 224
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 240
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
+// The byte of code page 437's upper half (128 to 255) that shows `code`; none for the rest.
+// Sources write the lower half as plain ASCII, so its glyphs (such as U+263A for byte 1)
+// are not taken.
+std::optional<char> UpperHalfByte(char32_t code) {
+  for (int byte = 128; byte < 256; ++byte) {
+    if (quill::platform::terminal::Cp437ToUnicode(static_cast<std::uint8_t>(byte)) == code) {
+      return static_cast<char>(byte);
+    }
+  }
+  return std::nullopt;
+}
 
 // A fault in a source, reported as "file:line: what".
 class SourceError : public std::runtime_error {
@@ -145,14 +138,14 @@ std::string ToCodePage437(std::string_view utf8, const fs::path& file, std::size
       out.push_back(static_cast<char>(code));
       continue;
     }
-    const auto* found = std::find(std::begin(kUpperHalf), std::end(kUpperHalf), code);
-    if (found == std::end(kUpperHalf)) {
+    const std::optional<char> byte = UpperHalfByte(code);
+    if (!byte) {
       std::ostringstream what;
       what << "character U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(code)
            << " has no code page 437 form";
       Fail(file, line, what.str());
     }
-    out.push_back(static_cast<char>(128 + (found - std::begin(kUpperHalf))));
+    out.push_back(*byte);
   }
   return out;
 }
