@@ -10,6 +10,9 @@
 // - Failures are the BASIC runtime error numbers (DosError). Every operation but the searches
 //   and the drive test also reports its failure to the error sink, the program's error trap;
 //   a failed operation has no effect.
+//
+// The name rules themselves, which need no disk, are in dos_names.h; dosfiles_posix.cpp applies
+// them to the directories of a POSIX host.
 #pragma once
 
 #include <cstddef>
