@@ -8,7 +8,7 @@
 #include "platform/machine.h"
 #include "platform/process.h"
 #include "platform/terminal/terminal_host.h"
-#include "startup/program_state.h"
+#include "state/program_state.h"
 #include "startup/startup.h"
 
 int main(int argc, char** argv) {

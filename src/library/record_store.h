@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/xms.h"
-#include "startup/program_state.h"
+#include "state/program_state.h"
 
 namespace quill::library {
 

@@ -4,9 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "library/folder_scan.h"
 #include "library/packet_files.h"
-#include "screens/folders.h"
-#include "screens/packet_directory.h"
 #include "ui/draw.h"
 #include "ui/text.h"
 #include "ui/text_entry.h"
@@ -350,7 +349,8 @@ RemovalOutcome Removal::Run(const std::optional<std::string>& targetBase) {
 // After a removal: the directory's list follows the files when a packet came or went.
 void RefreshDirectory(ui::Console& console, int kind, RemovalOutcome& outcome) {
   if (!outcome.targetCreated && !outcome.packetGone) return;
-  RebuildPacketList(console, kind);
+  library::ScanPacketFolders(console);
+  outcome.listsRescanned = true;
   const ProgramState& state = console.state();
   const int remaining = kind == library::kCustomKind ? state.customCount : state.basicsCount;
   // A removed packet sends the directory back to its first entry when packets of the kind
@@ -475,31 +475,6 @@ RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, in
   RemovalOutcome outcome = removal.Run(target);
   RefreshDirectory(console, kind, outcome);
   return outcome;
-}
-
-void RebuildPacketList(ui::Console& console, int kind) {
-  ScanPacketFolders(console);
-  const ProgramState& state = console.state();
-  const int folder = kind == library::kCustomKind ? kCustom : kBasics;
-  if (!state.folderOpen[static_cast<std::size_t>(folder)]) return;
-  const NameList& names = folder == kCustom ? state.customNames : state.basicsNames;
-  const int count = folder == kCustom ? state.customCount : state.basicsCount;
-
-  // The panel rows as the directory draws them: a blank, the 8-character name, a blank.
-  const FolderGeometry& geometry = kFolders[static_cast<std::size_t>(folder)];
-  const uint8_t attribute = ui::Attribute(7, 1);
-  const int lastRow = console.rows() - 7;
-  int next = 1;
-  for (int row = kListTop; row <= lastRow; ++row, ++next) {
-    std::string cells = text::Spaces(10);
-    if (next <= count || (count == 0 && next == 1)) {
-      cells = " " + text::PadRight(names[static_cast<std::size_t>(next)], 8) + " ";
-    }
-    for (int i = 0; i < 10; ++i) {
-      console.video().Put(kSavedDirectoryPage, row, geometry.nameColumn + i,
-                          {static_cast<uint8_t>(cells[static_cast<std::size_t>(i)]), attribute});
-    }
-  }
 }
 
 }  // namespace quill::maintenance

@@ -57,7 +57,9 @@ struct RemovalOutcome {
   bool packetGone = false;     // it was the packet's only snippet: both files are deleted,
                                // close the list
   bool targetCreated = false;  // a move made a new packet
-  // The directory's name list of this kind was rebuilt: the list hands back
+  // The folder lists were scanned again: the directory's panel of this kind is to be redrawn.
+  bool listsRescanned = false;
+  // The directory's name list of this kind changed: the list hands back
   // kDeletedPacketMarker, so the directory puts its selection on the first entry.
   bool returnMarker = false;
 };
@@ -65,24 +67,15 @@ struct RemovalOutcome {
 // Deletes snippet `entry` (1-based, in index order) of packet `packetName` (base name, blanks
 // allowed) of `kind` (0 or 1000). `entryCount` is the number of records the list holds; when the
 // index no longer has that many records, or its positions make no sense, nothing is done.
-// When the packet is gone, the directory's list of that kind is rebuilt and its panel redrawn
-// in the saved directory page.
+// When the packet is gone, the folder lists are scanned again.
 RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, int kind,
                              int entry, int entryCount);
 
 // Moves snippet `entry` of `packetName` to the end of packet `targetName` of the same kind
 // (created when it does not exist; asking the user first is the caller's part). The target
-// equal to the source does nothing. When a packet was created or removed, the directory's list
-// of that kind is rebuilt and its panel redrawn in the saved directory page.
+// equal to the source does nothing. When a packet was created or removed, the folder lists are
+// scanned again.
 RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, int kind,
                            int entry, int entryCount, std::string_view targetName);
-
-// The directory page the main loop keeps behind the snippet list.
-inline constexpr int kSavedDirectoryPage = 2;
-
-// Lists the packet files again into ProgramState (every kind, with the BASICS topics) and
-// redraws the open BASICS or CUSTOM panel of `kind` in the saved directory page, from its first
-// entry.
-void RebuildPacketList(ui::Console& console, int kind);
 
 }  // namespace quill::maintenance

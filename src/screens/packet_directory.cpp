@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "library/folder_scan.h"
 #include "library/packet_files.h"
 #include "screens/folders.h"
-#include "startup/main_screen.h"
+#include "screens/main_screen.h"
 #include "ui/draw.h"
 #include "ui/files.h"
 #include "ui/glyphs.h"
@@ -16,23 +17,6 @@
 namespace quill {
 
 namespace {
-
-constexpr std::string_view kNoFiles = "No Files";
-
-int ScanFolder(ui::Console& console, std::string_view pattern, NameList& names) {
-  int count = 0;
-  std::string found = ui::FindFile(console, pattern);
-  while (!found.empty() && count < kMaxPackets) {
-    names[++count] = found.substr(0, found.find('.'));
-    found = ui::FindFile(console, "");
-  }
-  if (count > 0) {
-    ui::SortNames(names, 1, count);
-  } else {
-    names[1] = std::string(kNoFiles);
-  }
-  return count;
-}
 
 int FolderOfColumn(int column) {
   for (int folder = kBasics; folder <= kTutorials; ++folder) {
@@ -101,19 +85,25 @@ void FocusStep(ProgramState& state, int direction) {
 
 }  // namespace
 
-void ScanPacketFolders(ui::Console& console) {
-  ProgramState& state = console.state();
-  state.basicsCount = ScanFolder(console, "*.YEW", state.basicsNames);
-  state.customCount = ScanFolder(console, "*.CST", state.customNames);
-  state.tutorialsCount = ScanFolder(console, "*.TUT", state.tutorialNames);
-  for (int i = 1; i <= state.basicsCount; ++i) {
-    const std::string name = text::TrimRight(state.basicsNames[i]);
-    state.packetTopic[i] = kTopicCount;
-    for (int topic = 1; topic < kTopicCount; ++topic) {
-      if (text::TrimRight(text::Left(state.topicNames[topic], 8)) == name) {
-        state.packetTopic[i] = topic;
-        break;
-      }
+void RedrawSavedFolderPanel(ui::Console& console, int folder) {
+  const ProgramState& state = console.state();
+  if (!state.folderOpen[static_cast<std::size_t>(folder)]) return;
+  const NameList& names = folder == kCustom ? state.customNames : state.basicsNames;
+  const int count = folder == kCustom ? state.customCount : state.basicsCount;
+
+  // The panel rows as the directory draws them: a blank, the 8-character name, a blank.
+  const FolderGeometry& geometry = kFolders[static_cast<std::size_t>(folder)];
+  const uint8_t attribute = ui::Attribute(7, 1);
+  const int lastRow = console.rows() - 7;
+  int next = 1;
+  for (int row = kListTop; row <= lastRow; ++row, ++next) {
+    std::string cells = text::Spaces(10);
+    if (next <= count || (count == 0 && next == 1)) {
+      cells = " " + text::PadRight(names[static_cast<std::size_t>(next)], 8) + " ";
+    }
+    for (int i = 0; i < 10; ++i) {
+      console.video().Put(kSavedDirectoryPage, row, geometry.nameColumn + i,
+                          {static_cast<uint8_t>(cells[static_cast<std::size_t>(i)]), attribute});
     }
   }
 }
@@ -257,7 +247,7 @@ class DirectoryScreen {
  private:
   int ListBottom() const { return last_ - 7; }
   int Top() const { return index_ - row_ + kListTop; }
-  bool EmptyFolder() const { return list_[index_] == kNoFiles; }
+  bool EmptyFolder() const { return list_[index_] == library::kNoFiles; }
 
   void Enter();
   Input WaitForInput();

@@ -1,18 +1,12 @@
-// The packet directory, the program's home screen: the folder scan at start-up, and the screen
-// that runs the focused folder's dialogue and tells the main loop what the user wants next.
+// The packet directory, the program's home screen: the screen that runs the focused folder's dialogue and tells the main loop what the user wants next.
 #pragma once
 
 #include <cstdint>
 
-#include "startup/program_state.h"
+#include "state/program_state.h"
 #include "ui/console.h"
 
 namespace quill {
-
-// Lists "*.YEW", "*.CST" and "*.TUT" of the current directory into the three name lists
-// (at most 50 each, sorted; "No Files" when there are none) and gives every BASICS packet its
-// topic.
-void ScanPacketFolders(ui::Console& console);
 
 // The action values the screen returns.
 inline constexpr int kActionNone = 0;
@@ -28,6 +22,13 @@ void PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int
 // collection kind, ".CDX" for the custom kind) over 78, rounded after each addition; a missing
 // index adds 0.
 int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, int kind);
+
+// The directory page the main loop keeps behind the snippet list.
+inline constexpr int kSavedDirectoryPage = 2;
+
+// Redraws the open BASICS or CUSTOM panel of `folder` in the saved directory page from the
+// folder's name list, from its first entry (after a move or delete changed the packets).
+void RedrawSavedFolderPanel(ui::Console& console, int folder);
 
 // Grows or shrinks folder `folder`'s box (the folder command of Alt+B, Alt+C, Alt+T).
 void RunFolderCommand(ui::Console& console, int folder);

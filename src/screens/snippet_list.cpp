@@ -1,3 +1,4 @@
+#include "screens/packet_directory.h"
 #include "screens/snippet_list.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include "library/packet_files.h"
 #include "library/record_store.h"
 #include "maintenance/move_delete.h"
-#include "startup/main_screen.h"
+#include "screens/main_screen.h"
 #include "ui/draw.h"
 #include "ui/gap_sort.h"
 #include "ui/files.h"
@@ -847,7 +848,7 @@ void SnippetList::ChangeWindow(bool enlarge) {
   console_.Color(0, 2);
   console_.PrintAt(top_, kWindowButton, " " + arrow + " ");
   ui::Pause(console_, 0.1f);
-  ui::CopyPage(console_, maintenance::kSavedDirectoryPage, 0);
+  ui::CopyPage(console_, kSavedDirectoryPage, 0);
   state_.listFullScreen = enlarge;
   if (enlarge) {
     console_.Color(0, 0);
@@ -888,6 +889,9 @@ bool SnippetList::Remove(bool move) {
     if (ui::AskYesNo(console_, "Delete this snippet") == 0) return false;
     outcome = maintenance::DeleteSnippet(console_, packet, h_.kind, h_.currentEntry,
                                          h_.entryCount);
+  }
+  if (outcome.listsRescanned) {
+    RedrawSavedFolderPanel(console_, h_.kind == library::kCustomKind ? kCustom : kBasics);
   }
   if (outcome.returnMarker) h_.returnMarker = true;
   if (outcome.packetGone) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/dosfiles_replace.h"
-#include "startup/error_trap.h"
+#include "state/error_trap.h"
 #include "ui/draw.h"
 #include "ui/files.h"
 #include "ui/text.h"

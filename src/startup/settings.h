@@ -11,7 +11,7 @@
 #include <string>
 
 #include "startup/appended_block.h"
-#include "startup/program_state.h"
+#include "state/program_state.h"
 #include "ui/console.h"
 
 namespace quill {

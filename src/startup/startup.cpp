@@ -2,16 +2,17 @@
 
 #include <array>
 
+#include "library/folder_scan.h"
 #include "screens/folders.h"
 #include "screens/packet_directory.h"
 #include "screens/snippet_list.h"
 #include "screens/source_viewer.h"
-#include "startup/error_trap.h"
-#include "startup/main_screen.h"
+#include "state/error_trap.h"
+#include "screens/main_screen.h"
 #include "startup/settings.h"
 #include "startup/settings_screen.h"
 #include "startup/startup_checks.h"
-#include "startup/topics.h"
+#include "library/topics.h"
 #include "ui/draw.h"
 #include "ui/files.h"
 #include "ui/input.h"
@@ -245,7 +246,7 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
 
   FillTopicNames(state);  // 8
   // 9: stand-in until installing exists; waiting archives are left where they are.
-  ScanPacketFolders(console);    // 10
+  library::ScanPacketFolders(console);    // 10
   DrawMainScreenFrame(console);  // 11
   if (!RunStartupChecks(console)) return;  // 12
   // 13: no music plays yet, so its cell stays unmarked.

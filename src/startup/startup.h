@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "startup/program_state.h"
+#include "state/program_state.h"
 
 namespace quill {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/machine.h"
-#include "startup/program_state.h"
+#include "state/program_state.h"
 
 namespace quill::ui {
 

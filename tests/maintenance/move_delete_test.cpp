@@ -2,6 +2,7 @@
 // every removal, the move to an existing and to a new packet with the directory's list rebuilt,
 // failures at every file step, the byte copy, the rename and the target dialog.
 #include "maintenance/move_delete.h"
+#include "screens/packet_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "library/packet_files.h"
-#include "startup/topics.h"
+#include "library/topics.h"
 #include "support/rig.h"
 #include "ui/text.h"
 
@@ -289,6 +290,9 @@ TEST(MoveSnippet, ANewPacketJoinsTheDirectorysListAndItsPanel) {
     EXPECT_TRUE(outcome.returnMarker);
     const ProgramState& s = rig.state();
     const bool custom = c.kind == kCustomKind;
+    // The snippet list redraws the saved panel from the lists the move scanned again.
+    ASSERT_TRUE(outcome.listsRescanned);
+    quill::RedrawSavedFolderPanel(rig.console(), custom ? kCustom : kBasics);
     const NameList& names = custom ? s.customNames : s.basicsNames;
     ASSERT_EQ(custom ? s.customCount : s.basicsCount, static_cast<int>(c.namesAfter.size()));
     std::vector<std::string> expectedPanel;
@@ -326,6 +330,8 @@ TEST(DeleteSnippet, AGonePacketLeavesTheListAndTheMarkerOnlyWhilePacketsRemain) 
     EXPECT_TRUE(outcome.packetGone);
     EXPECT_EQ(outcome.returnMarker, c.marker) << c.firstRow;
     EXPECT_EQ(rig.state().customCount, static_cast<int>(c.others.size()));
+    ASSERT_TRUE(outcome.listsRescanned);
+    quill::RedrawSavedFolderPanel(rig.console(), kCustom);
     EXPECT_EQ(SavedPanel(rig, 25, 2), (std::vector<std::string>{c.firstRow, std::string(10, ' ')}));
   }
 }

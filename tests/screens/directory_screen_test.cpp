@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "library/folder_scan.h"
 #include "library/packet_files.h"
 #include "screens/folders.h"
 #include "screens/packet_directory.h"
-#include "startup/main_screen.h"
+#include "screens/main_screen.h"
 #include "startup/startup.h"
-#include "startup/topics.h"
+#include "library/topics.h"
 #include "support/rig.h"
 #include "ui/draw.h"
 #include "ui/input.h"
@@ -44,7 +45,7 @@ class DirectoryVisit {
       s.mouseActive = ui::MouseReset(console) == -1;
       ui::MouseLimit(console, 1, 80, 4, console.rows());
       FillTopicNames(s);
-      ScanPacketFolders(console);
+      library::ScanPacketFolders(console);
       DrawMainScreenFrame(console);
       for (int other : alsoOpen_) RunFolderCommand(console, other);
       RunFolderCommand(console, folder_);

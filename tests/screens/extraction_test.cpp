@@ -14,7 +14,7 @@
 #include "library/packet_files.h"
 #include "library/postit.h"
 #include "library/record_store.h"
-#include "startup/error_trap.h"
+#include "state/error_trap.h"
 #include "support/rig.h"
 #include "ui/glyphs.h"
 #include "ui/text.h"

@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
+#include "library/folder_scan.h"
 #include "screens/packet_directory.h"
-#include "startup/topics.h"
+#include "library/topics.h"
 #include "support/rig.h"
 
 namespace quill {
@@ -19,7 +20,7 @@ TEST(FolderScan, NamesAreUpperCaseSortedAndOnlyValidDosNames) {
     rig.WriteFile(name, "");
   }
   FillTopicNames(rig.state());
-  ScanPacketFolders(rig.console());
+  library::ScanPacketFolders(rig.console());
   const ProgramState& s = rig.state();
   ASSERT_EQ(s.basicsCount, 3);
   EXPECT_EQ(s.basicsNames[1], "AI");
@@ -42,7 +43,7 @@ TEST(FolderScan, HundredsOfFilesListFifty) {
     rig.WriteFile(name, "");
   }
   FillTopicNames(rig.state());
-  ScanPacketFolders(rig.console());
+  library::ScanPacketFolders(rig.console());
   EXPECT_EQ(rig.state().basicsCount, 50);
   for (int i = 1; i < 50; ++i) {
     EXPECT_LT(rig.state().basicsNames[i], rig.state().basicsNames[i + 1]) << i;

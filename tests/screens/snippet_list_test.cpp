@@ -8,7 +8,7 @@
 
 #include "library/packet_files.h"
 #include "screens/snippet_list.h"
-#include "startup/main_screen.h"
+#include "screens/main_screen.h"
 #include "support/rig.h"
 #include "ui/draw.h"
 #include "ui/glyphs.h"

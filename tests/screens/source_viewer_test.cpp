@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "library/packet_files.h"
-#include "startup/error_trap.h"
-#include "startup/topics.h"
+#include "state/error_trap.h"
+#include "library/topics.h"
 #include "support/rig.h"
 #include "ui/glyphs.h"
 #include "ui/text.h"

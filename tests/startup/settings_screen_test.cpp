@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "startup/appended_block.h"
-#include "startup/error_trap.h"
+#include "state/error_trap.h"
 #include "startup/settings.h"
 #include "support/rig.h"
 #include "ui/draw.h"

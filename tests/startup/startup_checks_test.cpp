@@ -1,7 +1,7 @@
 // The start-up checks: extended memory and its two blocks, and the mouse mark.
 #include <gtest/gtest.h>
 
-#include "startup/main_screen.h"
+#include "screens/main_screen.h"
 #include "startup/startup_checks.h"
 #include "support/rig.h"
 

@@ -13,7 +13,7 @@
 
 #include "platform/machine.h"
 #include "platform/virtual/virtual_host.h"
-#include "startup/program_state.h"
+#include "state/program_state.h"
 #include "ui/console.h"
 
 namespace quill::test {

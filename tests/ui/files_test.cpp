@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/error_trap.h"
+#include "state/error_trap.h"
 #include "support/rig.h"
 
 namespace quill::ui {

@@ -1,4 +1,4 @@
-#include "startup/error_trap.h"
+#include "state/error_trap.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "startup/topics.h"
+#include "library/topics.h"
 
 namespace quill {
 

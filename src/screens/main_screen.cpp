@@ -1,4 +1,4 @@
-#include "startup/main_screen.h"
+#include "screens/main_screen.h"
 
 #include <array>
 #include <cmath>

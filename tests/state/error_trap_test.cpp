@@ -1,7 +1,7 @@
 // The error trap: the message of each error number, and what a failing file step leaves.
 #include <gtest/gtest.h>
 
-#include "startup/error_trap.h"
+#include "state/error_trap.h"
 #include "support/rig.h"
 
 namespace quill {

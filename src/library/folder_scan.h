@@ -1,0 +1,19 @@
+// The folder scan: the packet, custom and tutorial files of the current directory listed into
+// the program's name lists, as start-up and every change of the packet files need them.
+#pragma once
+
+#include <string_view>
+
+#include "ui/console.h"
+
+namespace quill::library {
+
+// The one entry of a folder list that has no files.
+inline constexpr std::string_view kNoFiles = "No Files";
+
+// Lists "*.YEW", "*.CST" and "*.TUT" of the current directory into the three name lists
+// (at most 50 each, sorted; "No Files" when there are none) and gives every BASICS packet its
+// topic.
+void ScanPacketFolders(ui::Console& console);
+
+}  // namespace quill::library
