@@ -49,7 +49,7 @@ class ViewerBench {
       lines.push_back(line);
     }
     int64_t position = 0;
-    if (library::AppendSnippet(machine_.files, "PROGS", library::kCollectionKind, header, lines,
+    if (library::AppendSnippet(machine_.files, "PROGS", PacketKind::Collection, header, lines,
                                false, &position) != 0)
       std::abort();
     positionText_ = library::EncodeDecimal(position, 10, true);
@@ -59,7 +59,7 @@ class ViewerBench {
   void View() {
     host_.QueueKey({27, platform::scan::kEsc});
     int navigate = 0;
-    SourceViewer(console_, 1, "PROGS.YEW", positionText_, navigate, 1, 0, 1, 1);
+    SourceViewer(console_, PacketKind::Collection, "PROGS.YEW", positionText_, navigate, 1, 0, 1, 1);
   }
 
   // The same bytes read whole from the file.

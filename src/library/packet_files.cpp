@@ -72,13 +72,13 @@ int ReadAll(DosFiles& files, FileHandle handle, std::string& bytes) {
 
 }  // namespace
 
-std::string PacketFileName(std::string_view base, int kind) {
-  const char* extension = kind == kCustomKind ? ".CST" : kind == kTutorialKind ? ".TUT" : ".YEW";
+std::string PacketFileName(std::string_view base, PacketKind kind) {
+  const char* extension = kind == PacketKind::Custom ? ".CST" : kind == PacketKind::Tutorial ? ".TUT" : ".YEW";
   return std::string(base) + extension;
 }
 
-std::string IndexFileName(std::string_view base, int kind) {
-  const char* extension = kind == kCustomKind ? ".CDX" : kind == kTutorialKind ? ".TDX" : ".IDX";
+std::string IndexFileName(std::string_view base, PacketKind kind) {
+  const char* extension = kind == PacketKind::Custom ? ".CDX" : kind == PacketKind::Tutorial ? ".TDX" : ".IDX";
   return std::string(base) + extension;
 }
 
@@ -91,7 +91,7 @@ int CountRecords(DosFiles& files, std::string_view fileName, std::size_t recordS
   return RoundedCount(length, recordSize);
 }
 
-int CountSnippets(DosFiles& files, std::string_view base, int kind) {
+int CountSnippets(DosFiles& files, std::string_view base, PacketKind kind) {
   return CountRecords(files, IndexFileName(base, kind), SnippetIndexRecord::kSize);
 }
 
@@ -180,7 +180,7 @@ std::vector<std::string> SplitSourceLines(std::string_view bytes) {
   return lines;
 }
 
-int AppendSnippet(DosFiles& files, std::string_view base, int kind, SnippetHeader header,
+int AppendSnippet(DosFiles& files, std::string_view base, PacketKind kind, SnippetHeader header,
                   const std::vector<std::string>& lines, bool markSpecial, int64_t* position) {
   // The text as it stands in the packet; a 227 inside a source line ends a line there too.
   std::string text;
@@ -236,7 +236,7 @@ int AppendSnippet(DosFiles& files, std::string_view base, int kind, SnippetHeade
   return packetClosed != dos_error::kNone ? packetClosed : indexClosed;
 }
 
-int AppendSourceFile(DosFiles& files, std::string_view base, int kind, SnippetHeader header,
+int AppendSourceFile(DosFiles& files, std::string_view base, PacketKind kind, SnippetHeader header,
                      std::string_view sourceFileName, bool markSpecial, int64_t* position) {
   std::string source;
   {
@@ -251,7 +251,7 @@ int AppendSourceFile(DosFiles& files, std::string_view base, int kind, SnippetHe
                        markSpecial, position);
 }
 
-int InstallIndexRecords(DosFiles& files, std::string_view base, int kind,
+int InstallIndexRecords(DosFiles& files, std::string_view base, PacketKind kind,
                         std::string_view block) {
   constexpr std::size_t kRecord = SnippetIndexRecord::kSize;
   block = block.substr(0, block.size() / kRecord * kRecord);

@@ -19,26 +19,22 @@
 
 #include "library/packet_records.h"
 #include "platform/dosfiles.h"
+#include "state/packet_kind.h"
 
 namespace quill::library {
-
-// Folder kinds as the screens pass them.
-inline constexpr int kCollectionKind = 0;  // ".YEW" with ".IDX", the BASICS folder
-inline constexpr int kCustomKind = 1000;   // ".CST" with ".CDX", the CUSTOM folder
-inline constexpr int kTutorialKind = -1;   // ".TUT" with ".TDX", the TUTORIALS folder
 
 inline constexpr char kFoundListName[] = "YEW.FND";
 
 // "NAME.YEW" / "NAME.CST" / "NAME.TUT" for a base name.
-std::string PacketFileName(std::string_view base, int kind);
+std::string PacketFileName(std::string_view base, PacketKind kind);
 // "NAME.IDX" / "NAME.CDX" / "NAME.TDX".
-std::string IndexFileName(std::string_view base, int kind);
+std::string IndexFileName(std::string_view base, PacketKind kind);
 
 // The number of records of `recordSize` bytes in a file: its size divided by the record size,
 // rounded to the nearest whole number with halves to the even neighbour. 0 for a missing
 // file, which is not created.
 int CountRecords(platform::DosFiles& files, std::string_view fileName, std::size_t recordSize);
-int CountSnippets(platform::DosFiles& files, std::string_view base, int kind);
+int CountSnippets(platform::DosFiles& files, std::string_view base, PacketKind kind);
 int CountFoundRecords(platform::DosFiles& files);
 
 // Every record of a file, as many as CountRecords gives, each exactly `recordSize` bytes (a
@@ -69,12 +65,12 @@ inline constexpr int kSnippetTooLong = -1;  // more lines than the 4-digit field
 // as, and counted so. The header's other fields are written as given, numbers without a
 // leading blank. Returns 0, the first file error (nothing more is written after it), or
 // kSnippetTooLong (nothing written). `position` receives the new header's position.
-int AppendSnippet(platform::DosFiles& files, std::string_view base, int kind,
+int AppendSnippet(platform::DosFiles& files, std::string_view base, PacketKind kind,
                   SnippetHeader header, const std::vector<std::string>& lines, bool markSpecial,
                   int64_t* position = nullptr);
 // The same with the text of a source file: its lines (SplitSourceLines) and, as `byteCount`,
 // its size. A source file that cannot be read writes nothing and gives its error.
-int AppendSourceFile(platform::DosFiles& files, std::string_view base, int kind,
+int AppendSourceFile(platform::DosFiles& files, std::string_view base, PacketKind kind,
                      SnippetHeader header, std::string_view sourceFileName, bool markSpecial,
                      int64_t* position = nullptr);
 
@@ -84,7 +80,7 @@ int AppendSourceFile(platform::DosFiles& files, std::string_view base, int kind,
 // the start of its own text block) moved on by the packet file's present size, written with a
 // leading blank; the rest of each record stays as it came. When the index is empty or missing,
 // the records are written unchanged. Only whole records of `block` are taken.
-int InstallIndexRecords(platform::DosFiles& files, std::string_view base, int kind,
+int InstallIndexRecords(platform::DosFiles& files, std::string_view base, PacketKind kind,
                         std::string_view block);
 
 }  // namespace quill::library

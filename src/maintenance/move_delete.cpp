@@ -116,7 +116,7 @@ int RenameStep(ui::Console& console, std::string_view oldName, std::string_view 
 // One removal: the packet, its records as the index holds them, and the snippet that goes.
 class Removal {
  public:
-  Removal(ui::Console& console, std::string_view packetName, int kind)
+  Removal(ui::Console& console, std::string_view packetName, PacketKind kind)
       : console_(console),
         files_(console.machine().files),
         base_(text::Trim(packetName)),
@@ -148,7 +148,7 @@ class Removal {
   ui::Console& console_;
   DosFiles& files_;
   std::string base_;
-  int kind_;
+  PacketKind kind_;
   std::string packetFile_;
   std::string indexFile_;
   std::vector<std::string> records_;
@@ -158,7 +158,7 @@ class Removal {
 };
 
 bool Removal::Prepare(int entry, int entryCount) {
-  if (base_.empty() || (kind_ != library::kCollectionKind && kind_ != library::kCustomKind)) {
+  if (base_.empty() || (kind_ == PacketKind::Tutorial)) {
     return false;
   }
   if (library::ReadRecords(files_, indexFile_, SnippetIndexRecord::kSize, records_) !=
@@ -347,12 +347,12 @@ RemovalOutcome Removal::Run(const std::optional<std::string>& targetBase) {
 }
 
 // After a removal: the directory's list follows the files when a packet came or went.
-void RefreshDirectory(ui::Console& console, int kind, RemovalOutcome& outcome) {
+void RefreshDirectory(ui::Console& console, PacketKind kind, RemovalOutcome& outcome) {
   if (!outcome.targetCreated && !outcome.packetGone) return;
   library::ScanPacketFolders(console);
   outcome.listsRescanned = true;
   const ProgramState& state = console.state();
-  const int remaining = kind == library::kCustomKind ? state.customCount : state.basicsCount;
+  const int remaining = kind == PacketKind::Custom ? state.customCount : state.basicsCount;
   // A removed packet sends the directory back to its first entry when packets of the kind
   // remain; a created one always does.
   outcome.returnMarker = outcome.targetCreated || remaining > 0;
@@ -360,7 +360,7 @@ void RefreshDirectory(ui::Console& console, int kind, RemovalOutcome& outcome) {
 
 }  // namespace
 
-std::string MoveTargetDialog(ui::Console& console, std::string& targetName, int kind) {
+std::string MoveTargetDialog(ui::Console& console, std::string& targetName, PacketKind kind) {
   const int mid = console.rows() / 2;
   const int column = (80 - static_cast<int>(kMovePrompt.size())) / 2;
   ui::RegionBuffer saved;
@@ -369,8 +369,8 @@ std::string MoveTargetDialog(ui::Console& console, std::string& targetName, int 
   ui::DrawShadow(console, column - 2, mid, 61, mid + 2, 8, ui::kShadowLeft);
 
   std::string prompt(kMovePrompt);
-  if (kind == library::kCollectionKind) prompt += " .YEW";
-  if (kind == library::kCustomKind) prompt += " .CST";
+  if (kind == PacketKind::Collection) prompt += " .YEW";
+  if (kind == PacketKind::Custom) prompt += " .CST";
   console.Color(15, 3);
   console.PrintAt(mid + 1, column, prompt);
 
@@ -457,7 +457,7 @@ int RenameFile(ui::Console& console, std::string_view oldName, std::string_view 
   return RenameStep(console, oldName, newName, false);
 }
 
-RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, int kind,
+RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
                              int entry, int entryCount) {
   Removal removal(console, packetName, kind);
   if (!removal.Prepare(entry, entryCount)) return {};
@@ -466,7 +466,7 @@ RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, 
   return outcome;
 }
 
-RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, int kind,
+RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
                            int entry, int entryCount, std::string_view targetName) {
   const std::string target = text::UpperCase(text::Trim(targetName));
   if (target.empty() || target == text::UpperCase(text::Trim(packetName))) return {};

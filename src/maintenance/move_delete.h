@@ -22,9 +22,9 @@ inline constexpr std::string_view kPacketTemporary = "YEW.TMP";
 
 // Asks for the packet a snippet is moved to, in a box in the middle of the screen. `targetName`
 // gives the text to start from and receives the name typed, in upper case ("" for Esc or a
-// blank field); the same name is returned. `kind` 0 shows " .YEW", 1000 " .CST", other values
-// no extension. The screen is put back as it was.
-std::string MoveTargetDialog(ui::Console& console, std::string& targetName, int kind);
+// blank field); the same name is returned. a collection packet shows " .YEW", a custom one " .CST", a
+// tutorial no extension. The screen is put back as it was.
+std::string MoveTargetDialog(ui::Console& console, std::string& targetName, PacketKind kind);
 
 // An open file and the byte offset (from 0) the next read or write of a copy goes to.
 struct FileCursor {
@@ -65,17 +65,17 @@ struct RemovalOutcome {
 };
 
 // Deletes snippet `entry` (1-based, in index order) of packet `packetName` (base name, blanks
-// allowed) of `kind` (0 or 1000). `entryCount` is the number of records the list holds; when the
+// allowed) of `kind` (a collection or a custom packet). `entryCount` is the number of records the list holds; when the
 // index no longer has that many records, or its positions make no sense, nothing is done.
 // When the packet is gone, the folder lists are scanned again.
-RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, int kind,
+RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
                              int entry, int entryCount);
 
 // Moves snippet `entry` of `packetName` to the end of packet `targetName` of the same kind
 // (created when it does not exist; asking the user first is the caller's part). The target
 // equal to the source does nothing. When a packet was created or removed, the folder lists are
 // scanned again.
-RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, int kind,
+RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
                            int entry, int entryCount, std::string_view targetName);
 
 }  // namespace quill::maintenance

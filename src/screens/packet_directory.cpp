@@ -172,14 +172,6 @@ constexpr std::string_view kHelpTitle = "HELP: YEW Lantern Reader v1.5";
 constexpr int kHelpFirstLine = 1;
 constexpr int kHelpEndLine = 146;
 
-int KindOfFolder(int folder) {
-  switch (folder) {
-    case kBasics: return library::kCollectionKind;
-    case kCustom: return library::kCustomKind;
-    default: return library::kTutorialKind;
-  }
-}
-
 // The keys that still act while the folder shows only "No Files".
 bool ActsOnEmptyFolder(int code) {
   switch (code) {
@@ -522,7 +514,7 @@ void DirectoryScreen::DrawPacketStatus() {
     console_.PrintAt(statusRow, 6, "  Number of snippets for " + name + " is:");
     console_.Foreground(kNumberForeground);
     console_.Print(text::NumberText(
-        library::CountSnippets(console_.machine().files, name, library::kCollectionKind)));
+        library::CountSnippets(console_.machine().files, name, PacketKind::Collection)));
     return;
   }
   console_.PrintAt(statusRow, 6, text::Spaces(69));
@@ -637,7 +629,7 @@ void DirectoryScreen::ToggleTotals() {
     totalsShown_ = false;
     return;
   }
-  const int32_t total = CountFolderSnippets(console_, list_, count_, KindOfFolder(folder_));
+  const int32_t total = CountFolderSnippets(console_, list_, count_, PacketKindOfFolder(folder_));
   console_.Color(kStatusForeground, kStatusBackground);
   console_.PrintAt(last_ - 4, 49, "Total # of snippets:");
   console_.Foreground(kNumberForeground);
@@ -649,7 +641,7 @@ void DirectoryScreen::ToggleTotals() {
 // The packet's two files go; its name stays listed until the next start of the program.
 void DirectoryScreen::DeleteHighlighted() {
   if (folder_ == kTutorials) return;
-  const int kind = KindOfFolder(folder_);
+  const PacketKind kind = PacketKindOfFolder(folder_);
   const std::string base = text::TrimRight(list_[index_]);
   const std::string packetFile = library::PacketFileName(base, kind);
   if (ui::AskYesNo(console_, "Delete " + packetFile) != 1) return;
@@ -684,7 +676,7 @@ void PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int
   DirectoryScreen(console, list, index, row, column, count, action).Run();
 }
 
-int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, int kind) {
+int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, PacketKind kind) {
   const platform::DosFiles& files = console.machine().files;
   int32_t total = 0;
   for (int i = 1; i <= count && i <= kMaxPackets; ++i) {

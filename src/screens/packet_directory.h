@@ -18,10 +18,10 @@ inline constexpr int kActionSettings = 1000;
 void PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int& row,
                            int column, int& count, int& action);
 
-// The snippets of all packets of a folder: the sizes of their index files (".IDX" for the
-// collection kind, ".CDX" for the custom kind) over 78, rounded after each addition; a missing
+// The snippets of all packets of a folder: the sizes of their index files (".IDX" for
+// collection packets, ".CDX" for custom ones) over 78, rounded after each addition; a missing
 // index adds 0.
-int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, int kind);
+int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, PacketKind kind);
 
 // The directory page the main loop keeps behind the snippet list.
 inline constexpr int kSavedDirectoryPage = 2;

@@ -135,8 +135,7 @@ class SnippetList {
         h_(handOver),
         store_(console.machine().xms),
         rows_(console.rows()),
-        tutorial_(handOver.kind != library::kCollectionKind &&
-                  handOver.kind != library::kCustomKind),
+        tutorial_(handOver.kind == PacketKind::Tutorial),
         foundList_(text::UpperCase(text::Trim(handOver.packetName)) ==
                    library::kFoundListName),
         elementSize_(foundList_ ? static_cast<int>(FoundRecord::kSize)
@@ -398,7 +397,7 @@ void SnippetList::DrawScreen() {
 std::string SnippetList::IndexName() const {
   if (foundList_) return std::string(library::kFoundListName);
   return library::IndexFileName(text::Trim(h_.packetName),
-                                tutorial_ ? library::kTutorialKind : h_.kind);
+                                h_.kind);
 }
 
 void SnippetList::DrawTitle() {
@@ -891,7 +890,7 @@ bool SnippetList::Remove(bool move) {
                                          h_.entryCount);
   }
   if (outcome.listsRescanned) {
-    RedrawSavedFolderPanel(console_, h_.kind == library::kCustomKind ? kCustom : kBasics);
+    RedrawSavedFolderPanel(console_, FolderOfPacketKind(h_.kind));
   }
   if (outcome.returnMarker) h_.returnMarker = true;
   if (outcome.packetGone) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "state/packet_kind.h"
 #include "ui/console.h"
 
 namespace quill {
@@ -41,8 +42,7 @@ struct ListHandOver {
   // In: the packet's base name, or "YEW.FND" for the found list. Out: kDeletedPacketMarker
   // when the directory must put its selection back on its first entry.
   std::string packetName;
-  // 0 collection packet, 1000 custom packet, any other value a tutorial.
-  int kind = 0;
+  PacketKind kind = PacketKind::Collection;
   // Tutorials: the chosen article's line count.
   int articleLines = 0;
   // The opened packet's number in its folder's name list.

@@ -40,7 +40,6 @@ constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
 
 constexpr int kSpotlightStyle = 1;
-constexpr int kCollectionPacket = 1;
 
 // The window's columns and the scroll bar's.
 constexpr int kTextLeft = 4;
@@ -73,14 +72,14 @@ struct Input {
 
 class Viewer {
  public:
-  Viewer(ui::Console& console, int packetKind, std::string_view fileName,
+  Viewer(ui::Console& console, PacketKind kind, std::string_view fileName,
          std::string_view positionText, int packetIndex, int addExtension, int entryCount,
          int currentEntry)
       : console_(console),
         state_(console.state()),
         files_(console.machine().files),
         store_(console.machine().xms),
-        packetKind_(packetKind),
+        kind_(kind),
         fileName_(fileName),
         positionText_(positionText),
         packetIndex_(packetIndex),
@@ -140,7 +139,7 @@ class Viewer {
   platform::DosFiles& files_;
   library::RecordStore store_;
 
-  const int packetKind_;
+  const PacketKind kind_;
   const std::string fileName_;
   const std::string positionText_;
   const int packetIndex_;
@@ -310,7 +309,7 @@ void Viewer::DrawCommandBar() {
 
 bool Viewer::OpenPacket() {
   packetName_ = text::Trim(fileName_);
-  if (addExtension_) packetName_ += packetKind_ == kCollectionPacket ? ".YEW" : ".CST";
+  if (addExtension_) packetName_ += kind_ == PacketKind::Collection ? ".YEW" : ".CST";
   state_.errorCode = 0;
   // The error trap learns of a failed open and keeps its message.
   if (files_.Open(packetName_, platform::OpenMode::BinaryRead, handle_) != dos_error::kNone) {
@@ -370,7 +369,7 @@ void Viewer::DrawHeader() {
   }
 
   std::string name;
-  if (!addExtension_ && packetKind_ == kCollectionPacket) {
+  if (!addExtension_ && kind_ == PacketKind::Collection) {
     const int index = std::clamp(packetIndex_, 0, kMaxPackets);
     const int topic = state_.packetTopic[static_cast<std::size_t>(index)];
     if (1 <= topic && topic <= kTopicCount)
@@ -786,10 +785,10 @@ void Viewer::DragThumb() {
 
 }  // namespace
 
-void SourceViewer(ui::Console& console, int packetKind, std::string_view fileName,
+void SourceViewer(ui::Console& console, PacketKind kind, std::string_view fileName,
                   std::string_view positionText, int& navigate, int packetIndex,
                   int addExtension, int entryCount, int currentEntry) {
-  Viewer viewer(console, packetKind, fileName, positionText, packetIndex, addExtension,
+  Viewer viewer(console, kind, fileName, positionText, packetIndex, addExtension,
                 entryCount, currentEntry);
   navigate = viewer.Run();
 }

@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "state/packet_kind.h"
 #include "ui/console.h"
 
 namespace quill {
@@ -19,13 +20,13 @@ inline constexpr int kViewerPrevious = -2;
 
 // Shows the snippet whose header stands at `positionText` (a decimal field, from 1) in
 // `fileName` until the user closes the viewer.
-// - packetKind: 1 a collection packet (".YEW"), any other value a custom packet (".CST"); used
-//   only when addExtension is non-zero, and then `fileName` is the packet's base name (a found
-//   list's entry).
+// - kind: a collection packet (".YEW", its topic on row 1) or a custom packet (".CST"); with
+//   addExtension non-zero `fileName` is the packet's base name (a found list's entry) and the
+//   kind gives its extension.
 // - packetIndex: the packet's number in the BASICS list, for its topic on row 1.
 // - entryCount, currentEntry: "n of m" in the header layout.
 // A packet file that cannot be opened closes the viewer at once with kViewerClosed.
-void SourceViewer(ui::Console& console, int packetKind, std::string_view fileName,
+void SourceViewer(ui::Console& console, PacketKind kind, std::string_view fileName,
                   std::string_view positionText, int& navigate, int packetIndex,
                   int addExtension, int entryCount, int currentEntry);
 

@@ -94,7 +94,7 @@ void MainLoop::PacketFolder(int folder) {
     ui::CopyPage(console_, 0, 2);
     if (state_.mouseActive) ui::MouseShow(console_);
     ListHandOver list;
-    list.kind = folder == kCustom ? 1000 : 0;
+    list.kind = PacketKindOfFolder(folder);
     list.continueFlag = 0;
     do {
       list.packetName = state_.currentPacket;
@@ -106,7 +106,7 @@ void MainLoop::PacketFolder(int folder) {
         state_.currentPacket = std::string(8, ' ');
       }
       if (list.continueFlag != 0) {
-        SourceViewer(console_, folder, list.fileName, list.positionText, list.navigate,
+        SourceViewer(console_, PacketKindOfFolder(folder), list.fileName, list.positionText, list.navigate,
                      selection.index, 0, list.entryCount, list.currentEntry);
       }
     } while (list.continueFlag != 0);
@@ -143,7 +143,7 @@ void MainLoop::TutorialFolder() {
     ui::CopyPage(console_, 0, 2);
     if (state_.mouseActive) ui::MouseShow(console_);
     ListHandOver list;
-    list.kind = -1;
+    list.kind = PacketKind::Tutorial;
     do {
       list.packetName = state_.currentPacket;
       list.folderIndex = selection.index;

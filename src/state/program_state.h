@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/packet_kind.h"
+
 namespace quill {
 
 // The name the snippet list hands back when the packet it showed has been removed.
@@ -14,12 +16,6 @@ inline const std::string kDeletedPacketMarker = "\x0F" "123456" "\x0F";
 
 inline constexpr int kMaxPackets = 50;
 inline constexpr int kTopicCount = 32;
-
-// Folder numbers as the main loop and the directory screen use them.
-inline constexpr int kBasics = 1;
-inline constexpr int kCustom = 2;
-inline constexpr int kTutorials = 3;
-inline constexpr int kSpecial = 4;
 
 using NameList = std::array<std::string, kMaxPackets + 1>;  // entries 1..count
 

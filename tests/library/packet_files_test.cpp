@@ -43,12 +43,12 @@ std::string IndexBytes(char mark, std::string_view position, std::string_view li
 }
 
 TEST(PacketFiles, FileNamesFollowTheFolderKind) {
-  struct Case { int kind; const char* packet; const char* index; };
-  const Case cases[] = {{kCollectionKind, "PROGS.YEW", "PROGS.IDX"},
-                        {kCustomKind, "PROGS.CST", "PROGS.CDX"},
-                        {kTutorialKind, "PROGS.TUT", "PROGS.TDX"}};
+  struct Case { PacketKind kind; const char* packet; const char* index; };
+  const Case cases[] = {{PacketKind::Collection, "PROGS.YEW", "PROGS.IDX"},
+                        {PacketKind::Custom, "PROGS.CST", "PROGS.CDX"},
+                        {PacketKind::Tutorial, "PROGS.TUT", "PROGS.TDX"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
+    SCOPED_TRACE(std::string(PacketKindName(c.kind)));
     EXPECT_EQ(PacketFileName("PROGS", c.kind), c.packet);
     EXPECT_EQ(IndexFileName("PROGS", c.kind), c.index);
   }
@@ -177,7 +177,7 @@ TEST(PacketFiles, CountingRoundsTheSizeHalvesToEven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     rig.WriteFile("PROGS.IDX", std::string(c.bytes, 'x'));
-    EXPECT_EQ(CountSnippets(rig.machine().files, "PROGS", kCollectionKind), c.count);
+    EXPECT_EQ(CountSnippets(rig.machine().files, "PROGS", PacketKind::Collection), c.count);
   }
   rig.WriteFile("YEW.FND", std::string(129, 'x'));  // 1.5 records
   EXPECT_EQ(CountFoundRecords(rig.machine().files), 2);
@@ -185,7 +185,7 @@ TEST(PacketFiles, CountingRoundsTheSizeHalvesToEven) {
   EXPECT_EQ(CountFoundRecords(rig.machine().files), 0);
   // Letter case does not matter to the lookup.
   rig.WriteFile("mine.cdx", std::string(156, 'x'));
-  EXPECT_EQ(CountSnippets(rig.machine().files, "MINE", kCustomKind), 2);
+  EXPECT_EQ(CountSnippets(rig.machine().files, "MINE", PacketKind::Custom), 2);
   EXPECT_TRUE(log.errors.empty());
 }
 
@@ -193,8 +193,8 @@ TEST(PacketFiles, MissingFilesReadAsEmptyAndAreNotCreated) {
   Rig rig;
   DosFiles& files = rig.machine().files;
   ErrorLog log(files);
-  EXPECT_EQ(CountSnippets(files, "NOPE", kCollectionKind), 0);
-  EXPECT_EQ(CountSnippets(files, "NOPE", kTutorialKind), 0);
+  EXPECT_EQ(CountSnippets(files, "NOPE", PacketKind::Collection), 0);
+  EXPECT_EQ(CountSnippets(files, "NOPE", PacketKind::Tutorial), 0);
   EXPECT_EQ(CountFoundRecords(files), 0);
   std::vector<SnippetIndexRecord> records(3);
   EXPECT_EQ(ReadIndexRecords(files, "NOPE.CDX", records), dos_error::kNone);
@@ -309,7 +309,7 @@ TEST(PacketFiles, AppendedSnippetsReadBackByteForByte) {
   const std::string source = "CLS\r\nPRINT \"Hi\"\r\n\tEND\r\n";
   rig.WriteFile("BOXES.BAS", source);
   int64_t position = 0;
-  ASSERT_EQ(AppendSourceFile(files, "MINE", kCustomKind, header, "BOXES.BAS", false, &position),
+  ASSERT_EQ(AppendSourceFile(files, "MINE", PacketKind::Custom, header, "BOXES.BAS", false, &position),
             dos_error::kNone);
   EXPECT_EQ(position, 1);
 
@@ -328,7 +328,7 @@ TEST(PacketFiles, AppendedSnippetsReadBackByteForByte) {
   header.subject = "MORE";
   header.byteCount = 9;
   const std::vector<std::string> lines = {"A", std::string("B") + kPi + "C", ""};
-  ASSERT_EQ(AppendSnippet(files, "MINE", kCustomKind, header, lines, true, &position),
+  ASSERT_EQ(AppendSnippet(files, "MINE", PacketKind::Custom, header, lines, true, &position),
             dos_error::kNone);
   const auto second = static_cast<int64_t>(firstSnippet.size()) + 1;
   EXPECT_EQ(position, second);
@@ -342,11 +342,11 @@ TEST(PacketFiles, AppendedSnippetsReadBackByteForByte) {
 
   // And back through the readers.
   std::vector<SnippetIndexRecord> records;
-  ASSERT_EQ(ReadIndexRecords(files, IndexFileName("MINE", kCustomKind), records),
+  ASSERT_EQ(ReadIndexRecords(files, IndexFileName("MINE", PacketKind::Custom), records),
             dos_error::kNone);
   ASSERT_EQ(records.size(), 2u);
   SnippetHeader read;
-  ASSERT_EQ(ReadHeader(files, PacketFileName("MINE", kCustomKind), records[1].position, read),
+  ASSERT_EQ(ReadHeader(files, PacketFileName("MINE", PacketKind::Custom), records[1].position, read),
             dos_error::kNone);
   EXPECT_EQ(read.subject, "MORE");
   EXPECT_EQ(read.lineCount, records[1].lineCount);
@@ -359,7 +359,7 @@ TEST(PacketFiles, AnEmptySourceFileIsOneEmptyLine) {
   rig.WriteFile("EMPTY.BAS", "");
   SnippetHeader header;
   header.subject = "NOTHING";
-  ASSERT_EQ(AppendSourceFile(files, "PROGS", kCollectionKind, header, "EMPTY.BAS", false),
+  ASSERT_EQ(AppendSourceFile(files, "PROGS", PacketKind::Collection, header, "EMPTY.BAS", false),
             dos_error::kNone);
   const std::string packet = rig.ReadFile("PROGS.YEW");
   ASSERT_EQ(packet.size(), SnippetHeader::kSize + 1);
@@ -376,7 +376,7 @@ TEST(PacketFiles, AFailedAppendWritesNoIndexRecord) {
   header.subject = "LOST";
 
   // The source is gone: nothing is written, no packet is made.
-  EXPECT_EQ(AppendSourceFile(files, "PROGS", kCollectionKind, header, "GONE.BAS", false),
+  EXPECT_EQ(AppendSourceFile(files, "PROGS", PacketKind::Collection, header, "GONE.BAS", false),
             dos_error::kFileNotFound);
   EXPECT_FALSE(rig.Exists("PROGS.YEW"));
   EXPECT_FALSE(rig.Exists("PROGS.IDX"));
@@ -387,7 +387,7 @@ TEST(PacketFiles, AFailedAppendWritesNoIndexRecord) {
   files.SetFaultInjector([](platform::FileOp op, std::string_view name) {
     return op == platform::FileOp::Write && name == "PROGS.YEW" ? dos_error::kDiskFull : 0;
   });
-  EXPECT_EQ(AppendSnippet(files, "PROGS", kCollectionKind, header, {"X"}, false),
+  EXPECT_EQ(AppendSnippet(files, "PROGS", PacketKind::Collection, header, {"X"}, false),
             dos_error::kDiskFull);
   EXPECT_EQ(rig.ReadFile("PROGS.IDX"), existing);
   EXPECT_EQ(log.errors.back(), dos_error::kDiskFull);
@@ -396,7 +396,7 @@ TEST(PacketFiles, AFailedAppendWritesNoIndexRecord) {
   // More lines than the line count field can hold.
   const std::vector<std::string> tooMany(10000, "X");
   const std::string packetBefore = rig.ReadFile("PROGS.YEW");
-  EXPECT_EQ(AppendSnippet(files, "PROGS", kCollectionKind, header, tooMany, false),
+  EXPECT_EQ(AppendSnippet(files, "PROGS", PacketKind::Collection, header, tooMany, false),
             kSnippetTooLong);
   EXPECT_EQ(rig.ReadFile("PROGS.YEW"), packetBefore);
   EXPECT_EQ(rig.ReadFile("PROGS.IDX"), existing);
@@ -414,7 +414,7 @@ TEST(PacketFiles, InstallationMarksTheNewRecordsAndShiftsTheirPositions) {
 
   const std::string added1 = IndexBytes(' ', "1", "3", "ADDED ONE", "Dee", '\0');
   const std::string added2 = IndexBytes(kSpecial, " 250", "12", "ADDED TWO", "Eve");
-  ASSERT_EQ(InstallIndexRecords(files, "PROGS", kCollectionKind, added1 + added2),
+  ASSERT_EQ(InstallIndexRecords(files, "PROGS", PacketKind::Collection, added1 + added2),
             dos_error::kNone);
 
   std::string clearedNew = earlierNew;
@@ -434,11 +434,11 @@ TEST(PacketFiles, InstallationIntoAnEmptyOrMissingIndexWritesTheRecordsUnchanged
                             IndexBytes(' ', "500", "1", "THREE", "Cy");
   // A text block already appended to the packet does not move these positions.
   rig.WriteFile("NEW.YEW", std::string(100, 'p'));
-  ASSERT_EQ(InstallIndexRecords(files, "NEW", kCollectionKind, block), dos_error::kNone);
+  ASSERT_EQ(InstallIndexRecords(files, "NEW", PacketKind::Collection, block), dos_error::kNone);
   EXPECT_EQ(rig.ReadFile("NEW.IDX"), block);
 
   rig.WriteFile("EMPTY.TDX", "");
-  ASSERT_EQ(InstallIndexRecords(files, "EMPTY", kTutorialKind, block), dos_error::kNone);
+  ASSERT_EQ(InstallIndexRecords(files, "EMPTY", PacketKind::Tutorial, block), dos_error::kNone);
   EXPECT_EQ(rig.ReadFile("EMPTY.TDX"), block);
   EXPECT_FALSE(rig.Exists("EMPTY.TUT"));
 }

@@ -20,8 +20,6 @@
 namespace quill::maintenance {
 namespace {
 
-using library::kCollectionKind;
-using library::kCustomKind;
 using library::SnippetHeader;
 using library::SnippetIndexRecord;
 using platform::FileOp;
@@ -39,7 +37,7 @@ const std::map<std::string, std::vector<std::string>>& Texts() {
   return texts;
 }
 
-void AddSnippet(Rig& rig, std::string_view base, int kind, const std::string& subject) {
+void AddSnippet(Rig& rig, std::string_view base, PacketKind kind, const std::string& subject) {
   SnippetHeader header;
   header.author = "ANNE";
   header.subject = subject;
@@ -60,7 +58,7 @@ std::map<std::string, Snippet> Alone() {
   std::map<std::string, Snippet> alone;
   Rig rig;
   for (const auto& [subject, lines] : Texts()) {
-    AddSnippet(rig, "ALONE", kCollectionKind, subject);
+    AddSnippet(rig, "ALONE", PacketKind::Collection, subject);
     alone[subject] = {rig.ReadFile("ALONE.YEW"), rig.ReadFile("ALONE.IDX")};
     rig.machine().files.Kill("ALONE.YEW");
     rig.machine().files.Kill("ALONE.IDX");
@@ -77,7 +75,7 @@ std::string Show(const std::vector<std::string>& subjects) {
 // Whether packet `base` holds exactly `subjects`, in order: the packet file is their bytes back
 // to back, the index one record per snippet whose position is where it starts (records that
 // moved written with a leading blank) and whose other bytes are the snippet's own.
-::testing::AssertionResult Holds(const Rig& rig, std::string_view base, int kind,
+::testing::AssertionResult Holds(const Rig& rig, std::string_view base, PacketKind kind,
                                  const std::vector<std::string>& subjects) {
   static const std::map<std::string, Snippet> alone = Alone();
   const std::string packetName = library::PacketFileName(base, kind);
@@ -117,7 +115,7 @@ std::string Show(const std::vector<std::string>& subjects) {
   return ::testing::AssertionSuccess();
 }
 
-void Build(Rig& rig, std::string_view base, int kind, const std::vector<std::string>& subjects) {
+void Build(Rig& rig, std::string_view base, PacketKind kind, const std::vector<std::string>& subjects) {
   for (const auto& subject : subjects) AddSnippet(rig, base, kind, subject);
 }
 
@@ -137,9 +135,9 @@ TEST(DeleteSnippet, TakesOutTheFirstAMiddleTheLastAndTheOnlySnippet) {
       {{"LONG", "BETA"}, 2, {"LONG"}},
       {{"BETA"}, 1, {}},
   };
-  for (const int kind : {kCollectionKind, kCustomKind}) {
+  for (const PacketKind kind : {PacketKind::Collection, PacketKind::Custom}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE("kind " + std::to_string(kind) + ", " + Show(c.packet) + " entry " +
+      SCOPED_TRACE("kind " + std::string(PacketKindName(kind)) + ", " + Show(c.packet) + " entry " +
                    std::to_string(c.entry));
       Rig rig;
       Build(rig, "PROGS", kind, c.packet);
@@ -156,11 +154,11 @@ TEST(DeleteSnippet, TakesOutTheFirstAMiddleTheLastAndTheOnlySnippet) {
 
 TEST(DeleteSnippet, RemovingTheLastSnippetShiftsNothing) {
   Rig rig;
-  Build(rig, "PROGS", kCollectionKind, {"ALPHA", "BETA", "OMEGA"});
+  Build(rig, "PROGS", PacketKind::Collection, {"ALPHA", "BETA", "OMEGA"});
   const std::string index = rig.ReadFile("PROGS.IDX");
   const std::string packet = rig.ReadFile("PROGS.YEW");
   const int64_t cut = SnippetIndexRecord::Decode(index.substr(156, 78)).position - 1;
-  ASSERT_TRUE(DeleteSnippet(rig.console(), "PROGS", kCollectionKind, 3, 3).removed);
+  ASSERT_TRUE(DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, 3, 3).removed);
   EXPECT_EQ(rig.ReadFile("PROGS.IDX"), index.substr(0, 156));
   EXPECT_EQ(rig.ReadFile("PROGS.YEW"), packet.substr(0, static_cast<std::size_t>(cut)));
 }
@@ -175,11 +173,11 @@ TEST(DeleteSnippet, AListThatNoLongerMatchesTheIndexChangesNothing) {
       {2, 2, "the index has three records"}, {0, 3, "no entry 0"}, {4, 3, "no entry 4"}};
   for (const Case& c : cases) {
     Rig rig;
-    Build(rig, "PROGS", kCollectionKind, {"ALPHA", "BETA", "OMEGA"});
-    EXPECT_FALSE(DeleteSnippet(rig.console(), "PROGS", kCollectionKind, c.entry, c.entryCount)
+    Build(rig, "PROGS", PacketKind::Collection, {"ALPHA", "BETA", "OMEGA"});
+    EXPECT_FALSE(DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, c.entry, c.entryCount)
                      .removed)
         << c.why;
-    EXPECT_TRUE(Holds(rig, "PROGS", kCollectionKind, {"ALPHA", "BETA", "OMEGA"})) << c.why;
+    EXPECT_TRUE(Holds(rig, "PROGS", PacketKind::Collection, {"ALPHA", "BETA", "OMEGA"})) << c.why;
   }
 }
 
@@ -187,13 +185,13 @@ TEST(DeleteSnippet, DamagedPositionsChangeNothing) {
   // Positions that go backwards or point past the end of the packet file.
   for (const std::string_view position : {"99999     ", "1         "}) {
     Rig rig;
-    Build(rig, "PROGS", kCollectionKind, {"ALPHA", "BETA", "OMEGA"});
+    Build(rig, "PROGS", PacketKind::Collection, {"ALPHA", "BETA", "OMEGA"});
     std::string index = rig.ReadFile("PROGS.IDX");
     index.replace(78 + 1, 10, position);
     rig.WriteFile("PROGS.IDX", index);
     const std::string packet = rig.ReadFile("PROGS.YEW");
     for (int entry = 1; entry <= 3; ++entry) {
-      EXPECT_FALSE(DeleteSnippet(rig.console(), "PROGS", kCollectionKind, entry, 3).removed)
+      EXPECT_FALSE(DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, entry, 3).removed)
           << position << " entry " << entry;
     }
     EXPECT_EQ(rig.ReadFile("PROGS.IDX"), index);
@@ -216,9 +214,9 @@ TEST(MoveSnippet, ToAnExistingAndToANewPacket) {
       {{"LONG"}, 1, {"TARGET ONE"}, {}, {"TARGET ONE", "LONG"}},
       {{"LONG"}, 1, {}, {}, {"LONG"}},
   };
-  for (const int kind : {kCollectionKind, kCustomKind}) {
+  for (const PacketKind kind : {PacketKind::Collection, PacketKind::Custom}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE("kind " + std::to_string(kind) + ", " + Show(c.source) + " entry " +
+      SCOPED_TRACE("kind " + std::string(PacketKindName(kind)) + ", " + Show(c.source) + " entry " +
                    std::to_string(c.entry) + " to " + Show(c.target));
       Rig rig;
       FillTopicNames(rig.state());
@@ -242,10 +240,10 @@ TEST(MoveSnippet, ToAnExistingAndToANewPacket) {
 TEST(MoveSnippet, ToItselfOrToNoNameDoesNothing) {
   for (const std::string_view target : {"PROGS", "progs", "", "   "}) {
     Rig rig;
-    Build(rig, "PROGS", kCollectionKind, {"ALPHA", "BETA"});
-    EXPECT_FALSE(MoveSnippet(rig.console(), "PROGS", kCollectionKind, 1, 2, target).removed)
+    Build(rig, "PROGS", PacketKind::Collection, {"ALPHA", "BETA"});
+    EXPECT_FALSE(MoveSnippet(rig.console(), "PROGS", PacketKind::Collection, 1, 2, target).removed)
         << "'" << target << "'";
-    EXPECT_TRUE(Holds(rig, "PROGS", kCollectionKind, {"ALPHA", "BETA"})) << target;
+    EXPECT_TRUE(Holds(rig, "PROGS", PacketKind::Collection, {"ALPHA", "BETA"})) << target;
   }
 }
 
@@ -265,19 +263,19 @@ std::vector<std::string> SavedPanel(Rig& rig, int column, int rows) {
 
 TEST(MoveSnippet, ANewPacketJoinsTheDirectorysListAndItsPanel) {
   struct Case {
-    int kind;
+    PacketKind kind;
     int panelColumn;
     std::vector<std::string> source;
     std::vector<std::string> namesAfter;
   };
   const std::vector<Case> cases = {
-      {kCollectionKind, 9, {"ALPHA", "BETA"}, {"AI", "NEWPACK", "PROGS"}},
+      {PacketKind::Collection, 9, {"ALPHA", "BETA"}, {"AI", "NEWPACK", "PROGS"}},
       // The only snippet: the packet it leaves goes from the list as the new one comes.
-      {kCollectionKind, 9, {"ALPHA"}, {"AI", "NEWPACK"}},
-      {kCustomKind, 25, {"ALPHA", "BETA"}, {"AI", "NEWPACK", "PROGS"}},
+      {PacketKind::Collection, 9, {"ALPHA"}, {"AI", "NEWPACK"}},
+      {PacketKind::Custom, 25, {"ALPHA", "BETA"}, {"AI", "NEWPACK", "PROGS"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + Show(c.source));
+    SCOPED_TRACE("kind " + std::string(PacketKindName(c.kind)) + ", " + Show(c.source));
     Rig rig;
     FillTopicNames(rig.state());
     rig.state().folderOpen[kBasics] = true;
@@ -289,7 +287,7 @@ TEST(MoveSnippet, ANewPacketJoinsTheDirectorysListAndItsPanel) {
     ASSERT_TRUE(outcome.targetCreated);
     EXPECT_TRUE(outcome.returnMarker);
     const ProgramState& s = rig.state();
-    const bool custom = c.kind == kCustomKind;
+    const bool custom = c.kind == PacketKind::Custom;
     // The snippet list redraws the saved panel from the lists the move scanned again.
     ASSERT_TRUE(outcome.listsRescanned);
     quill::RedrawSavedFolderPanel(rig.console(), custom ? kCustom : kBasics);
@@ -324,9 +322,9 @@ TEST(DeleteSnippet, AGonePacketLeavesTheListAndTheMarkerOnlyWhilePacketsRemain) 
     Rig rig;
     FillTopicNames(rig.state());
     rig.state().folderOpen[kCustom] = true;
-    Build(rig, "MINE", kCustomKind, {"ALPHA"});
-    for (const auto& other : c.others) Build(rig, other, kCustomKind, {"BETA"});
-    const RemovalOutcome outcome = DeleteSnippet(rig.console(), "MINE", kCustomKind, 1, 1);
+    Build(rig, "MINE", PacketKind::Custom, {"ALPHA"});
+    for (const auto& other : c.others) Build(rig, other, PacketKind::Custom, {"BETA"});
+    const RemovalOutcome outcome = DeleteSnippet(rig.console(), "MINE", PacketKind::Custom, 1, 1);
     EXPECT_TRUE(outcome.packetGone);
     EXPECT_EQ(outcome.returnMarker, c.marker) << c.firstRow;
     EXPECT_EQ(rig.state().customCount, static_cast<int>(c.others.size()));
@@ -364,13 +362,13 @@ TEST(RemovalFailures, AFailureAtAnyStepLosesNothing) {
 
     auto run = [&](Rig& rig) {
       const int count = static_cast<int>(c.source.size());
-      return c.move ? MoveSnippet(rig.console(), "PROGS", kCollectionKind, c.entry, count, "OTHER")
-                    : DeleteSnippet(rig.console(), "PROGS", kCollectionKind, c.entry, count);
+      return c.move ? MoveSnippet(rig.console(), "PROGS", PacketKind::Collection, c.entry, count, "OTHER")
+                    : DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, c.entry, count);
     };
     auto build = [&](Rig& rig) {
       FillTopicNames(rig.state());
-      Build(rig, "PROGS", kCollectionKind, c.source);
-      Build(rig, "OTHER", kCollectionKind, c.target);
+      Build(rig, "PROGS", PacketKind::Collection, c.source);
+      Build(rig, "OTHER", PacketKind::Collection, c.target);
     };
 
     // Count the operations of an undisturbed run.
@@ -404,13 +402,13 @@ TEST(RemovalFailures, AFailureAtAnyStepLosesNothing) {
                    (c.move ? " moved to " + Show(c.target) : " deleted") + ", operation " +
                    std::to_string(failing) + " failed: " + failed);
 
-      const bool sourceOld = Holds(rig, "PROGS", kCollectionKind, c.source);
-      const bool sourceNew = Holds(rig, "PROGS", kCollectionKind, sourceAfter);
+      const bool sourceOld = Holds(rig, "PROGS", PacketKind::Collection, c.source);
+      const bool sourceNew = Holds(rig, "PROGS", PacketKind::Collection, sourceAfter);
       EXPECT_TRUE(sourceOld || sourceNew) << rig.ReadFile("PROGS.IDX");
       EXPECT_EQ(outcome.removed, sourceNew);
       EXPECT_TRUE(NoTemporaries(rig));
       if (c.move) {
-        const bool targetNew = Holds(rig, "OTHER", kCollectionKind, targetAfter);
+        const bool targetNew = Holds(rig, "OTHER", PacketKind::Collection, targetAfter);
         // The moved snippet is in the target whenever it left the source.
         if (sourceNew) {
           EXPECT_TRUE(targetNew);
@@ -418,7 +416,7 @@ TEST(RemovalFailures, AFailureAtAnyStepLosesNothing) {
           // The removal was undone, and the target is byte for byte as it was: an append
           // whose record could not be written is cut off again.
           if (c.target.empty()) {
-            EXPECT_TRUE(Holds(rig, "OTHER", kCollectionKind, {}));
+            EXPECT_TRUE(Holds(rig, "OTHER", PacketKind::Collection, {}));
           } else {
             EXPECT_EQ(rig.ReadFile("OTHER.IDX"), targetIndex);
             EXPECT_EQ(rig.ReadFile("OTHER.YEW"), targetPacket);
@@ -525,7 +523,7 @@ TEST(RenameFile, RelativeNamesWorkAndEachFailureHasItsMessage) {
 TEST(MoveTargetDialog, SitsMidScreenAndReturnsTheNameInUpperCase) {
   struct Case {
     int rows;
-    int kind;
+    PacketKind kind;
     std::string start;
     std::string_view typed;
     std::string_view endKey;
@@ -533,11 +531,11 @@ TEST(MoveTargetDialog, SitsMidScreenAndReturnsTheNameInUpperCase) {
     std::string_view extension;
   };
   const std::vector<Case> cases = {
-      {25, kCollectionKind, "", "mixed", "Enter", "MIXED", " .YEW"},
-      {50, kCustomKind, "", "abcdefgh", "Enter", "ABCDEFGH", " .CST"},
-      {43, kCollectionKind, "LAST", "", "Enter", "LAST", " .YEW"},
-      {25, 7, "LAST", "x", "Esc", "", ""},
-      {25, kCustomKind, "", "   ", "Enter", "", " .CST"},
+      {25, PacketKind::Collection, "", "mixed", "Enter", "MIXED", " .YEW"},
+      {50, PacketKind::Custom, "", "abcdefgh", "Enter", "ABCDEFGH", " .CST"},
+      {43, PacketKind::Collection, "LAST", "", "Enter", "LAST", " .YEW"},
+      {25, PacketKind::Tutorial, "LAST", "x", "Esc", "", ""},
+      {25, PacketKind::Custom, "", "   ", "Enter", "", " .CST"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " rows, typed '" + std::string(c.typed) + "'");

@@ -312,7 +312,7 @@ TEST(DirectoryStatus, FolderTotalIsRoundedAfterEachAddition) {
     }
     std::string shown;
     for (int size : c.sizes) shown += std::to_string(size) + " ";
-    EXPECT_EQ(CountFolderSnippets(rig.console(), names, count, library::kCollectionKind),
+    EXPECT_EQ(CountFolderSnippets(rig.console(), names, count, PacketKind::Collection),
               c.total)
         << shown;
   }

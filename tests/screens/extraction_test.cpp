@@ -67,7 +67,7 @@ class ExtractionTest : public ::testing::Test {
     rig_.machine().files.Kill(kPacket);
     std::filesystem::remove(rig_.Path("PROGS.IDX"));
     int64_t position = 0;
-    ASSERT_EQ(library::AppendSnippet(rig_.machine().files, "PROGS", library::kCollectionKind,
+    ASSERT_EQ(library::AppendSnippet(rig_.machine().files, "PROGS", PacketKind::Collection,
                                      header, lines, false, &position),
               0);
     ASSERT_EQ(library::ReadHeader(rig_.machine().files, kPacket, position, header_), 0);

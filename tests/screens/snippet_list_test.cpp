@@ -76,7 +76,7 @@ class ListVisit {
     s.spotlightColumn = 1;
     s.spotlightStep = 1;
     handOver.packetName = "PROGS   ";
-    handOver.kind = library::kCollectionKind;
+    handOver.kind = PacketKind::Collection;
   }
 
   Rig& rig() { return rig_; }
@@ -453,7 +453,7 @@ TEST(SnippetListEnter, ReturnsTheChosenEntryForEachKindOfList) {
   struct Case {
     const char* what;
     std::string packetName;
-    int kind;
+    PacketKind kind;
     std::string file;
     std::string bytes;
     std::string fileName;
@@ -464,11 +464,11 @@ TEST(SnippetListEnter, ReturnsTheChosenEntryForEachKindOfList) {
   found.packet = "GRAPHICS";
   found.record = RecordOf({"FOUND IT", "X", 77}, 4242);
   const Case cases[] = {
-      {"collection", "PROGS   ", 0, "PROGS.IDX", index, "PROGS.YEW", false},
-      {"custom", "MINE    ", 1000, "MINE.CDX", index, "MINE.CST", false},
-      {"found list", "YEW.FND", 0, "YEW.FND", found.Encode() + found.Encode(), "GRAPHICS",
+      {"collection", "PROGS   ", PacketKind::Collection, "PROGS.IDX", index, "PROGS.YEW", false},
+      {"custom", "MINE    ", PacketKind::Custom, "MINE.CDX", index, "MINE.CST", false},
+      {"found list", "YEW.FND", PacketKind::Collection, "YEW.FND", found.Encode() + found.Encode(), "GRAPHICS",
        false},
-      {"tutorial", "LESSONS ", -1, "LESSONS.TDX", index, "", true},
+      {"tutorial", "LESSONS ", PacketKind::Tutorial, "LESSONS.TDX", index, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -491,7 +491,7 @@ TEST(SnippetListEnter, ReturnsTheChosenEntryForEachKindOfList) {
     } else {
       EXPECT_EQ(h.continueFlag, -1);
       EXPECT_EQ(h.positionText,
-                c.kind == 0 && c.file == "YEW.FND" ? Padded("4242", 10) : Padded("201", 10));
+                c.kind == PacketKind::Collection && c.file == "YEW.FND" ? Padded("4242", 10) : Padded("201", 10));
     }
   }
 }
@@ -612,7 +612,7 @@ TEST(SnippetListRemove, DeleteReloadsAndIsRefusedWhereTheFileOrderIsNotShown) {
       library::SnippetHeader header;
       header.subject = "SNIPPET " + std::to_string(i);
       header.author = "ME";
-      ASSERT_EQ(library::AppendSnippet(visit.rig().machine().files, "PROGS", 0, header,
+      ASSERT_EQ(library::AppendSnippet(visit.rig().machine().files, "PROGS", PacketKind::Collection, header,
                                        {"PRINT " + std::to_string(i)}, false),
                 0);
     }
@@ -663,7 +663,7 @@ TEST(SnippetListRemove, MoveToANewPacketAsksAndHandsBackTheMarkerOnClosing) {
   for (int i = 1; i <= 3; ++i) {
     library::SnippetHeader header;
     header.subject = "SNIPPET " + std::to_string(i);
-    ASSERT_EQ(library::AppendSnippet(visit.rig().machine().files, "PROGS", 0, header, {"X"},
+    ASSERT_EQ(library::AppendSnippet(visit.rig().machine().files, "PROGS", PacketKind::Collection, header, {"X"},
                                      false),
               0);
   }
@@ -695,11 +695,11 @@ TEST(SnippetListRemove, DeletingTheOnlySnippetClosesTheList) {
   ListVisit visit;
   library::SnippetHeader header;
   header.subject = "ONLY";
-  ASSERT_EQ(library::AppendSnippet(visit.rig().machine().files, "SOLO", 1000, header, {"X"},
+  ASSERT_EQ(library::AppendSnippet(visit.rig().machine().files, "SOLO", PacketKind::Custom, header, {"X"},
                                    false),
             0);
   visit.handOver.packetName = "SOLO    ";
-  visit.handOver.kind = 1000;
+  visit.handOver.kind = PacketKind::Custom;
   visit.Open();
   visit.rig().Keys({"Del", "Y"});
   ASSERT_FALSE(visit.rig().Running());

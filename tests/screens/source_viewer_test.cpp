@@ -68,7 +68,7 @@ class SourceViewerTest : public ::testing::Test {
 
   int64_t Add(const std::vector<std::string>& lines, SnippetHeader header = Header()) {
     int64_t position = 0;
-    EXPECT_EQ(library::AppendSnippet(rig_.machine().files, "PROGS", library::kCollectionKind,
+    EXPECT_EQ(library::AppendSnippet(rig_.machine().files, "PROGS", PacketKind::Collection,
                                      header, lines, false, &position),
               0);
     return position;
@@ -78,7 +78,7 @@ class SourceViewerTest : public ::testing::Test {
     navigate_ = 99;
     const std::string positionText = library::EncodeDecimal(position, 10, true);
     rig_.Start([this, fileName, positionText, addExtension] {
-      SourceViewer(rig_.console(), 1, fileName, positionText, navigate_, 1, addExtension, 12,
+      SourceViewer(rig_.console(), PacketKind::Collection, fileName, positionText, navigate_, 1, addExtension, 12,
                    3);
     });
   }
