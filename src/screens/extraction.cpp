@@ -8,6 +8,7 @@
 #include "platform/dosfiles.h"
 #include "ui/draw.h"
 #include "ui/glyphs.h"
+#include "ui/palette.h"
 #include "ui/input.h"
 #include "ui/text.h"
 #include "ui/text_entry.h"
@@ -17,17 +18,8 @@ namespace {
 
 namespace dos_error = platform::dos_error;
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kCyan = 3;
-constexpr int kRed = 4;
-constexpr int kMagenta = 5;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
-constexpr int kShadowAttribute = 8;
+using enum ui::Colour;
 
-constexpr char kLeftHalf = '\xDD';   // 221
-constexpr char kRightHalf = '\xDE';  // 222
 
 constexpr int kNameLength = 60;
 constexpr int kNameWidth = 50;
@@ -108,7 +100,7 @@ class ExtractionDialog {
   void DrawDialog() {
     const int m = middle_;
     ui::DrawBox(console_, 5, m - 1, 74, m + 4, kWhite, kCyan, 1, ui::kSingleLine);
-    ui::DrawShadow(console_, 5, m - 1, 74, m + 4, kShadowAttribute, ui::kShadowRight);
+    ui::DrawShadow(console_, 5, m - 1, 74, m + 4, kDarkGrey, ui::kShadowRight);
 
     const int buttonRow = m + 2;
     DrawDialogButton(8, buttonRow, "ENTER - OK", kWhite, kYellow);
@@ -123,9 +115,9 @@ class ExtractionDialog {
 
     // The small button that hints at Down, the path list.
     const uint8_t edge = ui::Attribute(kCyan, kMagenta);
-    console_.Poke(m, 57, static_cast<uint8_t>(kLeftHalf), edge);
+    console_.Poke(m, 57, static_cast<uint8_t>(glyph::kLeftHalf), edge);
     console_.Poke(m, 58, static_cast<uint8_t>(glyph::kDownArrow), ui::Attribute(kYellow, kMagenta));
-    console_.Poke(m, 59, static_cast<uint8_t>(kRightHalf), edge);
+    console_.Poke(m, 59, static_cast<uint8_t>(glyph::kRightHalf), edge);
 
     console_.Color(kWhite, kCyan);
     console_.PrintAt(m, 60, "Bytes:");
@@ -219,7 +211,7 @@ class ExtractionDialog {
   std::string AskOverwrite() {
     const int m = middle_;
     ui::DrawBox(console_, 10, m - 2, 69, m, kWhite, kRed, 1, ui::kSingleLine);
-    ui::DrawShadow(console_, 10, m - 2, 69, m, kShadowAttribute, ui::kShadowRight);
+    ui::DrawShadow(console_, 10, m - 2, 69, m, kDarkGrey, ui::kShadowRight);
     console_.Locate(m - 1, 12);
     const auto say = [this](int colour, std::string_view words) {
       console_.Color(colour, kRed);
@@ -256,7 +248,7 @@ class ExtractionDialog {
     const int m = middle_;
     ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
     ui::DrawBox(console_, 10, m - 2, 69, m, kWhite, kMagenta, 1, ui::kSingleLine);
-    ui::DrawShadow(console_, 10, m - 2, 69, m, kShadowAttribute, ui::kShadowRight);
+    ui::DrawShadow(console_, 10, m - 2, 69, m, kDarkGrey, ui::kShadowRight);
     console_.Locate(m - 1, 12);
     console_.Color(kWhite, kMagenta);
     console_.Print("Extracting to: ");
@@ -329,7 +321,7 @@ class ExtractionDialog {
   void ShowError() {
     const int m = middle_;
     ui::DrawBox(console_, 27, m - 2, 53, m, kWhite, kRed, 1, ui::kSingleLine);
-    ui::DrawShadow(console_, 27, m - 2, 53, m, kShadowAttribute, ui::kShadowRight);
+    ui::DrawShadow(console_, 27, m - 2, 53, m, kDarkGrey, ui::kShadowRight);
     console_.Color(kYellow, kRed);
     console_.PrintAt(m - 1, 29, state_.errorMessage);
     while (ui::ReadKey(console_).empty()) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "ui/palette.h"
+
 namespace quill {
 
 struct FolderGeometry {
@@ -32,10 +34,10 @@ inline constexpr std::array<FolderGeometry, 5> kFolders = {{
 
 // Tabs sit on row 6 on green, with yellow hot keys and a black-on-grey shadow.
 inline constexpr int kTabRow = 6;
-inline constexpr int kTabBackground = 2;
-inline constexpr int kTabHotColour = 14;
-inline constexpr int kTabShadowForeground = 0;
-inline constexpr int kTabShadowBackground = 7;
+inline constexpr int kTabBackground = ui::kGreen;
+inline constexpr int kTabHotColour = ui::kYellow;
+inline constexpr int kTabShadowForeground = ui::kBlack;
+inline constexpr int kTabShadowBackground = ui::kLightGrey;
 inline constexpr int kFolderBoxTop = 7;
 inline constexpr int kListTop = 8;
 

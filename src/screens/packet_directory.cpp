@@ -11,6 +11,7 @@
 #include "ui/glyphs.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
+#include "ui/palette.h"
 #include "ui/question.h"
 #include "ui/text.h"
 
@@ -102,7 +103,7 @@ void RedrawSavedFolderPanel(ui::Console& console, int folder) {
       cells = " " + text::PadRight(names[static_cast<std::size_t>(next)], 8) + " ";
     }
     for (int i = 0; i < 10; ++i) {
-      console.video().Put(kSavedDirectoryPage, row, geometry.nameColumn + i,
+      console.video().Put(ui::kSavedDirectoryPage, row, geometry.nameColumn + i,
                           {static_cast<uint8_t>(cells[static_cast<std::size_t>(i)]), attribute});
     }
   }
@@ -159,18 +160,13 @@ namespace {
 // Colours of the folder list and the status line.
 constexpr int kRowForeground = 7;
 constexpr int kRowBackground = 1;
-constexpr int kBarForeground = 15;
-constexpr int kBarBackground = 4;
-constexpr int kStatusForeground = 8;
-constexpr int kStatusBackground = 7;
-constexpr int kNumberForeground = 15;
+constexpr int kBarForeground = ui::kWhite;
+constexpr int kBarBackground = ui::kRed;
+constexpr int kStatusForeground = ui::kDarkGrey;
+constexpr int kStatusBackground = ui::kLightGrey;
+constexpr int kNumberForeground = ui::kWhite;
 
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
 
-constexpr std::string_view kHelpTitle = "HELP: YEW Lantern Reader v1.5";
-constexpr int kHelpFirstLine = 1;
-constexpr int kHelpEndLine = 146;
 
 // The keys that still act while the folder shows only "No Files".
 bool ActsOnEmptyFolder(int code) {
@@ -292,7 +288,7 @@ void DirectoryScreen::Run() {
     if (!input.key.empty()) {
       code = input.key.size() == 2 ? ui::KeyCode(input.key)
                                    : ui::KeyCode(text::UpperCase(input.key));
-    } else if ((input.buttons & kRightButton) != 0) {
+    } else if ((input.buttons & ui::kRightButton) != 0) {
       ui::WaitMouseRelease(console_);
       code = ui::key::kEsc;
     } else {
@@ -343,9 +339,9 @@ Input DirectoryScreen::WaitForInput() {
     if (state_.mouseActive) input.buttons = ui::MouseStatus(console_, input.x, input.y);
     ui::SweepIfDue(console_, noted_);
     input.key = ui::ReadKey(console_);
-    if (!input.key.empty() || (input.buttons & (kLeftButton | kRightButton)) != 0) break;
+    if (!input.key.empty() || (input.buttons & (ui::kLeftButton | ui::kRightButton)) != 0) break;
   }
-  buttonWasDown_ = (input.buttons & (kLeftButton | kRightButton)) != 0;
+  buttonWasDown_ = (input.buttons & (ui::kLeftButton | ui::kRightButton)) != 0;
   if (state_.mouseActive) ui::MouseHide(console_);
   return input;
 }
@@ -660,8 +656,7 @@ void DirectoryScreen::AddSnippet() {
 // Title mode 0: the viewer redraws the title bar and keeps its sweep running.
 void DirectoryScreen::ShowHelp() {
   int sweepLeft = 2;
-  ui::HelpViewer(console_, 0, kProgramTitle, kHelpTitle, kHelpFirstLine, kHelpEndLine,
-                 sweepLeft, 79);
+  ui::HelpViewer(console_, ui::TitleBar::Sweep, kProgramTitle, kMainHelp, sweepLeft, 79);
 }
 
 void DirectoryScreen::Open() {

@@ -23,10 +23,7 @@ void PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int
 // index adds 0.
 int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, PacketKind kind);
 
-// The directory page the main loop keeps behind the snippet list.
-inline constexpr int kSavedDirectoryPage = 2;
-
-// Redraws the open BASICS or CUSTOM panel of `folder` in the saved directory page from the
+// Redraws the open BASICS or CUSTOM panel of `folder` in ui::kSavedDirectoryPage from the
 // folder's name list, from its first entry (after a move or delete changed the packets).
 void RedrawSavedFolderPanel(ui::Console& console, int folder);
 

@@ -26,13 +26,8 @@ using library::FoundRecord;
 using library::SnippetIndexRecord;
 
 constexpr std::string_view kFoundListTitle = "YEW Group Search Results";
-constexpr std::string_view kHelpTitle = "HELP: Selecting Snippet";
-constexpr int kHelpFirstLine = 326;
-constexpr int kHelpEndLine = 350;
 constexpr std::string_view kNoMoreNotice = "Sorry, no (more) occurances.";
 
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
 constexpr int kBothButtons = 3;
 constexpr float kRepeatDelay = 0.18f;
 
@@ -242,7 +237,7 @@ void SnippetList::Run() {
     if (!input.key.empty()) {
       code = input.key.size() == 2 ? ui::KeyCode(input.key)
                                    : ui::KeyCode(text::UpperCase(input.key));
-    } else if (input.buttons == kRightButton) {
+    } else if (input.buttons == ui::kRightButton) {
       ui::WaitMouseRelease(console_);
       code = ui::key::kEsc;
     } else {
@@ -663,7 +658,7 @@ Input SnippetList::WaitForInput() {
       input.buttons = 0;
       break;
     }
-    if (input.buttons == kLeftButton || input.buttons == kRightButton) break;
+    if (input.buttons == ui::kLeftButton || input.buttons == ui::kRightButton) break;
   }
   if (state_.mouseActive) ui::MouseHide(console_);
   return input;
@@ -723,7 +718,7 @@ int SnippetList::Drag() {
       ui::WaitMouseRelease(console_);
       return 0;
     }
-    if ((buttons & kLeftButton) == 0) continue;
+    if ((buttons & ui::kLeftButton) == 0) continue;
     if (y > LastRow()) {
       SelectRow(LastRow());
       MoveDown();
@@ -847,7 +842,7 @@ void SnippetList::ChangeWindow(bool enlarge) {
   console_.Color(0, 2);
   console_.PrintAt(top_, kWindowButton, " " + arrow + " ");
   ui::Pause(console_, 0.1f);
-  ui::CopyPage(console_, kSavedDirectoryPage, 0);
+  ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
   state_.listFullScreen = enlarge;
   if (enlarge) {
     console_.Color(0, 0);
@@ -862,8 +857,7 @@ void SnippetList::ChangeWindow(bool enlarge) {
 
 void SnippetList::ShowHelp() {
   int sweepLeft = 2;
-  ui::HelpViewer(console_, 1, kProgramTitle, kHelpTitle, kHelpFirstLine, kHelpEndLine,
-                 sweepLeft, 79);
+  ui::HelpViewer(console_, ui::TitleBar::Leave, kProgramTitle, kSnippetListHelp, sweepLeft, 79);
 }
 
 // Delete and move need the whole index in file order: not in a tutorial or a found list, nor

@@ -13,6 +13,7 @@
 #include "screens/line_painter.h"
 #include "ui/draw.h"
 #include "ui/glyphs.h"
+#include "ui/palette.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
 #include "ui/text.h"
@@ -24,20 +25,8 @@ namespace {
 namespace dos_error = platform::dos_error;
 using library::SnippetHeader;
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kGreen = 2;
-constexpr int kCyan = 3;
-constexpr int kRed = 4;
-constexpr int kLightGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kLightRed = 12;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
-constexpr int kShadowAttribute = 8;
+using enum ui::Colour;
 
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
 
 constexpr int kSpotlightStyle = 1;
 
@@ -53,9 +42,6 @@ constexpr float kNoticeSeconds = 3.0f;
 constexpr int kProgressCells = 73;
 constexpr int kFindLength = 33;
 
-constexpr int kHelpFirstLine = 350;
-constexpr int kHelpEndLine = 368;
-constexpr std::string_view kHelpTitle = "HELP: Viewing Source Code";
 constexpr std::string_view kNotFound = " Sorry, no other occurences of your query found";
 
 int CenteredColumn(double base, std::size_t length) {
@@ -186,7 +172,7 @@ void Viewer::PutText(int row, int column, std::string_view text, uint8_t attribu
 
 int Viewer::Run() {
   state_.inSourceViewer = true;
-  ui::CopyPage(console_, 0, 1);
+  ui::CopyPage(console_, ui::kVisiblePage, ui::kUnderScreenPage);
   ui::WaitMouseRelease(console_);
   const int savedExtraction = state_.defaultExtraction;
   DrawFrames();
@@ -229,7 +215,7 @@ int Viewer::Run() {
   state_.errorCode = 0;
   ClosePacket();
   state_.defaultExtraction = savedExtraction;
-  ui::CopyPage(console_, 1, 0);
+  ui::CopyPage(console_, ui::kUnderScreenPage, ui::kVisiblePage);
   state_.inSourceViewer = false;
   return navigate;
 }
@@ -431,7 +417,7 @@ void Viewer::LoadText() {
   ui::RegionBuffer saved;
   ui::SaveRegion(console_, 3, m, 79, m + 4, saved);
   ui::DrawBox(console_, 3, m, 77, m + 3, kWhite, kCyan, 1, ui::kSingleLine);
-  ui::DrawShadow(console_, 3, m, 77, m + 3, kShadowAttribute, ui::kShadowRight);
+  ui::DrawShadow(console_, 3, m, 77, m + 3, kDarkGrey, ui::kShadowRight);
   PutText(m, 8, "Lines Parsed: ", ui::Attribute(kWhite, kCyan));
   const uint8_t scale = ui::Attribute(kBlack, kCyan);
   PutText(m + 1, 4, "0%", scale);
@@ -636,7 +622,7 @@ void Viewer::Find() {
   ui::RegionBuffer saved;
   ui::SaveRegion(console_, 15, m - 2, 66, m + 3, saved);
   ui::DrawBox(console_, 15, m - 1, 64, m + 1, kWhite, kCyan, 1, ui::kSingleLine);
-  ui::DrawShadow(console_, 15, m - 1, 64, m + 1, kShadowAttribute, ui::kShadowRight);
+  ui::DrawShadow(console_, 15, m - 1, 64, m + 1, kDarkGrey, ui::kShadowRight);
   PutText(m, 16, " Find Text: ", ui::Attribute(kYellow, kCyan));
   console_.Color(kWhite, kBlue);
   console_.Locate(m, 28);
@@ -686,8 +672,8 @@ void Viewer::Extract() {
 void Viewer::ShowHelp() {
   // In the spotlight layout the help window keeps the title lit; the header layout's row 2
   // belongs to the header frame and is left alone.
-  ui::HelpViewer(console_, spotlight_ ? 0 : 1, title_, kHelpTitle, kHelpFirstLine, kHelpEndLine,
-                 sweepLeft_, sweepRight_);
+  ui::HelpViewer(console_, spotlight_ ? ui::TitleBar::Sweep : ui::TitleBar::Leave, title_,
+                 kSourceViewerHelp, sweepLeft_, sweepRight_);
 }
 
 void Viewer::Sweep() {
@@ -702,7 +688,7 @@ Input Viewer::WaitForInput() {
       int x = 0;
       int y = 0;
       const int buttons = ui::MouseStatus(console_, x, y);
-      if ((buttons & (kLeftButton | kRightButton)) == 0) break;
+      if ((buttons & (ui::kLeftButton | ui::kRightButton)) == 0) break;
       const float now = ui::Timer(console_);
       if (trackClick_ ? std::fabs(now - start) >= kTrackRepeat : now != start) break;
       Sweep();
@@ -714,8 +700,8 @@ Input Viewer::WaitForInput() {
     Sweep();
     input.key = ui::ReadKeyDos(console_);
     if (!input.key.empty()) break;
-    const int pressed = input.buttons & (kLeftButton | kRightButton);
-    if (pressed == kLeftButton || pressed == kRightButton) break;
+    const int pressed = input.buttons & (ui::kLeftButton | ui::kRightButton);
+    if (pressed == ui::kLeftButton || pressed == ui::kRightButton) break;
   }
   buttonHeld_ = input.key.empty();
   trackClick_ = false;
@@ -724,7 +710,7 @@ Input Viewer::WaitForInput() {
 }
 
 int Viewer::TranslateClick(const Input& input) {
-  if ((input.buttons & kRightButton) != 0) {
+  if ((input.buttons & ui::kRightButton) != 0) {
     buttonHeld_ = false;
     ui::WaitMouseRelease(console_);
     return ui::key::kEsc;
@@ -759,7 +745,7 @@ void Viewer::DragThumb() {
   for (;;) {
     int x = 0;
     int y = 0;
-    if ((ui::MouseStatus(console_, x, y) & kLeftButton) == 0) break;
+    if ((ui::MouseStatus(console_, x, y) & ui::kLeftButton) == 0) break;
     if (y != target) {
       target = y;
       direction = (target > thumbRow_) - (target < thumbRow_);

@@ -14,45 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "state/block_layout.h"
+
 namespace quill {
-
-namespace block {
-
-inline constexpr uint64_t kSize = 136877;
-
-// Distances from the end of the file (file length minus this is the 0-based offset).
-inline constexpr uint64_t kSongFromEnd = 136877;
-inline constexpr std::size_t kSongSize = 47474;
-inline constexpr uint64_t kFirstRunFromEnd = 89403;
-inline constexpr uint64_t kSettingsFromEnd = 22128;
-inline constexpr std::size_t kSettingsSize = 183;
-inline constexpr uint64_t kHelpFromEnd = 21945;
-
-inline constexpr int kHelpLineCount = 385;
-inline constexpr std::size_t kHelpLineWidth = 57;
-
-inline constexpr int kSoundCardCount = 6;
-inline constexpr int kNoSoundCard = 7;
-
-struct DriverSlot {
-  uint64_t fromEnd;
-  std::size_t size;
-};
-// Slot of sound card n at index n - 1.
-inline constexpr std::array<DriverSlot, kSoundCardCount> kDriverSlots = {{
-    {89402, 11567},  // 1 Sound Blaster Pro
-    {77835, 11136},  // 2 Pro Audio Spectrum
-    {66699, 11416},  // 3 Sound Blaster 16
-    {55283, 10447},  // 4 Sound Blaster 2.0
-    {44836, 10430},  // 5 Sound Blaster 1.0
-    {34406, 12278},  // 6 Gravis Ultrasound
-}};
-
-// Offsets inside the settings record.
-inline constexpr std::size_t kStoredColoursAt = 177;
-inline constexpr std::size_t kWrittenPartSize = 177;  // bytes 0..176; the colours are never written
-
-}  // namespace block
 
 // The 183-byte settings record, field by field, as the bytes hold them (one-byte fields are
 // the byte values; texts blank padded to their widths).
@@ -106,22 +70,6 @@ std::optional<std::string> EncodeSoundDriver(const SoundDriverDescriptor& driver
 // nullopt when the bytes do not start with the identification line or a value is missing or
 // out of range (rate 4000..48000, bits 8 or 16, channels 1 or 2).
 std::optional<SoundDriverDescriptor> DecodeSoundDriver(std::string_view bytes);
-
-// The help sections: which screen shows which lines (first line up to, not including, end).
-struct HelpSection {
-  int first;
-  int end;
-  std::string_view title;
-};
-inline constexpr std::array<HelpSection, 7> kHelpSections = {{
-    {1, 146, "HELP: YEW Lantern Reader v1.5"},
-    {146, 226, "HELP: YEW Group Search"},
-    {226, 277, "HELP: Configuration"},
-    {277, 326, "HELP: Adding to YEW Packet"},
-    {326, 350, "HELP: Selecting Snippet"},
-    {350, 368, "HELP: Viewing Source Code"},
-    {368, 386, "HELP: Viewing Tutorial"},
-}};
 
 // Everything the block carries.
 struct AppendedBlock {

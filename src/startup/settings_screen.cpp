@@ -8,6 +8,7 @@
 #include "startup/settings.h"
 #include "ui/draw.h"
 #include "ui/glyphs.h"
+#include "ui/palette.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
 #include "ui/text.h"
@@ -39,26 +40,9 @@ constexpr int kNoticeTop = 10;
 constexpr int kNoticeRight = 75;
 constexpr int kNoticeBottom = 14;
 
-constexpr char kRightArrow = '\x1A';  // 26
-constexpr char kLeftArrow = '\x1B';   // 27
-constexpr char kTeeRight = '\xC3';    // 195
-constexpr char kTeeDown = '\xC2';     // 194
-constexpr char kTeeUp = '\xC1';       // 193
 
-constexpr int kWhite = 15;
-constexpr int kYellow = 14;
-constexpr int kLightCyan = 11;
-constexpr int kGrey = 7;
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kGreen = 2;
-constexpr int kCyan = 3;
-constexpr int kRed = 4;
-constexpr int kMagenta = 5;
-constexpr int kDarkGreyShadow = 8;
+using enum ui::Colour;
 
-constexpr HelpSection kHelp = kHelpSections[2];
-static_assert(kHelp.first == 226 && kHelp.end == 277);
 
 struct ItemPlace {
   std::string_view label;
@@ -228,8 +212,8 @@ void SettingsDialog::Run() {
 
 void SettingsDialog::Open() {
   restart_ = 0;
-  ui::CopyPage(console_, 0, 1);
-  ui::DrawBox(console_, kPanelLeft, kPanelTop, kPanelRight, kBoxTop, kWhite, kGrey, 1,
+  ui::CopyPage(console_, ui::kVisiblePage, ui::kUnderScreenPage);
+  ui::DrawBox(console_, kPanelLeft, kPanelTop, kPanelRight, kBoxTop, kWhite, kLightGrey, 1,
               ui::kSingleLine);
   console_.Color(kWhite, kBlack);
   console_.PrintAt(2, 2,
@@ -239,7 +223,7 @@ void SettingsDialog::Open() {
   const int last = console_.rows();
   console_.Color(kWhite, kCyan);
   console_.PrintAt(last, 13,
-                   std::string{glyph::kUpArrow, glyph::kDownArrow, kRightArrow, kLeftArrow});
+                   std::string{glyph::kUpArrow, glyph::kDownArrow, glyph::kRightArrow, glyph::kLeftArrow});
   console_.Foreground(kBlack);
   console_.Print(" Select  ");
   console_.Foreground(kWhite);
@@ -253,7 +237,7 @@ void SettingsDialog::Open() {
 
   DrawTabs();
   ui::DrawShadow(console_, kBoxLeft, kBoxTop, kBoxRight, 18, 1, ui::kShadowRight);
-  ui::DrawShadow(console_, kBoxLeft, 19, kBoxRight, kBoxBottom, kDarkGreyShadow,
+  ui::DrawShadow(console_, kBoxLeft, 19, kBoxRight, kBoxBottom, kDarkGrey,
                  ui::kShadowRight);
   ui::DrawBox(console_, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, kWhite, kBlue, 1,
               ui::kSingleLine);
@@ -278,7 +262,7 @@ void SettingsDialog::DrawTabs() {
     const std::string label = open ? TabLabel(glyph::kDownTriangle, kOpenNames[folder])
                                    : TabLabel(glyph::kUpTriangle, kOtherNames[folder]);
     ui::DrawButton(console_, ui::kFlatTab, kTabColumns[n], open ? kOpenTabRow : kOtherTabRow,
-                   label, kBlack, kGreen, kYellow, kBlack, kGrey, -1);
+                   label, kBlack, kGreen, kYellow, kBlack, kLightGrey, -1);
   }
 }
 
@@ -287,14 +271,14 @@ void SettingsDialog::DrawTabOutline() {
   console_.Color(kWhite, kBlue);
   console_.PrintAt(kBoxTop, kBoxLeft, glyph::kVertical + text::Spaces(13));
   console_.PrintAt(kOtherTabRow, kBoxLeft,
-                   glyph::kVertical + text::Spaces(12) + std::string(1, kTeeRight));
+                   glyph::kVertical + text::Spaces(12) + std::string(1, glyph::kTeeRight));
   console_.PrintAt(kOpenTabRow, kBoxLeft, std::string(1, glyph::kTopLeft));
   console_.PrintAt(kOpenTabRow, 21, std::string(1, glyph::kTopRight));
   console_.PrintAt(kBoxTop, 21, std::string(1, glyph::kBottomLeft));
-  console_.PrintAt(kBoxTop, 33, std::string(1, kTeeUp));
-  console_.PrintAt(kOtherTabRow, 33, std::string(1, kTeeDown));
+  console_.PrintAt(kBoxTop, 33, std::string(1, glyph::kTeeUp));
+  console_.PrintAt(kOtherTabRow, 33, std::string(1, glyph::kTeeDown));
   console_.PrintAt(kOtherTabRow, 45, std::string(1, glyph::kTopRight));
-  console_.PrintAt(kBoxTop, 45, std::string(1, kTeeUp));
+  console_.PrintAt(kBoxTop, 45, std::string(1, glyph::kTeeUp));
 }
 
 void SettingsDialog::DrawItems() {
@@ -306,7 +290,7 @@ void SettingsDialog::DrawItems() {
     if (item == item_) {
       console_.Color(kYellow, kMagenta);
     } else {
-      console_.Color(kGrey, kBlue);
+      console_.Color(kLightGrey, kBlue);
     }
     console_.PrintAt(place.row, place.column, place.label);
     console_.Color(kWhite, kBlue);
@@ -493,7 +477,7 @@ bool SettingsDialog::EditField(int maxLength, int width, std::string& text) {
 // Title mode 1: row 2 keeps the notice, and no sweep runs over it.
 void SettingsDialog::ShowHelp() {
   int sweepLeft = 2;
-  ui::HelpViewer(console_, 1, "", kHelp.title, kHelp.first, kHelp.end, sweepLeft, 79);
+  ui::HelpViewer(console_, ui::TitleBar::Leave, "", kConfigurationHelp, sweepLeft, 79);
 }
 
 void SettingsDialog::Leave() {
@@ -507,7 +491,7 @@ void SettingsDialog::Leave() {
     ui::DrawBox(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, kWhite, kGreen,
                 1, ui::kSingleLine);
     ui::DrawShadow(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom,
-                   kDarkGreyShadow, ui::kShadowRight);
+                   kDarkGrey, ui::kShadowRight);
     console_.Color(kWhite, kGreen);
     console_.PrintAt(11, 8, "The modifications require The YEW Lantern Reader to be restarted.");
     console_.PrintAt(13, 15, "Press any key to restart The YEW Lantern Reader.");
@@ -515,7 +499,7 @@ void SettingsDialog::Leave() {
     return;
   }
   restart_ = 0;
-  ui::CopyPage(console_, 1, 0);
+  ui::CopyPage(console_, ui::kUnderScreenPage, ui::kVisiblePage);
 }
 
 // The user is told when the settings did not reach the program's file, so that a change that
@@ -524,7 +508,7 @@ void SettingsDialog::ReportFailedSave() {
   ui::DrawBox(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, kWhite, kRed, 1,
               ui::kSingleLine);
   ui::DrawShadow(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom,
-                 kDarkGreyShadow, ui::kShadowRight);
+                 kDarkGrey, ui::kShadowRight);
   console_.Color(kWhite, kRed);
   console_.PrintAt(11, 8, "The settings could not be saved:");
   console_.PrintAt(12, 8, text::Trim(state_.errorMessage));

@@ -91,7 +91,7 @@ void MainLoop::PacketFolder(int folder) {
   if (state_.openPacketRequested) {
     DrawTitle(console_);
     if (state_.mouseActive) ui::MouseHide(console_);
-    ui::CopyPage(console_, 0, 2);
+    ui::CopyPage(console_, ui::kVisiblePage, ui::kSavedDirectoryPage);
     if (state_.mouseActive) ui::MouseShow(console_);
     ListHandOver list;
     list.kind = PacketKindOfFolder(folder);
@@ -110,7 +110,7 @@ void MainLoop::PacketFolder(int folder) {
                      selection.index, 0, list.entryCount, list.currentEntry);
       }
     } while (list.continueFlag != 0);
-    ui::CopyPage(console_, 2, 0);
+    ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
     if (folder == kCustom) DrawTitle(console_);
   }
 
@@ -140,7 +140,7 @@ void MainLoop::TutorialFolder() {
   if (state_.openPacketRequested) {
     DrawTitle(console_);
     if (state_.mouseActive) ui::MouseHide(console_);
-    ui::CopyPage(console_, 0, 2);
+    ui::CopyPage(console_, ui::kVisiblePage, ui::kSavedDirectoryPage);
     if (state_.mouseActive) ui::MouseShow(console_);
     ListHandOver list;
     list.kind = PacketKind::Tutorial;
@@ -153,7 +153,7 @@ void MainLoop::TutorialFolder() {
       // Stand-in until the tutorial viewer exists: the chosen article is not shown, and the
       // article list comes back.
     } while (state_.openArticleRequested);
-    ui::CopyPage(console_, 2, 0);
+    ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
   }
   if (state_.folderOpen[kTutorials]) {
     ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6, 7, 1, 0,

@@ -1,5 +1,6 @@
 #include "startup/startup_checks.h"
 
+#include "library/record_store.h"
 #include "ui/glyphs.h"
 #include "ui/input.h"
 #include "ui/text.h"
@@ -54,8 +55,8 @@ bool RunStartupChecks(ui::Console& console) {
   }
 
   MarkStatusItem(console, 14, 17, "XMS");
-  state.xmsIndexHandle = xms.Allocate(kIndexStoreKb);
-  state.xmsTextHandle = xms.Allocate(wanted - kIndexStoreKb);
+  state.xmsIndexHandle = xms.Allocate(library::kIndexStoreKb);
+  state.xmsTextHandle = xms.Allocate(wanted - library::kIndexStoreKb);
 
   // There is no SMARTDrive and no expanded memory on this machine: their cells stay unmarked.
 

@@ -8,7 +8,6 @@
 namespace quill {
 
 inline constexpr int kLeastXmsKb = 512;
-inline constexpr int kIndexStoreKb = 86;
 
 // False when the program must end (no or too little extended memory; the message is shown).
 bool RunStartupChecks(ui::Console& console);

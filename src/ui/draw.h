@@ -59,6 +59,12 @@ void RestoreRegion(Console& console, int left, int top, int right, int bottom,
 void ScrollRegion(Console& console, int& direction, int lines, int top, int left, int bottom,
                   int right, int foreground, int background);
 
+// The video pages: page 0 is the one shown; the others keep screens to be put back.
+inline constexpr int kVisiblePage = 0;
+inline constexpr int kUnderScreenPage = 1;     // under the settings screen or the source viewer
+inline constexpr int kSavedDirectoryPage = 2;  // the directory, behind the snippet list
+inline constexpr int kUnderHelpPage = 3;       // under the help window
+
 void CopyPage(Console& console, int from, int to);
 
 }  // namespace quill::ui

@@ -19,6 +19,12 @@ inline constexpr char kFullBlock = '\xDB';     // 219
 inline constexpr char kLowerHalf = '\xDC';     // 220
 inline constexpr char kUpperHalf = '\xDF';     // 223
 inline constexpr char kMiddleDot = '\xFA';     // 250
+inline constexpr char kLeftHalf = '\xDD';      // 221
+inline constexpr char kRightHalf = '\xDE';     // 222
+inline constexpr char kRightArrow = '\x1A';    // 26
+inline constexpr char kLeftArrow = '\x1B';     // 27
+inline constexpr char kCloseMark = '\xFE';     // 254, the square of a window's close button
+inline constexpr char kPressedMark = '\x0F';   // 15, the close button while it closes
 
 // Single line set.
 inline constexpr char kTopLeft = '\xDA';       // 218
@@ -27,6 +33,9 @@ inline constexpr char kTopRight = '\xBF';      // 191
 inline constexpr char kVertical = '\xB3';      // 179
 inline constexpr char kBottomLeft = '\xC0';    // 192
 inline constexpr char kBottomRight = '\xD9';   // 217
+inline constexpr char kTeeRight = '\xC3';      // 195
+inline constexpr char kTeeDown = '\xC2';       // 194
+inline constexpr char kTeeUp = '\xC1';         // 193
 // Double line set.
 inline constexpr char kDoubleTopLeft = '\xC9';      // 201
 inline constexpr char kDoubleHorizontal = '\xCD';   // 205

@@ -11,6 +11,7 @@
 #include "ui/draw.h"
 #include "ui/files.h"
 #include "ui/glyphs.h"
+#include "ui/palette.h"
 #include "ui/input.h"
 #include "ui/text.h"
 
@@ -18,27 +19,18 @@ namespace quill::ui {
 
 namespace {
 
-// The help text is the last part of the program's own file: 385 lines of 57 bytes.
-constexpr int64_t kHelpTextSize = 21945;
-constexpr int kLineWidth = 57;
+// The help text is the last part of the program's own file.
+constexpr int64_t kHelpTextSize = static_cast<int64_t>(block::kHelpFromEnd);
+constexpr int kLineWidth = static_cast<int>(block::kHelpLineWidth);
 constexpr std::size_t kMaxSectionLines = 200;
 constexpr char kHeadingMarker = '~';
 
-constexpr int kTitleModeLeaveTitle = 1;
 constexpr int kTitleRow = 2;
 constexpr float kTrackRepeat = 0.18f;
 constexpr float kPressedButtonPause = 0.1f;
 
-constexpr int kBlack = 0;
-constexpr int kCyan = 3;
-constexpr int kLightGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kLightGreen = 10;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
+using enum Colour;
 
-constexpr char kCloseMark = '\xFE';    // 254, the close button's square
-constexpr char kPressedMark = '\x0F';  // 15, the close button while it closes
 
 // The window on a screen of `last` rows.
 struct HelpGeometry {
@@ -67,11 +59,11 @@ struct HelpGeometry {
 
 class HelpWindow {
  public:
-  HelpWindow(Console& console, int titleMode, int& sweepLeft, int sweepRight)
+  HelpWindow(Console& console, TitleBar titleBar, int& sweepLeft, int sweepRight)
       : console_(console),
         files_(console.machine().files),
         geometry_(console.rows()),
-        sweeps_(titleMode != kTitleModeLeaveTitle),
+        sweeps_(titleBar == TitleBar::Sweep),
         mouse_(console.state().mouseActive),
         sweepLeft_(sweepLeft),
         sweepRight_(sweepRight) {}
@@ -133,7 +125,7 @@ void HelpWindow::Run(std::string_view titleBarText, std::string_view helpTitle, 
   WaitMouseRelease(console_);
   OpenHelpText(firstLine, endLine);
   if (sweeps_) RedrawTitleBar(titleBarText);
-  CopyPage(console_, 0, 3);
+  CopyPage(console_, kVisiblePage, kUnderHelpPage);
   DrawWindow(helpTitle);
   DrawFirstPage();
   DrawThumb();
@@ -197,7 +189,7 @@ void HelpWindow::DrawWindow(std::string_view helpTitle) {
 
   console_.PrintAt(g.closeRow, g.closeColumn, "[");
   console_.Foreground(kLightGreen);
-  console_.Print(std::string(1, kCloseMark));
+  console_.Print(std::string(1, glyph::kCloseMark));
   console_.Foreground(kWhite);
   console_.Print("]");
 
@@ -241,7 +233,7 @@ std::string HelpWindow::WaitForInput() {
     Sweep();
     ReadMouse();
     const bool pressed =
-        (buttons_ & (platform::MouseDriver::kLeft | platform::MouseDriver::kRight)) != 0;
+        (buttons_ & (kLeftButton | kRightButton)) != 0;
     if (!keyText.empty() || pressed) return keyText;
   }
 }
@@ -278,7 +270,7 @@ int HelpWindow::TranslateMouse(int code) {
   const HelpGeometry& g = geometry_;
   const int x = mouseColumn_;
   const int y = mouseRow_;
-  if ((buttons_ & platform::MouseDriver::kLeft) != 0) {
+  if ((buttons_ & kLeftButton) != 0) {
     if (y == g.closeRow && x == g.closeColumn + 1) code = key::kEsc;
     if (x == g.barColumn) {
       if (y == g.upRow) code = key::kUp;
@@ -290,7 +282,7 @@ int HelpWindow::TranslateMouse(int code) {
       }
     }
   }
-  if ((buttons_ & platform::MouseDriver::kRight) != 0) code = key::kEsc;
+  if ((buttons_ & kRightButton) != 0) code = key::kEsc;
   return code;
 }
 
@@ -393,9 +385,9 @@ void HelpWindow::UpdateThumb() {
 
 void HelpWindow::Close() {
   console_.Color(kLightGreen, kCyan);
-  console_.PrintAt(geometry_.closeRow, geometry_.closeColumn + 1, std::string(1, kPressedMark));
+  console_.PrintAt(geometry_.closeRow, geometry_.closeColumn + 1, std::string(1, glyph::kPressedMark));
   Pause(console_, kPressedButtonPause);
-  CopyPage(console_, 3, 0);
+  CopyPage(console_, kUnderHelpPage, kVisiblePage);
   console_.Background(kBlack);
   if (fileOpen_) files_.Close(file_);
   WaitMouseRelease(console_);
@@ -404,11 +396,10 @@ void HelpWindow::Close() {
 
 }  // namespace
 
-void HelpViewer(Console& console, int titleMode, std::string_view titleBarText,
-                std::string_view helpTitle, int firstLine, int endLine, int& sweepLeft,
-                int sweepRight) {
-  HelpWindow window(console, titleMode, sweepLeft, sweepRight);
-  window.Run(titleBarText, helpTitle, firstLine, endLine);
+void HelpViewer(Console& console, TitleBar titleBar, std::string_view titleBarText,
+                const HelpSection& section, int& sweepLeft, int sweepRight) {
+  HelpWindow window(console, titleBar, sweepLeft, sweepRight);
+  window.Run(titleBarText, section.title, section.first, section.end);
 }
 
 }  // namespace quill::ui

@@ -6,17 +6,23 @@
 
 #include <string_view>
 
+#include "state/block_layout.h"
 #include "ui/console.h"
 
 namespace quill::ui {
 
-// titleMode 1 leaves the title bar alone; any other value redraws row 2 with titleBarText
-// (black on black, lit by the sweep), sets sweepLeft to the title's first column and keeps the
-// light-bar sweep running between sweepLeft and sweepRight while the window is open.
-// The window shows help lines firstLine up to, not including, endLine (a firstLine of 0 or
-// less counts as 1). Page 3 holds the screen while the window is open.
-void HelpViewer(Console& console, int titleMode, std::string_view titleBarText,
-                std::string_view helpTitle, int firstLine, int endLine, int& sweepLeft,
-                int sweepRight);
+// What the window does with the title bar on row 2.
+enum class TitleBar {
+  Leave,  // left alone, no sweep
+  Sweep,  // redrawn with the title bar text (black on black, lit by the sweep)
+};
+
+// With TitleBar::Sweep, redraws row 2 with titleBarText, sets sweepLeft to the title's first
+// column and keeps the light-bar sweep running between sweepLeft and sweepRight while the
+// window is open. The window shows the section's help lines, first up to, not including, end
+// (a first line of 0 or less counts as 1), under the section's title. kUnderHelpPage holds the
+// screen while the window is open.
+void HelpViewer(Console& console, TitleBar titleBar, std::string_view titleBarText,
+                const HelpSection& section, int& sweepLeft, int sweepRight);
 
 }  // namespace quill::ui

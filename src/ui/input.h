@@ -64,6 +64,10 @@ float Timer(Console& console);
 // Waits `seconds` on the clock; returns at once for 0 and at midnight. Returns -1.
 int Pause(Console& console, float seconds);
 
+// The bits of MouseStatus's buttons word.
+inline constexpr int kLeftButton = platform::MouseDriver::kLeft;
+inline constexpr int kRightButton = platform::MouseDriver::kRight;
+
 // The mouse driver calls. Callers test mouseActive first, as the screens always have.
 int MouseReset(Console& console);
 void MouseShow(Console& console);

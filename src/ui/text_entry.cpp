@@ -6,6 +6,7 @@
 #include "platform/video.h"
 #include "ui/draw.h"
 #include "ui/input.h"
+#include "ui/palette.h"
 #include "ui/text.h"
 
 namespace quill::ui {
@@ -19,11 +20,7 @@ constexpr int kInsertShapeTop = 5;
 constexpr int kOverwriteShapeTop = 0;
 constexpr int kShapeBottom = 7;
 
-constexpr int kWhite = 15;
-constexpr int kCyan = 3;
-constexpr int kBlue = 1;
-constexpr int kBlack = 0;
-constexpr int kDarkGreyShadow = 8;
+using enum Colour;
 
 // The extraction paths pop-up, placed around the middle row of the screen.
 struct PathListGeometry {
@@ -219,7 +216,7 @@ void EntryField::OpenPathList() {
   SaveRegion(console_, box.left, box.top(), box.savedRight(), box.savedBottom(), saved);
   DrawBox(console_, box.left, box.top(), box.right, box.bottom(), kWhite, kCyan, 1,
           kSingleLine);
-  DrawShadow(console_, box.left, box.top(), box.right, box.bottom(), kDarkGreyShadow,
+  DrawShadow(console_, box.left, box.top(), box.right, box.bottom(), kDarkGrey,
              kShadowRight);
   console_.Color(kWhite, kCyan);
   console_.PrintAt(box.top(), box.titleColumn, "[ Extraction Paths ]");

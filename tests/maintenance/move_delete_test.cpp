@@ -2,7 +2,6 @@
 // every removal, the move to an existing and to a new packet with the directory's list rebuilt,
 // failures at every file step, the byte copy, the rename and the target dialog.
 #include "maintenance/move_delete.h"
-#include "screens/packet_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,9 @@
 
 #include "library/packet_files.h"
 #include "library/topics.h"
+#include "screens/packet_directory.h"
 #include "support/rig.h"
+#include "ui/draw.h"
 #include "ui/text.h"
 
 namespace quill::maintenance {
@@ -253,7 +254,7 @@ std::vector<std::string> SavedPanel(Rig& rig, int column, int rows) {
   for (int row = 8; row < 8 + rows; ++row) {
     std::string text;
     for (int i = 0; i < 10; ++i) {
-      text += static_cast<char>(rig.machine().video.Get(kSavedDirectoryPage, row, column + i)
+      text += static_cast<char>(rig.machine().video.Get(ui::kSavedDirectoryPage, row, column + i)
                                     .character);
     }
     panel.push_back(text);

@@ -74,14 +74,14 @@ void StartSweep(Rig& rig) {
 struct Section {
   int first = 1;
   int end = 146;
-  int titleMode = 1;
+  ui::TitleBar titleBar = ui::TitleBar::Leave;
   std::string_view helpTitle = "HELP: YEW Lantern Reader v1.5";
 };
 
 void Open(Rig& rig, Section section, int& sweepLeft) {
   rig.Start([&rig, section, &sweepLeft] {
-    HelpViewer(rig.console(), section.titleMode, "Title", section.helpTitle, section.first,
-               section.end, sweepLeft, 79);
+    HelpViewer(rig.console(), section.titleBar, "Title",
+               HelpSection{section.first, section.end, section.helpTitle}, sweepLeft, 79);
   });
 }
 
@@ -323,7 +323,7 @@ TEST(HelpViewer, TitleModeRedrawsTheTitleBarAndRunsTheSweep) {
     StartSweep(rig);
     int sweepLeft = 2;
     rig.Start([&] {
-      HelpViewer(rig.console(), 0, title, "HELP: Viewing Tutorial", 368, 386, sweepLeft, 79);
+      HelpViewer(rig.console(), TitleBar::Sweep, title, kTutorialViewerHelp, sweepLeft, 79);
     });
     ASSERT_TRUE(rig.Running()) << rig.failure();
     EXPECT_EQ(sweepLeft, 18);
@@ -353,7 +353,7 @@ TEST(HelpViewer, TitleModeRedrawsTheTitleBarAndRunsTheSweep) {
     const auto before = rig.Cells();
     int sweepLeft = 5;
     rig.Start([&] {
-      HelpViewer(rig.console(), 1, title, "HELP: Configuration", 226, 277, sweepLeft, 79);
+      HelpViewer(rig.console(), TitleBar::Leave, title, kConfigurationHelp, sweepLeft, 79);
     });
     rig.Advance(0.5);
     for (int column = 1; column <= 80; ++column) {
