@@ -376,7 +376,8 @@ std::string MoveTargetDialog(ui::Console& console, std::string& targetName, Pack
 
   console.Color(14, 1);
   console.Locate(mid + 1, column + 17);
-  ui::TextEntryField(console, 8, 8, targetName, 0, 0, ui::kEntrySweep, ui::kPlainField);
+  ui::TextEntryField(console, {.maxLength = 8, .width = 8, .idle = ui::EntryIdle::Sweep},
+                     targetName);
   targetName = text::UpperCase(targetName);
 
   ui::RestoreRegion(console, column - 4, mid, 61, mid + 3, saved);

@@ -151,8 +151,14 @@ class ExtractionDialog {
       console_.Locate(middle_, 7);
       console_.Color(kWhite, kBlue);
       const std::string result =
-          ui::TextEntryField(console_, kNameLength, kNameWidth, name, source_.sweepLeft,
-                             source_.sweepRight, source_.idleMode, ui::kExtractionField);
+          ui::TextEntryField(console_,
+                             {.maxLength = kNameLength,
+                              .width = kNameWidth,
+                              .idle = source_.idle,
+                              .sweepLeft = source_.sweepLeft,
+                              .sweepRight = source_.sweepRight,
+                              .kind = ui::EntryKind::Extraction},
+                             name);
       if (result != ui::kSwitchCommand) return result;
       switch (mode_) {
         case Mode::PostItDecode:

@@ -10,6 +10,7 @@
 #include "library/packet_files.h"
 #include "library/record_store.h"
 #include "ui/console.h"
+#include "ui/text_entry.h"
 
 namespace quill {
 
@@ -25,10 +26,10 @@ struct ExtractionSource {
   // The packet file as the viewer opened it ("PROGS.YEW"), for the fourth header line.
   std::string_view packetFileName;
   // The viewer's title columns, for the light-bar sweep while the file-name field waits, and
-  // whether the sweep runs (ui::kEntrySweep in the spotlight layout, else ui::kEntryStill).
+  // whether the sweep runs (in the spotlight layout).
   int sweepLeft = 0;
   int sweepRight = 0;
-  int idleMode = 0;
+  ui::EntryIdle idle = ui::EntryIdle::Still;
 };
 
 // The extraction dialog, run until the snippet is written, the user cancels, or a failed open

@@ -799,7 +799,13 @@ void SnippetList::Find() {
   const int sweepLeft = Enlarged() ? 0 : 2;
   const int sweepRight = Enlarged() ? 0 : 79;
   std::string typed = searchText_;
-  ui::TextEntryField(console_, 33, 33, typed, sweepLeft, sweepRight, ui::kEntrySweep, 1);
+  ui::TextEntryField(console_,
+                     {.maxLength = 33,
+                      .width = 33,
+                      .idle = ui::EntryIdle::Sweep,
+                      .sweepLeft = sweepLeft,
+                      .sweepRight = sweepRight},
+                     typed);
   searchText_ = text::UpperCase(typed);
 
   int found = 0;

@@ -627,8 +627,13 @@ void Viewer::Find() {
   console_.Color(kWhite, kBlue);
   console_.Locate(m, 28);
   std::string entered = findText_;
-  ui::TextEntryField(console_, kFindLength, kFindLength, entered, sweepLeft_, sweepRight_,
-                     top_, ui::kPlainField);
+  ui::TextEntryField(console_,
+                     {.maxLength = kFindLength,
+                      .width = kFindLength,
+                      .idle = spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still,
+                      .sweepLeft = sweepLeft_,
+                      .sweepRight = sweepRight_},
+                     entered);
   findText_ = text::UpperCase(text::TrimRight(entered));
 
   int found = 0;
@@ -665,7 +670,7 @@ void Viewer::Find() {
 void Viewer::Extract() {
   const ExtractionSource source{header_,    lineStarts_, lines_,
                                 packetName_, sweepLeft_,  sweepRight_,
-                                spotlight_ ? ui::kEntrySweep : ui::kEntryStill};
+                                spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still};
   ExtractSnippet(console_, source);
 }
 

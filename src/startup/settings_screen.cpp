@@ -469,8 +469,7 @@ bool SettingsDialog::EditField(int maxLength, int width, std::string& text) {
   console_.Locate(place.row, place.valueColumn);
   console_.Color(kWhite, kMagenta);
   bool endedByEsc = false;
-  ui::TextEntryField(console_, maxLength, width, text, 0, 0, ui::kEntryStill, ui::kPlainField,
-                     &endedByEsc);
+  ui::TextEntryField(console_, {.maxLength = maxLength, .width = width}, text, &endedByEsc);
   return !endedByEsc;
 }
 

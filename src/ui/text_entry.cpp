@@ -41,15 +41,15 @@ struct PathListGeometry {
 
 class EntryField {
  public:
-  EntryField(Console& console, int maxLength, int width, int sweepLeft, int sweepRight,
-             int idleMode, int fieldMode)
+  EntryField(Console& console, const EntryFieldOptions& options)
       : console_(console),
-        maxLength_(std::max(maxLength, 1)),
-        width_(std::max(width, 1)),
-        sweepLeft_(sweepLeft),
-        sweepRight_(sweepRight),
-        sweeps_(idleMode == kEntrySweep && !(sweepLeft == 0 && sweepRight == 0)),
-        extraction_(fieldMode == kExtractionField) {}
+        maxLength_(std::max(options.maxLength, 1)),
+        width_(std::max(options.width, 1)),
+        sweepLeft_(options.sweepLeft),
+        sweepRight_(options.sweepRight),
+        sweeps_(options.idle == EntryIdle::Sweep &&
+                !(options.sweepLeft == 0 && options.sweepRight == 0)),
+        extraction_(options.kind == EntryKind::Extraction) {}
 
   std::string Run(const std::string& start);
   bool endedByEsc() const { return endedByEsc_; }
@@ -281,10 +281,9 @@ void EntryField::DrawPathLine(int entry, const std::string& fileName, bool highl
 
 }  // namespace
 
-std::string TextEntryField(Console& console, int maxLength, int width, std::string& text,
-                           int sweepLeft, int sweepRight, int idleMode, int fieldMode,
+std::string TextEntryField(Console& console, const EntryFieldOptions& options, std::string& text,
                            bool* endedByEsc) {
-  EntryField field(console, maxLength, width, sweepLeft, sweepRight, idleMode, fieldMode);
+  EntryField field(console, options);
   text = field.Run(text);
   if (endedByEsc != nullptr) *endedByEsc = field.endedByEsc();
   return text;

@@ -87,7 +87,7 @@ class ExtractionTest : public ::testing::Test {
 
   void Start() {
     source_ = std::make_unique<ExtractionSource>(ExtractionSource{
-        header_, lineStarts_, header_.lineCount, kPacket, 0, 0, ui::kEntryStill});
+        header_, lineStarts_, header_.lineCount, kPacket, 0, 0, ui::EntryIdle::Still});
     rig_.Start([this] { ExtractSnippet(rig_.console(), *source_); });
   }
 

@@ -32,16 +32,22 @@ void FillScreen(Rig& rig) {
 struct FieldRun {
   explicit FieldRun(Rig& r) : rig(r) {}
 
-  void Start(std::string start, int maxLength, int width, int idleMode = kEntryStill,
-             int fieldMode = kPlainField, int row = kRow, int column = kColumn,
+  void Start(std::string start, int maxLength, int width, EntryIdle idleMode = EntryIdle::Still,
+             EntryKind fieldMode = EntryKind::Plain, int row = kRow, int column = kColumn,
              int sweepLeft = 2, int sweepRight = 79) {
     text = std::move(start);
     rig.Start([=, this] {
       Console& c = rig.console();
       c.Locate(row, column);
       c.Color(0, 7);
-      result = TextEntryField(c, maxLength, width, text, sweepLeft, sweepRight, idleMode,
-                              fieldMode);
+      result = TextEntryField(c,
+                              {.maxLength = maxLength,
+                               .width = width,
+                               .idle = idleMode,
+                               .sweepLeft = sweepLeft,
+                               .sweepRight = sweepRight,
+                               .kind = fieldMode},
+                              text);
       returned = true;
     });
   }
@@ -191,7 +197,7 @@ TEST(TextEntryField, AFieldRunningPastTheRowEndStaysOnItsRow) {
   Rig rig;
   FillScreen(rig);
   FieldRun field(rig);
-  field.Start("abc", 20, 20, kEntryStill, kPlainField, kRow, 71);
+  field.Start("abc", 20, 20, EntryIdle::Still, EntryKind::Plain, kRow, 71);
   EXPECT_EQ(rig.Text(kRow, 71, 10), "abc       ");
   EXPECT_EQ(rig.Text(kRow + 1, 1, 10), std::string(10, kBackdrop));
   rig.Type("defghijkl");
@@ -205,14 +211,16 @@ TEST(TextEntryField, AFieldRunningPastTheRowEndStaysOnItsRow) {
 
 TEST(TextEntryField, TheSweepRunsOnlyWhileAskedFor) {
   struct SweepCase {
-    int idleMode;
+    EntryIdle idleMode;
     int sweepLeft;
     int sweepRight;
     bool moves;
   };
   for (const SweepCase& c : std::vector<SweepCase>{
-           {kEntrySweep, 2, 79, true}, {kEntryStill, 2, 79, false}, {kEntrySweep, 0, 0, false}}) {
-    SCOPED_TRACE(::testing::Message() << "idle mode " << c.idleMode << " bounds "
+           {EntryIdle::Sweep, 2, 79, true},
+           {EntryIdle::Still, 2, 79, false},
+           {EntryIdle::Sweep, 0, 0, false}}) {
+    SCOPED_TRACE(::testing::Message() << "sweep " << (c.idleMode == EntryIdle::Sweep) << " bounds "
                                       << c.sweepLeft << ".." << c.sweepRight);
     Rig rig;
     rig.host().SetTimeOfDay(3600.0);
@@ -221,7 +229,8 @@ TEST(TextEntryField, TheSweepRunsOnlyWhileAskedFor) {
     s.spotlightColumn = 10;
     s.spotlightStep = 1;
     FieldRun field(rig);
-    field.Start("", 10, 10, c.idleMode, kPlainField, kRow, kColumn, c.sweepLeft, c.sweepRight);
+    field.Start("", 10, 10, c.idleMode, EntryKind::Plain, kRow, kColumn, c.sweepLeft,
+                c.sweepRight);
     const int first = s.spotlightColumn;
     // The first wait steps at once.
     EXPECT_EQ(first, c.moves ? 11 : 10);
@@ -260,7 +269,7 @@ class ExtractionField : public ::testing::Test {
     s.defaultExtraction = 2;
   }
   void Start(const std::string& text) {
-    field.Start(text, kLength, kWidth, kEntryStill, kExtractionField, kMid, kFieldColumn);
+    field.Start(text, kLength, kWidth, EntryIdle::Still, EntryKind::Extraction, kMid, kFieldColumn);
   }
   std::string Line(int entry) const { return rig.Text(kMid + entry - 2, 7, 50); }
   static std::string Padded(const std::string& s) { return s + std::string(50 - s.size(), ' '); }
@@ -367,7 +376,7 @@ TEST_F(ExtractionField, TheCoveredScreenComesBack) {
 
 TEST_F(ExtractionField, AChosenPathIsCutToTheFieldsLength) {
   rig.state().extractionPaths[4] = "D:\\A\\VERY\\DEEP\\FOLDER\\NOW";
-  field.Start("C:\\LONGFILE.BAS", 30, 20, kEntryStill, kExtractionField, kMid, kFieldColumn);
+  field.Start("C:\\LONGFILE.BAS", 30, 20, EntryIdle::Still, EntryKind::Extraction, kMid, kFieldColumn);
   rig.Keys({"Down", "Down", "Down", "Enter"});
   rig.Key("Enter");
   EXPECT_EQ(field.result, "D:\\A\\VERY\\DEEP\\FOLDER\\NOWLONGF");
@@ -395,7 +404,7 @@ TEST(TextEntryField, ThePathListFollowsTheScreenHeight) {
   rig.state().screenRows = 50;
   rig.state().defaultExtraction = 1;
   FieldRun field(rig);
-  field.Start("Y.BAS", 40, 40, kEntryStill, kExtractionField, 25, 7);
+  field.Start("Y.BAS", 40, 40, EntryIdle::Still, EntryKind::Extraction, 25, 7);
   rig.Key("Down");
   EXPECT_EQ(rig.Text(23, 22, 20), "[ Extraction Paths ]");
   EXPECT_EQ(rig.Text(24, 7, 6), "Y.BAS ");
