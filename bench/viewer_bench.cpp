@@ -58,8 +58,8 @@ class ViewerBench {
   // Opens the snippet, which loads and shows the first page, and closes it with Esc.
   void View() {
     host_.QueueKey({27, platform::scan::kEsc});
-    int navigate = 0;
-    SourceViewer(console_, PacketKind::Collection, "PROGS.YEW", positionText_, navigate, 1, 0, 1, 1);
+    SourceViewer(console_, PacketKind::Collection, "PROGS.YEW", positionText_, 1,
+                 PacketFileForm::FileName, 1, 1);
   }
 
   // The same bytes read whole from the file.

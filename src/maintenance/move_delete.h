@@ -59,8 +59,8 @@ struct RemovalOutcome {
   bool targetCreated = false;  // a move made a new packet
   // The folder lists were scanned again: the directory's panel of this kind is to be redrawn.
   bool listsRescanned = false;
-  // The directory's name list of this kind changed: the list hands back
-  // kDeletedPacketMarker, so the directory puts its selection on the first entry.
+  // The directory's name list of this kind changed: the list tells the directory to put its
+  // selection back on the first entry.
   bool returnMarker = false;
 };
 

@@ -225,7 +225,7 @@ class SnippetList {
 };
 
 void SnippetList::Run() {
-  if (h_.continueFlag == -1) {
+  if (h_.exit == ListExit::EntryChosen) {
     if (Resume()) return;
   } else {
     OpenAfresh();
@@ -303,11 +303,11 @@ bool SnippetList::Resume() {
     const char code = Get(h_.currentEntry).PostItCode();
     label_ = code == ' ' ? Label::None : code == '\0' ? Label::Read : Label::Extracted;
   }
-  if (h_.navigate == 0 || n == 0) {
+  if (h_.navigate == Navigate::Stay || n == 0) {
     if (!Enlarged()) WriteInvitation();
     return false;
   }
-  if (h_.navigate == -1) {
+  if (h_.navigate == Navigate::Next) {
     if (h_.currentEntry >= n) {
       MoveHome();
     } else {
@@ -917,11 +917,11 @@ void SnippetList::Choose() {
   } else {
     h_.fileName = library::PacketFileName(text::Trim(h_.packetName), h_.kind);
   }
-  h_.continueFlag = -1;
+  h_.exit = ListExit::EntryChosen;
 }
 
 void SnippetList::Close() {
-  h_.continueFlag = 0;
+  h_.exit = ListExit::Closed;
   if (!Enlarged()) {
     // The invitation is longer than the title: nothing of it may be left for the sweep to light.
     console_.Color(0, 0);
@@ -930,7 +930,7 @@ void SnippetList::Close() {
   }
   MouseLimitDirectory();
   ui::WaitMouseRelease(console_);
-  if (h_.returnMarker) h_.packetName = kDeletedPacketMarker;
+  h_.resetDirectorySelection = h_.returnMarker;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "screens/source_viewer.h"
 #include "state/packet_kind.h"
 #include "ui/console.h"
 
@@ -35,13 +36,18 @@ inline constexpr int kSortBySubject = 1;
 inline constexpr int kSortByAuthor = 2;
 inline constexpr int kSortByLineCount = 3;
 
+// How the list was left: closed, or with an entry chosen for the viewer.
+enum class ListExit { Closed, EntryChosen };
+
 // The values the main loop and the list hand each other. The main loop keeps one alive while a
-// packet is open, sets continueFlag to 0 before the first call, and calls the list again while
-// continueFlag is -1 (after the viewer, with navigate telling what the viewer asked for).
+// packet is open, sets exit to Closed before the first call, and calls the list again while
+// exit is EntryChosen (after the viewer, with navigate telling what the viewer asked for).
 struct ListHandOver {
-  // In: the packet's base name, or "YEW.FND" for the found list. Out: kDeletedPacketMarker
-  // when the directory must put its selection back on its first entry.
+  // The packet's base name, or "YEW.FND" for the found list.
   std::string packetName;
+  // Out: the directory's list changed under it (a move or delete made or removed a packet),
+  // so the directory puts its selection back on its first entry.
+  bool resetDirectorySelection = false;
   PacketKind kind = PacketKind::Collection;
   // Tutorials: the chosen article's line count.
   int articleLines = 0;
@@ -55,11 +61,11 @@ struct ListHandOver {
 
   int entryCount = 0;
   int currentEntry = 1;
-  // In: -1 resume after the viewer, anything else open afresh. Out: -1 an entry was chosen
-  // (call again after the viewer), 0 the list was closed.
-  int continueFlag = 0;
-  // Resume only: 0 wait for the user, -1 the next entry, any other value the previous entry.
-  int navigate = 0;
+  // In: EntryChosen resumes after the viewer, Closed opens afresh. Out: EntryChosen when an
+  // entry was chosen (call again after the viewer), Closed when the list was closed.
+  ListExit exit = ListExit::Closed;
+  // Resume only: wait for the user, or go to the next or the previous entry.
+  Navigate navigate = Navigate::Stay;
   int currentRow = 0;
   // The scroll bar's thumb: its lowest row and its height.
   int thumbRow = 0;
@@ -70,7 +76,7 @@ struct ListHandOver {
   bool sorted = false;
   int sortKey = kSortBySubject;
   std::string moveTarget;     // the target last given to a move
-  bool returnMarker = false;  // a move made a new packet: hand back the marker on closing
+  bool returnMarker = false;  // the directory's list changed: reset its selection on closing
 };
 
 // Opens the list afresh or resumes it (by continueFlag) and returns when the user chose an

@@ -59,7 +59,7 @@ struct Input {
 class Viewer {
  public:
   Viewer(ui::Console& console, PacketKind kind, std::string_view fileName,
-         std::string_view positionText, int packetIndex, int addExtension, int entryCount,
+         std::string_view positionText, int packetIndex, PacketFileForm form, int entryCount,
          int currentEntry)
       : console_(console),
         state_(console.state()),
@@ -69,7 +69,7 @@ class Viewer {
         fileName_(fileName),
         positionText_(positionText),
         packetIndex_(packetIndex),
-        addExtension_(addExtension != 0),
+        addExtension_(form == PacketFileForm::BaseName),
         entryCount_(entryCount),
         currentEntry_(currentEntry),
         rows_(console.rows()),
@@ -79,7 +79,7 @@ class Viewer {
         windowBottom_(rows_ - 3),
         windowLines_(rows_ - top_ - 4) {}
 
-  int Run();
+  Navigate Run();
 
  private:
   void DrawFrames();
@@ -170,7 +170,7 @@ void Viewer::PutText(int row, int column, std::string_view text, uint8_t attribu
   }
 }
 
-int Viewer::Run() {
+Navigate Viewer::Run() {
   state_.inSourceViewer = true;
   ui::CopyPage(console_, ui::kVisiblePage, ui::kUnderScreenPage);
   ui::WaitMouseRelease(console_);
@@ -179,7 +179,7 @@ int Viewer::Run() {
   DrawButtons();
   DrawCommandBar();
 
-  int navigate = kViewerClosed;
+  Navigate navigate = Navigate::Stay;
   if (OpenPacket()) {
     ReadSnippetHeader();
     DrawHeader();
@@ -200,11 +200,11 @@ int Viewer::Run() {
       if (code == 0) continue;
       if (code == ui::key::kEsc) break;
       if (code == 'N' || code == '+') {
-        navigate = kViewerNext;
+        navigate = Navigate::Next;
         break;
       }
       if (code == 'P' || code == '-') {
-        navigate = kViewerPrevious;
+        navigate = Navigate::Previous;
         break;
       }
       Act(code);
@@ -776,12 +776,12 @@ void Viewer::DragThumb() {
 
 }  // namespace
 
-void SourceViewer(ui::Console& console, PacketKind kind, std::string_view fileName,
-                  std::string_view positionText, int& navigate, int packetIndex,
-                  int addExtension, int entryCount, int currentEntry) {
-  Viewer viewer(console, kind, fileName, positionText, packetIndex, addExtension,
-                entryCount, currentEntry);
-  navigate = viewer.Run();
+Navigate SourceViewer(ui::Console& console, PacketKind kind, std::string_view fileName,
+                      std::string_view positionText, int packetIndex, PacketFileForm form,
+                      int entryCount, int currentEntry) {
+  Viewer viewer(console, kind, fileName, positionText, packetIndex, form, entryCount,
+                currentEntry);
+  return viewer.Run();
 }
 
 }  // namespace quill

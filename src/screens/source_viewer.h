@@ -13,21 +13,25 @@
 
 namespace quill {
 
-// What the viewer hands back in `navigate`.
-inline constexpr int kViewerClosed = 0;
-inline constexpr int kViewerNext = -1;
-inline constexpr int kViewerPrevious = -2;
+// What the user asked for on leaving the viewer: the list waits (Esc), or moves on to the next
+// or the previous snippet and opens it at once (N, P).
+enum class Navigate { Stay, Next, Previous };
+
+// How the viewer is given its packet file.
+enum class PacketFileForm {
+  FileName,  // the file's name as it stands ("PROGS.YEW")
+  BaseName,  // a found list's 8-character packet name: the kind's extension is added
+};
 
 // Shows the snippet whose header stands at `positionText` (a decimal field, from 1) in
-// `fileName` until the user closes the viewer.
+// `fileName` until the user closes the viewer, and returns what the user asked for next.
 // - kind: a collection packet (".YEW", its topic on row 1) or a custom packet (".CST"); with
-//   addExtension non-zero `fileName` is the packet's base name (a found list's entry) and the
-//   kind gives its extension.
+//   PacketFileForm::BaseName the kind gives the extension added to `fileName`.
 // - packetIndex: the packet's number in the BASICS list, for its topic on row 1.
 // - entryCount, currentEntry: "n of m" in the header layout.
-// A packet file that cannot be opened closes the viewer at once with kViewerClosed.
-void SourceViewer(ui::Console& console, PacketKind kind, std::string_view fileName,
-                  std::string_view positionText, int& navigate, int packetIndex,
-                  int addExtension, int entryCount, int currentEntry);
+// A packet file that cannot be opened closes the viewer at once with Navigate::Stay.
+Navigate SourceViewer(ui::Console& console, PacketKind kind, std::string_view fileName,
+                      std::string_view positionText, int packetIndex, PacketFileForm form,
+                      int entryCount, int currentEntry);
 
 }  // namespace quill

@@ -95,21 +95,22 @@ void MainLoop::PacketFolder(int folder) {
     if (state_.mouseActive) ui::MouseShow(console_);
     ListHandOver list;
     list.kind = PacketKindOfFolder(folder);
-    list.continueFlag = 0;
+    list.exit = ListExit::Closed;
     do {
       list.packetName = state_.currentPacket;
       list.folderIndex = selection.index;
       SnippetListScreen(console_, list);
       state_.currentPacket = list.packetName;
-      if (state_.currentPacket == kDeletedPacketMarker) {
+      if (list.resetDirectorySelection) {
         selection = FolderSelection{};
         state_.currentPacket = std::string(8, ' ');
       }
-      if (list.continueFlag != 0) {
-        SourceViewer(console_, PacketKindOfFolder(folder), list.fileName, list.positionText, list.navigate,
-                     selection.index, 0, list.entryCount, list.currentEntry);
+      if (list.exit == ListExit::EntryChosen) {
+        list.navigate = SourceViewer(console_, list.kind, list.fileName, list.positionText,
+                                     selection.index, PacketFileForm::FileName,
+                                     list.entryCount, list.currentEntry);
       }
-    } while (list.continueFlag != 0);
+    } while (list.exit == ListExit::EntryChosen);
     ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
     if (folder == kCustom) DrawTitle(console_);
   }
@@ -147,7 +148,7 @@ void MainLoop::TutorialFolder() {
     do {
       list.packetName = state_.currentPacket;
       list.folderIndex = selection.index;
-      list.continueFlag = 0;
+      list.exit = ListExit::Closed;
       SnippetListScreen(console_, list);
       state_.currentPacket = list.packetName;
       // Stand-in until the tutorial viewer exists: the chosen article is not shown, and the

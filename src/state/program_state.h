@@ -11,9 +11,6 @@
 
 namespace quill {
 
-// The name the snippet list hands back when the packet it showed has been removed.
-inline const std::string kDeletedPacketMarker = "\x0F" "123456" "\x0F";
-
 inline constexpr int kMaxPackets = 50;
 inline constexpr int kTopicCount = 32;
 

@@ -82,10 +82,10 @@ class ListVisit {
   Rig& rig() { return rig_; }
   ProgramState& state() { return rig_.state(); }
 
-  // The main loop's call: continueFlag as it stands.
+  // The main loop's call: exit as it stands.
   void Call() {
     rig_.Start([this] {
-      if (handOver.continueFlag != -1) {
+      if (handOver.exit != ListExit::EntryChosen) {
         DrawTitle(rig_.console());
         ui::CopyPage(rig_.console(), 0, 2);
       }
@@ -94,11 +94,11 @@ class ListVisit {
     ASSERT_EQ(rig_.failure(), "");
   }
   void Open() {
-    handOver.continueFlag = 0;
+    handOver.exit = ListExit::Closed;
     Call();
   }
-  void Resume(int navigate) {
-    handOver.continueFlag = -1;
+  void Resume(Navigate navigate) {
+    handOver.exit = ListExit::EntryChosen;
     handOver.navigate = navigate;
     Call();
   }
@@ -304,7 +304,7 @@ TEST(SnippetListSort, SortOutlastsTheViewerAndLargeListsSortFully) {
   visit.rig().WriteFile("PROGS.IDX", IndexBytes(snippets));
   visit.Open();
   visit.rig().Keys({"3", "Enter"});
-  visit.Resume(0);
+  visit.Resume(Navigate::Stay);
   visit.rig().Key("End");
   int previous = -1;
   for (int row = kFirstRow; row <= kLastRow; ++row) {
@@ -487,9 +487,9 @@ TEST(SnippetListEnter, ReturnsTheChosenEntryForEachKindOfList) {
     if (c.article) {
       EXPECT_EQ(h.articleLines, 2);
       EXPECT_EQ(h.positionText, Padded("201", 10));
-      EXPECT_EQ(h.continueFlag, 0);
+      EXPECT_EQ(h.exit, ListExit::Closed);
     } else {
-      EXPECT_EQ(h.continueFlag, -1);
+      EXPECT_EQ(h.exit, ListExit::EntryChosen);
       EXPECT_EQ(h.positionText,
                 c.kind == PacketKind::Collection && c.file == "YEW.FND" ? Padded("4242", 10) : Padded("201", 10));
     }
@@ -503,15 +503,15 @@ TEST(SnippetListResume, NextAndPreviousWrapAndReturnAtOnce) {
   visit.rig().Keys({"End", "Enter"});
   ASSERT_EQ(visit.handOver.currentEntry, 20);
   struct Step {
-    int navigate;
+    Navigate navigate;
     int entry;
     int row;
   };
   const Step steps[] = {
-      {-1, 1, kFirstRow},  // Next on the last entry: entry 1
-      {1, 20, kLastRow},   // Previous on entry 1: the last
-      {1, 19, 16},
-      {-1, 20, kLastRow},
+      {Navigate::Next, 1, kFirstRow},       // Next on the last entry: entry 1
+      {Navigate::Previous, 20, kLastRow},   // Previous on entry 1: the last
+      {Navigate::Previous, 19, 16},
+      {Navigate::Next, 20, kLastRow},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.entry);
@@ -519,13 +519,13 @@ TEST(SnippetListResume, NextAndPreviousWrapAndReturnAtOnce) {
     ASSERT_FALSE(visit.rig().Running());
     EXPECT_EQ(visit.handOver.currentEntry, step.entry);
     EXPECT_EQ(visit.handOver.currentRow, step.row);
-    EXPECT_EQ(visit.handOver.continueFlag, -1);
+    EXPECT_EQ(visit.handOver.exit, ListExit::EntryChosen);
     EXPECT_EQ(visit.handOver.positionText,
               Padded(std::to_string(1 + 200 * (step.entry - 1)), 10));
     EXPECT_EQ(visit.HighlightedRows(), std::vector<int>{step.row});
   }
   // Resume without a request waits for the user, where the list was left.
-  visit.Resume(0);
+  visit.Resume(Navigate::Stay);
   ASSERT_TRUE(visit.rig().Running());
   visit.rig().Key("Up");
   EXPECT_EQ(visit.handOver.currentEntry, 19);
@@ -542,7 +542,7 @@ TEST(SnippetListClose, EscRightButtonAndCloseButtonCloseTheList) {
     if (way == 1) visit.rig().Click(40, 10, 2);
     if (way == 2) visit.rig().Click(75, 4);
     ASSERT_FALSE(visit.rig().Running());
-    EXPECT_EQ(visit.handOver.continueFlag, 0);
+    EXPECT_EQ(visit.handOver.exit, ListExit::Closed);
     EXPECT_EQ(visit.handOver.packetName, "PROGS   ");
     EXPECT_EQ(visit.rig().Text(2, 2, 78), Padded(std::string(kProgramTitle), 78));
   }
@@ -562,7 +562,7 @@ TEST(SnippetListMouse, ClickChoosesAndArrowsAndTrackMove) {
   rig.Click(30, 9);
   ASSERT_FALSE(rig.Running());
   EXPECT_EQ(visit.handOver.currentEntry, 16);
-  EXPECT_EQ(visit.handOver.continueFlag, -1);
+  EXPECT_EQ(visit.handOver.exit, ListExit::EntryChosen);
 }
 
 TEST(SnippetListMouse, DragFollowsScrollsAtTheEdgeAndBothButtonsGiveUp) {
@@ -638,7 +638,7 @@ TEST(SnippetListRemove, DeleteReloadsAndIsRefusedWhereTheFileOrderIsNotShown) {
     for (auto key : keys) visit.rig().Key(key);
     visit.rig().Keys({"Esc", "Esc"});
     EXPECT_EQ(visit.rig().ReadFile("PROGS.IDX"), before);
-    EXPECT_EQ(visit.handOver.continueFlag, 0);
+    EXPECT_EQ(visit.handOver.exit, ListExit::Closed);
   }
   // A found list's entries belong to other packets.
   {
@@ -685,10 +685,10 @@ TEST(SnippetListRemove, MoveToANewPacketAsksAndHandsBackTheMarkerOnClosing) {
   // The marker waits for the list to close, across a visit of the viewer.
   rig.Key("Enter");
   EXPECT_EQ(visit.handOver.packetName, "PROGS   ");
-  visit.Resume(0);
+  visit.Resume(Navigate::Stay);
   rig.Key("Esc");
   ASSERT_FALSE(rig.Running());
-  EXPECT_EQ(visit.handOver.packetName, kDeletedPacketMarker);
+  EXPECT_TRUE(visit.handOver.resetDirectorySelection);
 }
 
 TEST(SnippetListRemove, DeletingTheOnlySnippetClosesTheList) {
@@ -704,7 +704,7 @@ TEST(SnippetListRemove, DeletingTheOnlySnippetClosesTheList) {
   visit.rig().Keys({"Del", "Y"});
   ASSERT_FALSE(visit.rig().Running());
   EXPECT_FALSE(visit.rig().Exists("SOLO.CDX"));
-  EXPECT_EQ(visit.handOver.continueFlag, 0);
+  EXPECT_EQ(visit.handOver.exit, ListExit::Closed);
   // It was the last custom packet: no marker.
   EXPECT_EQ(visit.handOver.packetName, "SOLO    ");
 }
@@ -731,7 +731,7 @@ TEST(SnippetListDamaged, OddSizesEmptyAndMissingIndexesAndLongLists) {
     EXPECT_EQ(visit.rig().Text(6, 4, 74), std::string(74, ' '));
     visit.rig().Key("Esc");
     ASSERT_FALSE(visit.rig().Running());
-    EXPECT_EQ(visit.handOver.continueFlag, 0);
+    EXPECT_EQ(visit.handOver.exit, ListExit::Closed);
     EXPECT_EQ(visit.rig().Exists("PROGS.IDX"), present);
     EXPECT_FALSE(visit.rig().Exists("PROGS.YEW"));
   }

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "library/packet_files.h"
-#include "state/error_trap.h"
 #include "library/topics.h"
+#include "state/error_trap.h"
 #include "support/rig.h"
 #include "ui/glyphs.h"
 #include "ui/text.h"
@@ -74,12 +75,13 @@ class SourceViewerTest : public ::testing::Test {
     return position;
   }
 
-  void Open(int64_t position, std::string fileName = "PROGS.YEW", int addExtension = 0) {
-    navigate_ = 99;
+  void Open(int64_t position, std::string fileName = "PROGS.YEW",
+            PacketFileForm form = PacketFileForm::FileName) {
+    navigate_.reset();
     const std::string positionText = library::EncodeDecimal(position, 10, true);
-    rig_.Start([this, fileName, positionText, addExtension] {
-      SourceViewer(rig_.console(), PacketKind::Collection, fileName, positionText, navigate_, 1, addExtension, 12,
-                   3);
+    rig_.Start([this, fileName, positionText, form] {
+      navigate_ = SourceViewer(rig_.console(), PacketKind::Collection, fileName, positionText, 1,
+                               form, 12, 3);
     });
   }
 
@@ -88,7 +90,7 @@ class SourceViewerTest : public ::testing::Test {
   std::string Indicator() const { return rig_.Text(kLast, 72, 8); }
 
   Rig rig_;
-  int navigate_ = 99;
+  std::optional<Navigate> navigate_;
 };
 
 TEST_F(SourceViewerTest, HeaderLayoutIsExactToTheCell) {
@@ -154,7 +156,7 @@ TEST_F(SourceViewerTest, HeaderLayoutIsExactToTheCell) {
 
   rig_.Key("Esc");
   EXPECT_FALSE(rig_.Running());
-  EXPECT_EQ(navigate_, kViewerClosed);
+  EXPECT_EQ(navigate_, Navigate::Stay);
   EXPECT_EQ(rig_.Cells(), before);
   EXPECT_FALSE(rig_.state().inSourceViewer);
 }
@@ -285,12 +287,12 @@ TEST_F(SourceViewerTest, NextPreviousAndEscapeSetNavigate) {
   const int64_t position = Add(NumberedLines(3));
   struct Case {
     std::string_view key;
-    int navigate;
+    Navigate navigate;
   };
-  const std::vector<Case> cases = {{"N", kViewerNext},     {"n", kViewerNext},
-                                   {"+", kViewerNext},     {"P", kViewerPrevious},
-                                   {"p", kViewerPrevious}, {"-", kViewerPrevious},
-                                   {"Esc", kViewerClosed}};
+  const std::vector<Case> cases = {{"N", Navigate::Next},     {"n", Navigate::Next},
+                                   {"+", Navigate::Next},     {"P", Navigate::Previous},
+                                   {"p", Navigate::Previous}, {"-", Navigate::Previous},
+                                   {"Esc", Navigate::Stay}};
   for (const Case& c : cases) {
     rig_.FillPattern();
     const auto before = rig_.Cells();
@@ -328,7 +330,7 @@ TEST_F(SourceViewerTest, ShortPacketShowsWhatIsThere) {
   rig_.Keys({"End", "PgDn", "Down"});
   EXPECT_EQ(Row(kWindowTop), "LINE 0001");
   rig_.Key("Esc");
-  EXPECT_EQ(navigate_, kViewerClosed);
+  EXPECT_EQ(navigate_, Navigate::Stay);
 }
 
 TEST_F(SourceViewerTest, PositionOutsideThePacketShowsAnEmptyWindow) {
@@ -340,22 +342,22 @@ TEST_F(SourceViewerTest, PositionOutsideThePacketShowsAnEmptyWindow) {
   rig_.Advance(3.1);
   rig_.Key("Esc");
   EXPECT_FALSE(rig_.Running());
-  EXPECT_EQ(navigate_, kViewerClosed);
+  EXPECT_EQ(navigate_, Navigate::Stay);
 }
 
 TEST_F(SourceViewerTest, MissingPacketClosesAtOnce) {
   rig_.FillPattern();
   const auto before = rig_.Cells();
-  Open(1, "NOSUCH", -1);
+  Open(1, "NOSUCH", PacketFileForm::BaseName);
   EXPECT_FALSE(rig_.Running());
-  EXPECT_EQ(navigate_, kViewerClosed);
+  EXPECT_EQ(navigate_, Navigate::Stay);
   EXPECT_EQ(rig_.Cells(), before);
   EXPECT_EQ(rig_.state().errorCode, 0);
   EXPECT_FALSE(rig_.Exists("NOSUCH.YEW"));
 }
 
 TEST_F(SourceViewerTest, FoundListEntryGetsItsExtensionAndNamesThePacket) {
-  Open(Add(NumberedLines(3)), "PROGS   ", -1);
+  Open(Add(NumberedLines(3)), "PROGS   ", PacketFileForm::BaseName);
   EXPECT_EQ(rig_.Text(1, 36, 9), "PROGS.YEW");  // 40 - 9 / 2 = 35.5 -> 36
   EXPECT_EQ(Row(kWindowTop), "LINE 0001");
 }
@@ -415,15 +417,15 @@ TEST_F(SourceViewerTest, SpotlightLayoutWithButtonsAndMouse) {
 
   rig_.Click(60, 4);
   EXPECT_FALSE(rig_.Running());
-  EXPECT_EQ(navigate_, kViewerNext);
+  EXPECT_EQ(navigate_, Navigate::Next);
 
   Open(position);
   rig_.Click(70, 4);
-  EXPECT_EQ(navigate_, kViewerPrevious);
+  EXPECT_EQ(navigate_, Navigate::Previous);
   Open(position);
   rig_.Click(40, 12, 2);
   EXPECT_FALSE(rig_.Running());
-  EXPECT_EQ(navigate_, kViewerClosed);
+  EXPECT_EQ(navigate_, Navigate::Stay);
 }
 
 }  // namespace
