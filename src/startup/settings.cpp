@@ -36,30 +36,34 @@ int InRange(uint8_t value, int low, int high, uint8_t fallback) {
 
 uint8_t Byte(int value) { return static_cast<uint8_t>(value); }
 
-// The length of the program's own file, or false with the error trapped.
-bool OwnFileLength(ui::Console& console, const std::string& path, uint64_t& length) {
+// The length of the program's own file: 0, or the file layer's error (trapped).
+int OwnFileLength(ui::Console& console, const std::string& path, uint64_t& length) {
   platform::DosFiles& files = console.machine().files;
   platform::FileHandle handle = 0;
-  if (files.Open(path, platform::OpenMode::BinaryRead, handle) != 0) return false;
+  if (const int error = files.Open(path, platform::OpenMode::BinaryRead, handle); error != 0) {
+    return error;
+  }
   const int error = files.Length(handle, length);
   files.Close(handle);
-  return error == 0;
+  return error;
 }
 
-bool HoldsBlock(ui::Console& console, uint64_t length) {
-  if (length >= block::kSize) return true;
+int CheckHoldsBlock(ui::Console& console, uint64_t length) {
+  if (length >= block::kSize) return 0;
   TrapError(console.machine(), console.state(), kBadRecordNumber);
-  return false;
+  return kBadRecordNumber;
 }
 
-// Changes bytes of the program's own file at `fromEnd` bytes before its end.
-void WriteOwnFileTail(ui::Console& console, uint64_t fromEnd, std::string_view bytes) {
+// Changes bytes of the program's own file at `fromEnd` bytes before its end: 0, or the error.
+int WriteOwnFileTail(ui::Console& console, uint64_t fromEnd, std::string_view bytes) {
   const std::string path = ui::OwnProgramPath(console);
   uint64_t length = 0;
-  if (!OwnFileLength(console, path, length) || !HoldsBlock(console, length)) return;
+  if (const int error = OwnFileLength(console, path, length); error != 0) return error;
+  if (const int error = CheckHoldsBlock(console, length); error != 0) return error;
   const int error =
       platform::PatchFileByReplacement(console.machine().files, path, length - fromEnd, bytes);
   if (error != 0) TrapError(console.machine(), console.state(), error);
+  return error;
 }
 
 }  // namespace
@@ -153,11 +157,12 @@ void LoadSettings(ui::Console& console) {
   }
 }
 
-void SaveSettings(ui::Console& console) {
+int SaveSettings(ui::Console& console) {
   const std::string record = SettingsRecordOf(console.state()).Encode();
-  WriteOwnFileTail(console, block::kSettingsFromEnd,
-                   std::string_view(record).substr(0, block::kWrittenPartSize));
+  const int error = WriteOwnFileTail(console, block::kSettingsFromEnd,
+                                     std::string_view(record).substr(0, block::kWrittenPartSize));
   ui::ApplyColourScheme(console.state(), console.state().colourScheme);
+  return error;
 }
 
 int ReadFirstRunFlag(ui::Console& console) {
@@ -166,8 +171,8 @@ int ReadFirstRunFlag(ui::Console& console) {
   return static_cast<uint8_t>(flag[0]);
 }
 
-void SetFirstRunFlag(ui::Console& console) {
-  WriteOwnFileTail(console, block::kFirstRunFromEnd, std::string_view("\x01", 1));
+int SetFirstRunFlag(ui::Console& console) {
+  return WriteOwnFileTail(console, block::kFirstRunFromEnd, std::string_view("\x01", 1));
 }
 
 }  // namespace quill

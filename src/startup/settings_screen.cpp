@@ -137,10 +137,11 @@ std::string TabLabel(char triangle, std::string_view name) {
 
 class SettingsDialog {
  public:
-  SettingsDialog(ui::Console& console, int& restart)
-      : console_(console), state_(console.state()), restart_(restart) {}
+  explicit SettingsDialog(ui::Console& console)
+      : console_(console), state_(console.state()) {}
 
   void Run();
+  bool restartNeeded() const { return restartNeeded_; }
 
  private:
   void Open();
@@ -164,7 +165,6 @@ class SettingsDialog {
 
   ui::Console& console_;
   ProgramState& state_;
-  int& restart_;
   int folder_ = kGlobal;
   int item_ = 1;
   bool changed_ = false;
@@ -211,7 +211,6 @@ void SettingsDialog::Run() {
 }
 
 void SettingsDialog::Open() {
-  restart_ = 0;
   ui::CopyPage(console_, ui::kVisiblePage, ui::kUnderScreenPage);
   ui::DrawBox(console_, kPanelLeft, kPanelTop, kPanelRight, kBoxTop, kWhite, kLightGrey, 1,
               ui::kSingleLine);
@@ -481,12 +480,9 @@ void SettingsDialog::ShowHelp() {
 
 void SettingsDialog::Leave() {
   if (changed_) {
-    state_.errorCode = 0;
-    SaveSettings(console_);
-    if (state_.errorCode != 0) ReportFailedSave();
+    if (SaveSettings(console_) != 0) ReportFailedSave();
   }
   if (restartNeeded_) {
-    restart_ = -1;
     ui::DrawBox(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, kWhite, kGreen,
                 1, ui::kSingleLine);
     ui::DrawShadow(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom,
@@ -497,7 +493,6 @@ void SettingsDialog::Leave() {
     WaitForKey();
     return;
   }
-  restart_ = 0;
   ui::CopyPage(console_, ui::kUnderScreenPage, ui::kVisiblePage);
 }
 
@@ -517,8 +512,10 @@ void SettingsDialog::ReportFailedSave() {
 
 }  // namespace
 
-void SettingsScreen(ui::Console& console, int& restart) {
-  SettingsDialog(console, restart).Run();
+bool SettingsScreen(ui::Console& console) {
+  SettingsDialog dialog(console);
+  dialog.Run();
+  return dialog.restartNeeded();
 }
 
 }  // namespace quill

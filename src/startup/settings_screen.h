@@ -7,9 +7,9 @@
 
 namespace quill {
 
-// Runs the screen until Esc. `restart` becomes -1 when the memory allocation or the screen
-// height was changed (the screen then leaves its restart box on display after a key), else 0
-// (the screen under it is put back as it was).
-void SettingsScreen(ui::Console& console, int& restart);
+// Runs the screen until Esc. True when the memory allocation or the screen height was changed
+// and the program must start again (the screen then leaves its restart box on display after a
+// key); false when the screen under it was put back as it was.
+bool SettingsScreen(ui::Console& console);
 
 }  // namespace quill

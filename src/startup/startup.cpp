@@ -50,9 +50,7 @@ class MainLoop {
 };
 
 void MainLoop::ShowSettings() {
-  int restart = 0;
-  SettingsScreen(console_, restart);
-  if (restart != 0) restart_ = true;
+  if (SettingsScreen(console_)) restart_ = true;
 }
 
 NameList& MainLoop::Names(int folder) {
@@ -227,9 +225,7 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
     SetFirstRunFlag(console);
     ui::SetUpTextScreen(console, state.screenRows);
     DrawMainScreenFrame(console);
-    int restart = 0;
-    SettingsScreen(console, restart);
-    if (restart != 0) {
+    if (SettingsScreen(console)) {
       state.restartRequested = true;
       ExitPath(console);
       return;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,14 @@ struct Visit {
   Rig rig;
   std::string fileBefore;
   std::vector<platform::Cell> screenBefore;
-  int restart = 7;  // the screen must set it either way
+  std::optional<bool> restart;  // the screen must answer either way
 
   explicit Visit(const std::function<void(Rig&)>& prepare = nullptr) {
     fileBefore = InstallProgram(rig);
     if (prepare) prepare(rig);
     rig.FillPattern();
     screenBefore = rig.Cells();
-    rig.Start([this] { SettingsScreen(rig.console(), restart); });
+    rig.Start([this] { restart = SettingsScreen(rig.console()); });
   }
   std::string Record() const { return RecordOf(rig.ReadFile(kProgramName)); }
   std::string RecordBefore() const { return RecordOf(fileBefore); }
@@ -295,7 +296,7 @@ TEST(SettingsScreen, EnterOnEveryItem) {
       rig.Key("x");
     }
     EXPECT_FALSE(rig.Running()) << what;
-    EXPECT_EQ(visit.restart, c.restart ? -1 : 0) << what;
+    EXPECT_EQ(visit.restart, c.restart) << what;
     const std::string record = visit.Record();
     EXPECT_EQ(static_cast<int>(static_cast<uint8_t>(record[c.offset])), c.stored) << what;
     EXPECT_EQ(record[25], '\0') << what << ": the record was written";
@@ -326,7 +327,7 @@ TEST(SettingsScreen, EscWithoutChangesWritesNothingAndPutsTheScreenBack) {
   const fs::file_time_type written = fs::last_write_time(rig.Path(kProgramName));
   rig.Keys({"Down", "Right", "Tab", "Down", "Tab", "Left", "Esc"});
   EXPECT_FALSE(rig.Running());
-  EXPECT_EQ(visit.restart, 0);
+  EXPECT_EQ(visit.restart, false);
   EXPECT_EQ(rig.ReadFile(kProgramName), visit.fileBefore);
   EXPECT_EQ(fs::last_write_time(rig.Path(kProgramName)), written);
   EXPECT_EQ(rig.Cells(), visit.screenBefore);
@@ -339,7 +340,7 @@ TEST(SettingsScreen, EscAfterAChangeSavesTheRecord) {
   Rig& rig = visit.rig;
   rig.Keys({"Down", "Down", "Down", "Down", "Enter", "Enter", "Up", "Enter", "Esc"});
   EXPECT_FALSE(rig.Running());
-  EXPECT_EQ(visit.restart, 0);
+  EXPECT_EQ(visit.restart, false);
   EXPECT_EQ(rig.Cells(), visit.screenBefore);
 
   std::string expected = visit.RecordBefore();
@@ -379,7 +380,7 @@ TEST(SettingsScreen, ScreenHeightAsksForTheRestartAfterSaving) {
   const std::vector<platform::Cell> box = rig.Cells();
   rig.Key("Enter");
   EXPECT_FALSE(rig.Running());
-  EXPECT_EQ(visit.restart, -1);
+  EXPECT_EQ(visit.restart, true);
   EXPECT_EQ(rig.Cells(), box);  // the box stays up while the program starts again
 }
 
@@ -502,8 +503,7 @@ TEST(SettingsScreen, PlayListChoiceIsForThisVisitOnly) {
   expected[25] = '\0';
   EXPECT_EQ(visit.Record(), expected);
 
-  int restart = 0;
-  rig.Start([&] { SettingsScreen(rig.console(), restart); });
+  rig.Start([&] { SettingsScreen(rig.console()); });
   rig.Key("Tab");
   EXPECT_EQ(rig.Text(16, 28, 3), "No ");
   rig.Key("Esc");
@@ -523,7 +523,7 @@ TEST(SettingsScreen, FailedSaveIsReported) {
   EXPECT_EQ(rig.Text(12, 8, 23), "Disk is write protected");
   rig.Key("Enter");
   EXPECT_FALSE(rig.Running());
-  EXPECT_EQ(visit.restart, 0);
+  EXPECT_EQ(visit.restart, false);
   EXPECT_EQ(rig.ReadFile(kProgramName), visit.fileBefore);
   EXPECT_EQ(rig.Cells(), visit.screenBefore);
 }

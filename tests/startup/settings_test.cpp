@@ -277,13 +277,10 @@ TEST(Settings, FailedSaveLeavesTheProgramFileAsItWas) {
         const bool temporary = name.find(temporaryName) != std::string_view::npos;
         return op == c.op && temporary == c.onTemporary ? c.error : 0;
       });
-      if (flag) {
-        SetFirstRunFlag(rig.console());
-      } else {
-        SaveSettings(rig.console());
-      }
+      const int returned = flag ? SetFirstRunFlag(rig.console()) : SaveSettings(rig.console());
       const std::string what = std::string(flag ? "flag" : "settings") + ", fault in op " +
                                std::to_string(static_cast<int>(c.op));
+      EXPECT_EQ(returned, c.error) << what;
       EXPECT_EQ(rig.state().errorCode, c.error) << what;
       EXPECT_EQ(rig.ReadFile(kProgramName), before) << what;
       EXPECT_FALSE(TemporaryLeft(rig)) << what;
@@ -296,10 +293,10 @@ TEST(Settings, ReadOnlyProgramFileIsReportedAndNothingChanges) {
   const std::string before = InstallProgram(rig, SampleBlock());
   fs::permissions(rig.Path(kProgramName), fs::perms(0555));
   rig.state().musicOn = 1;
-  SaveSettings(rig.console());
+  EXPECT_EQ(SaveSettings(rig.console()), 70);
   EXPECT_EQ(rig.state().errorCode, 70);
   rig.state().errorCode = 0;
-  SetFirstRunFlag(rig.console());
+  EXPECT_EQ(SetFirstRunFlag(rig.console()), 70);
   EXPECT_EQ(rig.state().errorCode, 70);
   EXPECT_EQ(rig.ReadFile(kProgramName), before);
   EXPECT_FALSE(TemporaryLeft(rig));
