@@ -180,9 +180,7 @@ class ExtractionDialog {
   // Opens the target, created when missing. A file that already holds data is overwritten,
   // appended to or left alone as the user answers.
   Target OpenTarget(const std::string& name) {
-    state_.errorCode = 0;
-    if (files_.Open(name, platform::OpenMode::Binary, handle_) != dos_error::kNone ||
-        state_.errorCode != 0) {
+    if (files_.Open(name, platform::OpenMode::Binary, handle_) != dos_error::kNone) {
       handle_ = 0;
       ShowError();
       return Target::Failed;
@@ -204,8 +202,7 @@ class ExtractionDialog {
     handle_ = 0;
     if (answer != "Y") return Target::Declined;
     // Reopened for output, the file starts empty.
-    if (files_.Open(name, platform::OpenMode::Output, handle_) != dos_error::kNone ||
-        state_.errorCode != 0) {
+    if (files_.Open(name, platform::OpenMode::Output, handle_) != dos_error::kNone) {
       handle_ = 0;
       ShowError();
       return Target::Failed;
@@ -280,9 +277,7 @@ class ExtractionDialog {
   // Writes `bytes` at the target's next offset. False after a failure, which has been shown.
   bool Put(std::string_view bytes) {
     if (bytes.empty()) return true;
-    state_.errorCode = 0;
-    if (files_.Write(handle_, offset_, bytes.data(), bytes.size()) != dos_error::kNone ||
-        state_.errorCode != 0) {
+    if (files_.Write(handle_, offset_, bytes.data(), bytes.size()) != dos_error::kNone) {
       ShowError();
       return false;
     }

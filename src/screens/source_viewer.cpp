@@ -296,7 +296,6 @@ void Viewer::DrawCommandBar() {
 bool Viewer::OpenPacket() {
   packetName_ = text::Trim(fileName_);
   if (addExtension_) packetName_ += kind_ == PacketKind::Collection ? ".YEW" : ".CST";
-  state_.errorCode = 0;
   // The error trap learns of a failed open and keeps its message.
   if (files_.Open(packetName_, platform::OpenMode::BinaryRead, handle_) != dos_error::kNone) {
     handle_ = 0;
@@ -437,10 +436,9 @@ void Viewer::LoadText() {
   std::string block(library::kTextBlockSize, ' ');
   for (int b = 1; found < lineCount; ++b) {
     std::size_t got = 0;
-    state_.errorCode = 0;
-    files_.Read(handle_, static_cast<uint64_t>(textStart + textLength), block.data(),
-                block.size(), got);
-    if (state_.errorCode != 0 || got == 0) break;
+    const int error = files_.Read(handle_, static_cast<uint64_t>(textStart + textLength),
+                                  block.data(), block.size(), got);
+    if (error != dos_error::kNone || got == 0) break;
     library::AddTextBlock(store_, state_.xmsTextHandle, std::string_view(block).substr(0, got),
                           b, lineStarts_, found);
     textLength += static_cast<int64_t>(got);
