@@ -9,6 +9,7 @@
 #include "maintenance/move_delete.h"
 #include "screens/main_screen.h"
 #include "ui/draw.h"
+#include "ui/find_box.h"
 #include "ui/gap_sort.h"
 #include "ui/files.h"
 #include "ui/glyphs.h"
@@ -21,6 +22,9 @@
 namespace quill {
 
 namespace {
+
+// The characters a search text holds.
+constexpr int kFindLength = 33;
 
 using library::FoundRecord;
 using library::SnippetIndexRecord;
@@ -787,25 +791,12 @@ bool SnippetList::Act(int code) {
 }
 
 void SnippetList::Find() {
-  const int m = rows_ / 2;
-  ui::RegionBuffer saved;
-  ui::SaveRegion(console_, 15, m - 2, 66, m + 3, saved);
-  ui::DrawBox(console_, 15, m - 1, 64, m + 1, 15, 3, 1, ui::kSingleLine);
-  ui::DrawShadow(console_, 15, m - 1, 64, m + 1, 8, ui::kShadowRight);
-  console_.Color(14, 3);
-  console_.PrintAt(m, 16, " Search For: ");
-  console_.Color(15, 1);
-  console_.Locate(m, 29);
-  const int sweepLeft = Enlarged() ? 0 : 2;
-  const int sweepRight = Enlarged() ? 0 : 79;
-  std::string typed = searchText_;
-  ui::TextEntryField(console_,
-                     {.maxLength = 33,
-                      .width = 33,
-                      .idle = ui::EntryIdle::Sweep,
-                      .sweepLeft = sweepLeft,
-                      .sweepRight = sweepRight},
-                     typed);
+  ui::FindBox box(console_, " Search For: ");
+  const std::string typed = box.Ask(searchText_, {.maxLength = kFindLength,
+                                                  .width = kFindLength,
+                                                  .idle = ui::EntryIdle::Sweep,
+                                                  .sweepLeft = Enlarged() ? 0 : 2,
+                                                  .sweepRight = Enlarged() ? 0 : 79});
   searchText_ = text::UpperCase(typed);
 
   int found = 0;
@@ -818,7 +809,7 @@ void SnippetList::Find() {
     }
   }
   if (found != 0) {
-    ui::RestoreRegion(console_, 15, m - 2, 66, m + 3, saved);
+    box.Restore();
     h_.currentEntry = found;
     h_.currentRow = FirstRow();
     DrawWindow();
@@ -826,7 +817,7 @@ void SnippetList::Find() {
     return;
   }
   if (!searchText_.empty()) Notice();
-  ui::RestoreRegion(console_, 15, m - 2, 66, m + 3, saved);
+  box.Restore();
   searchText_.clear();
 }
 

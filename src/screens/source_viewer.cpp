@@ -12,6 +12,7 @@
 #include "screens/extraction.h"
 #include "screens/line_painter.h"
 #include "ui/draw.h"
+#include "ui/find_box.h"
 #include "ui/glyphs.h"
 #include "ui/palette.h"
 #include "ui/help_viewer.h"
@@ -616,22 +617,13 @@ void Viewer::PageUp() {
 }
 
 void Viewer::Find() {
-  const int m = rows_ / 2;
-  ui::RegionBuffer saved;
-  ui::SaveRegion(console_, 15, m - 2, 66, m + 3, saved);
-  ui::DrawBox(console_, 15, m - 1, 64, m + 1, kWhite, kCyan, 1, ui::kSingleLine);
-  ui::DrawShadow(console_, 15, m - 1, 64, m + 1, kDarkGrey, ui::kShadowRight);
-  PutText(m, 16, " Find Text: ", ui::Attribute(kYellow, kCyan));
-  console_.Color(kWhite, kBlue);
-  console_.Locate(m, 28);
-  std::string entered = findText_;
-  ui::TextEntryField(console_,
-                     {.maxLength = kFindLength,
-                      .width = kFindLength,
-                      .idle = spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still,
-                      .sweepLeft = sweepLeft_,
-                      .sweepRight = sweepRight_},
-                     entered);
+  ui::FindBox box(console_, " Find Text: ");
+  const std::string entered =
+      box.Ask(findText_, {.maxLength = kFindLength,
+                          .width = kFindLength,
+                          .idle = spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still,
+                          .sweepLeft = sweepLeft_,
+                          .sweepRight = sweepRight_});
   findText_ = text::UpperCase(text::TrimRight(entered));
 
   int found = 0;
@@ -658,11 +650,10 @@ void Viewer::Find() {
   }
 
   findText_.clear();
-  ui::DrawBox(console_, 15, m - 1, 64, m + 1, kWhite, kCyan, 1, ui::kSingleLine);
-  PutText(m, 16, kNotFound, ui::Attribute(kYellow, kCyan));
+  box.ShowNotice(kNotFound);
   ui::Pause(console_, kNoticeSeconds);
   ui::FlushKeys(console_);
-  ui::RestoreRegion(console_, 15, m - 2, 66, m + 3, saved);
+  box.Restore();
 }
 
 void Viewer::Extract() {

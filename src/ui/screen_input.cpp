@@ -1,0 +1,27 @@
+#include "ui/screen_input.h"
+
+#include "ui/input.h"
+
+namespace quill::ui {
+
+ScreenInput WaitForKeyOrClick(Console& console, const InputWait& wait) {
+  const bool mouse = console.state().mouseActive;
+  if (mouse) MouseShow(console);
+  ScreenInput input;
+  for (;;) {
+    if (mouse) input.buttons = MouseStatus(console, input.x, input.y);
+    if (wait.idle) wait.idle();
+    input.key = wait.reader == KeyReader::Dos ? ReadKeyDos(console) : ReadKey(console);
+    if (!input.key.empty()) break;
+    if (wait.clicked && wait.clicked(input.buttons)) break;
+  }
+  if (mouse) MouseHide(console);
+  return input;
+}
+
+bool OneMainButton(int buttons) {
+  const int pressed = buttons & (kLeftButton | kRightButton);
+  return pressed == kLeftButton || pressed == kRightButton;
+}
+
+}  // namespace quill::ui

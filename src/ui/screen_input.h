@@ -1,0 +1,40 @@
+// The wait every screen's dialogue is built on: until a key is pressed or a mouse button goes
+// down, with the screen's sweep kept running meanwhile.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/console.h"
+
+namespace quill::ui {
+
+// What ended the wait: a key (empty for a click), and the mouse's buttons word and cell as
+// they were last read.
+struct ScreenInput {
+  std::string key;
+  int buttons = 0;
+  int x = 0;
+  int y = 0;
+};
+
+// Which keyboard call the screen reads keys with (ReadKey or ReadKeyDos).
+enum class KeyReader { Bios, Dos };
+
+struct InputWait {
+  KeyReader reader = KeyReader::Dos;
+  // Run on every round of the wait: the screen's step of the light-bar sweep.
+  std::function<void()> idle;
+  // Whether a buttons word ends the wait; a screen without one is ended by keys only.
+  std::function<bool(int buttons)> clicked;
+};
+
+// Shows the pointer (when mouseActive), then reads the mouse, runs the idle step and reads the
+// keyboard, round after round, until a key comes or `clicked` accepts the buttons; hides the
+// pointer again.
+ScreenInput WaitForKeyOrClick(Console& console, const InputWait& wait);
+
+// Whether exactly one of the left and right buttons is down (other bits ignored).
+bool OneMainButton(int buttons);
+
+}  // namespace quill::ui
