@@ -65,8 +65,9 @@ struct RemovalOutcome {
 };
 
 // Deletes snippet `entry` (1-based, in index order) of packet `packetName` (base name, blanks
-// allowed) of `kind` (a collection or a custom packet). `entryCount` is the number of records the list holds; when the
-// index no longer has that many records, or its positions make no sense, nothing is done.
+// allowed) of `kind` (a collection or a custom packet). `entryCount` is the number of records
+// the list holds; when the index no longer has that many records, or its positions make no
+// sense, nothing is done.
 // When the packet is gone, the folder lists are scanned again.
 RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
                              int entry, int entryCount);

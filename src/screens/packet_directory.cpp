@@ -13,6 +13,7 @@
 #include "ui/input.h"
 #include "ui/palette.h"
 #include "ui/question.h"
+#include "ui/screen_input.h"
 #include "ui/text.h"
 
 namespace quill {
@@ -204,12 +205,7 @@ bool OnAScrollBar(int x) {
 }
 
 // What the screen waited for: a key, or the mouse with a button down.
-struct Input {
-  std::string key;
-  int buttons = 0;
-  int x = 0;
-  int y = 0;
-};
+using Input = ui::ScreenInput;
 
 // What a left click came to.
 enum class Click { Nothing, Key, Return };
@@ -326,7 +322,6 @@ void DirectoryScreen::Enter() {
 }
 
 Input DirectoryScreen::WaitForInput() {
-  if (state_.mouseActive) ui::MouseShow(console_);
   // A button still held acts again once the clock has moved on, so that holding the mouse on
   // a scroll arrow repeats about once a tick.
   if (buttonWasDown_) {
@@ -334,15 +329,13 @@ Input DirectoryScreen::WaitForInput() {
     while (ui::Timer(console_) == start) {
     }
   }
-  Input input;
-  for (;;) {
-    if (state_.mouseActive) input.buttons = ui::MouseStatus(console_, input.x, input.y);
-    ui::SweepIfDue(console_, noted_);
-    input.key = ui::ReadKey(console_);
-    if (!input.key.empty() || (input.buttons & (ui::kLeftButton | ui::kRightButton)) != 0) break;
-  }
+  const Input input = ui::WaitForKeyOrClick(
+      console_, {.reader = ui::KeyReader::Bios,
+                 .idle = [this] { ui::SweepIfDue(console_, noted_); },
+                 .clicked = [](int buttons) {
+                   return (buttons & (ui::kLeftButton | ui::kRightButton)) != 0;
+                 }});
   buttonWasDown_ = (input.buttons & (ui::kLeftButton | ui::kRightButton)) != 0;
-  if (state_.mouseActive) ui::MouseHide(console_);
   return input;
 }
 

@@ -1,4 +1,5 @@
-// The packet directory, the program's home screen: the screen that runs the focused folder's dialogue and tells the main loop what the user wants next.
+// The packet directory, the program's home screen: the screen that runs the focused folder's
+// dialogue and tells the main loop what the user wants next.
 #pragma once
 
 #include <cstdint>

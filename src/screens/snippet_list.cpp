@@ -16,6 +16,7 @@
 #include "ui/help_viewer.h"
 #include "ui/input.h"
 #include "ui/question.h"
+#include "ui/screen_input.h"
 #include "ui/text.h"
 #include "ui/text_entry.h"
 
@@ -117,12 +118,7 @@ void ShellSort(std::vector<Entry>& entries, int key) {
       [&](int i, int j) { std::swap(at(i), at(j)); });
 }
 
-struct Input {
-  std::string key;
-  int buttons = 0;
-  int x = 0;
-  int y = 0;
-};
+using Input = ui::ScreenInput;
 
 enum class Label { None, Read, Extracted };
 
@@ -654,17 +650,19 @@ Input SnippetList::WaitForInput() {
     }
   }
   autoRepeat_ = false;
-  for (;;) {
-    if (!Enlarged()) ui::SweepIfDue(console_, noted_);
-    if (state_.mouseActive) input.buttons = ui::MouseStatus(console_, input.x, input.y);
-    input.key = ui::ReadKeyDos(console_);
-    if (!input.key.empty()) {
-      input.buttons = 0;
-      break;
-    }
-    if (input.buttons == ui::kLeftButton || input.buttons == ui::kRightButton) break;
-  }
   if (state_.mouseActive) ui::MouseHide(console_);
+  input = ui::WaitForKeyOrClick(
+      console_, {.reader = ui::KeyReader::Dos,
+                 .idle =
+                     [this] {
+                       if (!Enlarged()) ui::SweepIfDue(console_, noted_);
+                     },
+                 .clicked =
+                     [](int buttons) {
+                       return buttons == ui::kLeftButton || buttons == ui::kRightButton;
+                     },
+                 .idleBeforeMouse = true});
+  if (!input.key.empty()) input.buttons = 0;
   return input;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/palette.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
+#include "ui/screen_input.h"
 #include "ui/text.h"
 #include "ui/text_entry.h"
 
@@ -50,12 +51,7 @@ int CenteredColumn(double base, std::size_t length) {
 }
 
 // What woke the viewer up.
-struct Input {
-  std::string key;
-  int buttons = 0;
-  int x = 0;
-  int y = 0;
-};
+using Input = ui::ScreenInput;
 
 class Viewer {
  public:
@@ -688,18 +684,12 @@ Input Viewer::WaitForInput() {
       Sweep();
     }
   }
-  Input input;
-  for (;;) {
-    if (state_.mouseActive) input.buttons = ui::MouseStatus(console_, input.x, input.y);
-    Sweep();
-    input.key = ui::ReadKeyDos(console_);
-    if (!input.key.empty()) break;
-    const int pressed = input.buttons & (ui::kLeftButton | ui::kRightButton);
-    if (pressed == ui::kLeftButton || pressed == ui::kRightButton) break;
-  }
+  if (state_.mouseActive) ui::MouseHide(console_);
+  const Input input = ui::WaitForKeyOrClick(
+      console_,
+      {.reader = ui::KeyReader::Dos, .idle = [this] { Sweep(); }, .clicked = ui::OneMainButton});
   buttonHeld_ = input.key.empty();
   trackClick_ = false;
-  if (state_.mouseActive) ui::MouseHide(console_);
   return input;
 }
 

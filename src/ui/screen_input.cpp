@@ -9,8 +9,9 @@ ScreenInput WaitForKeyOrClick(Console& console, const InputWait& wait) {
   if (mouse) MouseShow(console);
   ScreenInput input;
   for (;;) {
+    if (wait.idleBeforeMouse && wait.idle) wait.idle();
     if (mouse) input.buttons = MouseStatus(console, input.x, input.y);
-    if (wait.idle) wait.idle();
+    if (!wait.idleBeforeMouse && wait.idle) wait.idle();
     input.key = wait.reader == KeyReader::Dos ? ReadKeyDos(console) : ReadKey(console);
     if (!input.key.empty()) break;
     if (wait.clicked && wait.clicked(input.buttons)) break;

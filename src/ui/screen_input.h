@@ -27,11 +27,14 @@ struct InputWait {
   std::function<void()> idle;
   // Whether a buttons word ends the wait; a screen without one is ended by keys only.
   std::function<bool(int buttons)> clicked;
+  // The idle step comes before the mouse is read in each round, as the snippet list has
+  // always had it; else after it.
+  bool idleBeforeMouse = false;
 };
 
-// Shows the pointer (when mouseActive), then reads the mouse, runs the idle step and reads the
-// keyboard, round after round, until a key comes or `clicked` accepts the buttons; hides the
-// pointer again.
+// Shows the pointer (when mouseActive), then round after round reads the mouse and runs the
+// idle step (in the order asked for) and reads the keyboard, until a key comes or `clicked`
+// accepts the buttons; hides the pointer again.
 ScreenInput WaitForKeyOrClick(Console& console, const InputWait& wait);
 
 // Whether exactly one of the left and right buttons is down (other bits ignored).
