@@ -30,8 +30,8 @@ class ListBench {
     state_.screenRows = machine_.video.rows();
     ui::ApplyColourScheme(state_, 1);
     state_.xmsIndexHandle = machine_.xms.Allocate(86);
-    state_.spotlightRow = 2;
-    state_.spotlightStep = 1;
+    state_.sweep.row = 2;
+    state_.sweep.step = 1;
 
     // Subjects, authors and line counts in no order, repeating so that ties occur.
     std::string index;

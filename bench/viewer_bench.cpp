@@ -35,8 +35,8 @@ class ViewerBench {
     state_.screenRows = machine_.video.rows();
     ui::ApplyColourScheme(state_, 1);
     state_.xmsTextHandle = machine_.xms.Allocate(2048);
-    state_.spotlightRow = 2;
-    state_.spotlightStep = 1;
+    state_.sweep.row = 2;
+    state_.sweep.step = 1;
 
     library::SnippetHeader header;
     header.author = "Bench";

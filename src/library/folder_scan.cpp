@@ -26,11 +26,11 @@ int ScanFolder(ui::Console& console, std::string_view pattern, NameList& names) 
 
 void ScanPacketFolders(ui::Console& console) {
   ProgramState& state = console.state();
-  state.basicsCount = ScanFolder(console, "*.YEW", state.basicsNames);
-  state.customCount = ScanFolder(console, "*.CST", state.customNames);
-  state.tutorialsCount = ScanFolder(console, "*.TUT", state.tutorialNames);
-  for (int i = 1; i <= state.basicsCount; ++i) {
-    const std::string name = text::TrimRight(state.basicsNames[i]);
+  state.folders.basics.count = ScanFolder(console, "*.YEW", state.folders.basics.names);
+  state.folders.custom.count = ScanFolder(console, "*.CST", state.folders.custom.names);
+  state.folders.tutorials.count = ScanFolder(console, "*.TUT", state.folders.tutorials.names);
+  for (int i = 1; i <= state.folders.basics.count; ++i) {
+    const std::string name = text::TrimRight(state.folders.basics.names[i]);
     state.packetTopic[i] = kTopicCount;
     for (int topic = 1; topic < kTopicCount; ++topic) {
       if (text::TrimRight(text::Left(state.topicNames[topic], 8)) == name) {

@@ -137,9 +137,9 @@ class ExtractionDialog {
   }
 
   std::string Folder() const {
-    const int entry = state_.defaultExtraction;
-    if (entry < 1 || entry >= static_cast<int>(state_.extractionPaths.size())) return "";
-    return text::TrimRight(state_.extractionPaths[static_cast<std::size_t>(entry)]);
+    const int entry = state_.settings.defaultExtraction;
+    if (entry < 1 || entry >= static_cast<int>(state_.settings.extractionPaths.size())) return "";
+    return text::TrimRight(state_.settings.extractionPaths[static_cast<std::size_t>(entry)]);
   }
 
   // The target's name as the user confirms it; "" when the user cancels.

@@ -15,9 +15,9 @@ namespace {
 
 const NameList& NamesOf(const ProgramState& state, int folder) {
   switch (folder) {
-    case kBasics: return state.basicsNames;
-    case kCustom: return state.customNames;
-    default: return state.tutorialNames;
+    case kBasics: return state.folders.basics.names;
+    case kCustom: return state.folders.custom.names;
+    default: return state.folders.tutorials.names;
   }
 }
 
@@ -98,7 +98,7 @@ void RunOpeningAnimation(ui::Console& console) {
     }
     const float now = ui::Timer(console);
     if (std::abs(now - noted) > 0.01f) {
-      ui::SweepStep(console, state.spotlightColumn, state.spotlightRow, state.spotlightStep, 2,
+      ui::SweepStep(console, state.sweep.column, state.sweep.row, state.sweep.step, 2,
                     79);
       noted = now;
     }
@@ -116,7 +116,7 @@ void RunOpeningAnimation(ui::Console& console) {
       }
     }
     if (state.mouseActive) ui::MouseShow(console);
-    if (state.dropdownDelay == 1) ui::Pause(console, state.dropDelay);
+    if (state.settings.dropdownDelay == 1) ui::Pause(console, state.dropDelay);
   }
 }
 

@@ -29,9 +29,9 @@ int FolderOfColumn(int column) {
 
 NameList& NamesOf(ProgramState& state, int folder) {
   switch (folder) {
-    case kBasics: return state.basicsNames;
-    case kCustom: return state.customNames;
-    default: return state.tutorialNames;
+    case kBasics: return state.folders.basics.names;
+    case kCustom: return state.folders.custom.names;
+    default: return state.folders.tutorials.names;
   }
 }
 
@@ -90,8 +90,8 @@ void FocusStep(ProgramState& state, int direction) {
 void RedrawSavedFolderPanel(ui::Console& console, int folder) {
   const ProgramState& state = console.state();
   if (!state.folderOpen[static_cast<std::size_t>(folder)]) return;
-  const NameList& names = folder == kCustom ? state.customNames : state.basicsNames;
-  const int count = folder == kCustom ? state.customCount : state.basicsCount;
+  const NameList& names = folder == kCustom ? state.folders.custom.names : state.folders.basics.names;
+  const int count = folder == kCustom ? state.folders.custom.count : state.folders.basics.count;
 
   // The panel rows as the directory draws them: a blank, the 8-character name, a blank.
   const FolderGeometry& geometry = kFolders[static_cast<std::size_t>(folder)];

@@ -380,10 +380,10 @@ void SnippetList::DrawScreen() {
     // The shadow falls on the row under the box; the box spans the whole width.
     for (int column = 3; column <= 80; ++column) console_.PokeAttribute(bottom_ + 1, column, 8);
   }
-  ui::DrawRaisedBox(console_, 1, top_, 80, bottom_, state_.colourFrameDark,
-                    state_.colourFrameLight, state_.colourTextBack, 1, -1);
-  ui::DrawRaisedBox(console_, 3, top_ + 1, 78, bottom_ - 1, state_.colourFrameDark,
-                    state_.colourFrameLight, state_.colourTextBack, 1, 0);
+  ui::DrawRaisedBox(console_, 1, top_, 80, bottom_, state_.colours.frameDark,
+                    state_.colours.frameLight, state_.colours.textBack, 1, -1);
+  ui::DrawRaisedBox(console_, 3, top_ + 1, 78, bottom_ - 1, state_.colours.frameDark,
+                    state_.colours.frameLight, state_.colours.textBack, 1, 0);
   DrawButtons();
   DrawScrollArrows();
   label_ = Label::None;
@@ -465,8 +465,8 @@ void SnippetList::Sort() {
 }
 
 void SnippetList::DrawEntryRow(int row, int entry, bool highlighted) {
-  const int foreground = highlighted ? 15 : state_.colourText;
-  const int background = highlighted ? state_.colourBar : state_.colourTextBack;
+  const int foreground = highlighted ? 15 : state_.colours.text;
+  const int background = highlighted ? state_.colours.bar : state_.colours.textBack;
   console_.Color(foreground, background);
   if (entry < 1 || entry > Count()) {
     console_.PrintAt(row, kNumberColumn, text::Spaces(kRowWidth));
@@ -501,9 +501,9 @@ void SnippetList::AfterMove() {
 
 void SnippetList::RemoveLabel() {
   const std::string line = text::Repeat(glyph::kHorizontal, kLabelWidth);
-  console_.Color(state_.colourFrameLight, state_.colourTextBack);
+  console_.Color(state_.colours.frameLight, state_.colours.textBack);
   console_.PrintAt(top_, kLabelColumn, line);
-  console_.Color(0, state_.colourTextBack);
+  console_.Color(0, state_.colours.textBack);
   console_.PrintAt(top_ + 1, kLabelColumn, line);
   label_ = Label::None;
   // A long title (the found list's) runs under the label.
@@ -518,10 +518,10 @@ void SnippetList::UpdateLabel() {
   if (label_ != Label::None) RemoveLabel();
   if (wanted == Label::Read) {
     ui::DrawButton(console_, ui::kRaisedButton, kLabelColumn + 1, top_, "~Read", 15, 4, 14, 0,
-                   state_.colourTextBack, -1);
+                   state_.colours.textBack, -1);
   } else if (wanted == Label::Extracted) {
     ui::DrawButton(console_, ui::kRaisedButton, kLabelColumn, top_, "Read/E~xtracted", 15, 4,
-                   14, 0, state_.colourTextBack, -1);
+                   14, 0, state_.colours.textBack, -1);
   }
   label_ = wanted;
 }

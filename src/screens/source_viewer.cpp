@@ -70,7 +70,7 @@ class Viewer {
         entryCount_(entryCount),
         currentEntry_(currentEntry),
         rows_(console.rows()),
-        spotlight_(state_.titleBarStyle == kSpotlightStyle),
+        spotlight_(state_.settings.titleBarStyle == kSpotlightStyle),
         top_(spotlight_ ? 4 : 6),
         windowTop_(top_ + 2),
         windowBottom_(rows_ - 3),
@@ -171,7 +171,7 @@ Navigate Viewer::Run() {
   state_.inSourceViewer = true;
   ui::CopyPage(console_, ui::kVisiblePage, ui::kUnderScreenPage);
   ui::WaitMouseRelease(console_);
-  const int savedExtraction = state_.defaultExtraction;
+  const int savedExtraction = state_.settings.defaultExtraction;
   DrawFrames();
   DrawButtons();
   DrawCommandBar();
@@ -211,7 +211,7 @@ Navigate Viewer::Run() {
 
   state_.errorCode = 0;
   ClosePacket();
-  state_.defaultExtraction = savedExtraction;
+  state_.settings.defaultExtraction = savedExtraction;
   ui::CopyPage(console_, ui::kUnderScreenPage, ui::kVisiblePage);
   state_.inSourceViewer = false;
   return navigate;
@@ -219,9 +219,9 @@ Navigate Viewer::Run() {
 
 void Viewer::DrawFrames() {
   const int last = rows_;
-  const int dark = state_.colourFrameDark;
-  const int light = state_.colourFrameLight;
-  const int back = state_.colourTextBack;
+  const int dark = state_.colours.frameDark;
+  const int light = state_.colours.frameLight;
+  const int back = state_.colours.textBack;
   if (spotlight_) {
     ui::DrawBox(console_, 1, 1, 80, 3, kCyan, kBlack, 1, ui::kDoubleLine);
   }
@@ -342,7 +342,7 @@ void Viewer::DrawTitle() {
 
 void Viewer::DrawHeader() {
   DrawTitle();
-  const uint8_t back = static_cast<uint8_t>(state_.colourTextBack);
+  const uint8_t back = static_cast<uint8_t>(state_.colours.textBack);
   if (spotlight_) {
     const std::string code = text::TrimRight(header_.codeOf);
     if (!code.empty())
@@ -364,8 +364,8 @@ void Viewer::DrawHeader() {
     PutText(1, std::max(1, CenteredColumn(40.0, name.size())), name,
             ui::Attribute(kWhite, kCyan));
 
-  const uint8_t label = ui::Attribute(state_.colourText, back);
-  const uint8_t value = ui::Attribute(state_.colourLabel, back);
+  const uint8_t label = ui::Attribute(state_.colours.text, back);
+  const uint8_t value = ui::Attribute(state_.colours.label, back);
   struct Field {
     std::string_view text;
     bool value;
@@ -464,13 +464,13 @@ int Viewer::LastShown() const {
 }
 
 void Viewer::PaintRow(int row, int line) {
-  const uint8_t back = static_cast<uint8_t>(state_.colourTextBack);
+  const uint8_t back = static_cast<uint8_t>(state_.colours.textBack);
   if (line < 1 || line > lines_) {
-    PutText(row, kTextLeft, text::Spaces(kViewerTextWidth), ui::Attribute(state_.colourText, back));
+    PutText(row, kTextLeft, text::Spaces(kViewerTextWidth), ui::Attribute(state_.colours.text, back));
     return;
   }
   const std::string expanded = ExpandTabs(library::GetLine(store_, state_, lineStarts_, line));
-  const PaintColours colours{state_.colourText, state_.colourLabel, state_.colourNotice};
+  const PaintColours colours{state_.colours.text, state_.colours.label, state_.colours.notice};
   int column = kTextLeft;
   for (const ColourRun& run : PaintLine(expanded, firstColumn_, header_.codeOf, colours)) {
     PutText(row, column, run.text, ui::Attribute(run.foreground, back));
@@ -586,7 +586,7 @@ void Viewer::LineDown() {
   if (LastShown() >= lines_ || firstLine_ + windowLines_ - 1 >= lines_) return;
   int direction = 1;
   ui::ScrollRegion(console_, direction, 1, windowTop_, kTextLeft, windowBottom_, kTextRight,
-                   state_.colourText, state_.colourTextBack);
+                   state_.colours.text, state_.colours.textBack);
   ++firstLine_;
   PaintRow(windowBottom_, firstLine_ + windowLines_ - 1);
   UpdateThumb();
@@ -596,7 +596,7 @@ void Viewer::LineUp() {
   if (firstLine_ <= 1) return;
   int direction = 0;
   ui::ScrollRegion(console_, direction, 1, windowTop_, kTextLeft, windowBottom_, kTextRight,
-                   state_.colourText, state_.colourTextBack);
+                   state_.colours.text, state_.colours.textBack);
   --firstLine_;
   PaintRow(windowTop_, firstLine_);
   UpdateThumb();
@@ -636,7 +636,7 @@ void Viewer::Find() {
   if (found != 0) {
     ShowFrom(found);
     const int foreground = kWhite;
-    const int background = state_.colourTextBack == kRed ? kBlue : kRed;
+    const int background = state_.colours.textBack == kRed ? kBlue : kRed;
     const std::string expanded =
         ExpandTabs(library::GetLine(store_, state_, lineStarts_, found));
     PutText(windowTop_, kTextLeft,

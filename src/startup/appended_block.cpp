@@ -8,8 +8,6 @@ namespace quill {
 
 namespace {
 
-constexpr std::size_t kPathWidth = 25;
-constexpr std::size_t kSongWidth = 13;
 
 std::vector<std::string_view> SplitLines(std::string_view source) {
   std::vector<std::string_view> lines;
@@ -44,65 +42,6 @@ std::string Where(std::string_view sourceName, std::size_t lineNumber) {
 }
 
 }  // namespace
-
-SettingsRecord SettingsRecord::Distributed() {
-  SettingsRecord record;
-  record.extractionPaths[1] = text::Spaces(kPathWidth);
-  record.extractionPaths[2] = text::PadRight("C:\\QB\\", kPathWidth);
-  record.extractionPaths[3] = text::PadRight("C:\\DOS\\QBASIC\\", kPathWidth);
-  record.extractionPaths[4] = text::PadRight("C:\\QBX\\", kPathWidth);
-  record.extractionPaths[5] = text::PadRight("C:\\PB\\", kPathWidth);
-  record.extractionPaths[6] = text::PadRight("C:\\ASIC\\", kPathWidth);
-  return record;
-}
-
-std::string SettingsRecord::Encode() const {
-  std::string bytes;
-  bytes.reserve(block::kSettingsSize);
-  for (uint8_t b : {heightCode, xmsAllocateMaximum, useMouse, dropdownDelay, basicsOpenAtStart,
-                    customOpenAtStart, tutorialsOpenAtStart, titleBarStyle, colourScheme,
-                    printerPort, musicOn, soundCard}) {
-    bytes += static_cast<char>(b);
-  }
-  bytes += text::PadRight(defaultSong, kSongWidth);
-  bytes += static_cast<char>(reserved);
-  bytes += static_cast<char>(defaultExtraction);
-  for (int i = 1; i <= 6; ++i) bytes += text::PadRight(extractionPaths[i], kPathWidth);
-  for (uint8_t c : storedColours) bytes += static_cast<char>(c);
-  return bytes;
-}
-
-SettingsRecord SettingsRecord::Decode(std::string_view bytes) {
-  std::string full(bytes.substr(0, block::kSettingsSize));
-  full.resize(block::kSettingsSize, '\0');
-  std::size_t at = 0;
-  auto byte = [&] { return static_cast<uint8_t>(full[at++]); };
-  auto field = [&](std::size_t width) {
-    std::string s = full.substr(at, width);
-    at += width;
-    return s;
-  };
-
-  SettingsRecord r;
-  r.heightCode = byte();
-  r.xmsAllocateMaximum = byte();
-  r.useMouse = byte();
-  r.dropdownDelay = byte();
-  r.basicsOpenAtStart = byte();
-  r.customOpenAtStart = byte();
-  r.tutorialsOpenAtStart = byte();
-  r.titleBarStyle = byte();
-  r.colourScheme = byte();
-  r.printerPort = byte();
-  r.musicOn = byte();
-  r.soundCard = byte();
-  r.defaultSong = field(kSongWidth);
-  r.reserved = byte();
-  r.defaultExtraction = byte();
-  for (int i = 1; i <= 6; ++i) r.extractionPaths[i] = field(kPathWidth);
-  for (uint8_t& c : r.storedColours) c = byte();
-  return r;
-}
 
 std::optional<std::string> EncodeSoundDriver(const SoundDriverDescriptor& driver,
                                              std::size_t slotSize) {

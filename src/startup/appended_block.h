@@ -15,37 +15,9 @@
 #include <vector>
 
 #include "state/block_layout.h"
+#include "state/settings_record.h"
 
 namespace quill {
-
-// The 183-byte settings record, field by field, as the bytes hold them (one-byte fields are
-// the byte values; texts blank padded to their widths).
-struct SettingsRecord {
-  uint8_t heightCode = 0;  // 0 = 25 rows, 1 = 43 rows, 2 = 50 rows
-  uint8_t xmsAllocateMaximum = 0;
-  uint8_t useMouse = 1;
-  uint8_t dropdownDelay = 1;
-  uint8_t basicsOpenAtStart = 1;
-  uint8_t customOpenAtStart = 0;
-  uint8_t tutorialsOpenAtStart = 1;
-  uint8_t titleBarStyle = 1;
-  uint8_t colourScheme = 0;
-  uint8_t printerPort = 1;
-  uint8_t musicOn = 0;
-  uint8_t soundCard = 3;
-  std::string defaultSong = std::string(13, ' ');
-  uint8_t reserved = 0;
-  uint8_t defaultExtraction = 2;
-  std::array<std::string, 7> extractionPaths{};  // 1..6, 25 bytes each
-  std::array<uint8_t, 6> storedColours = {7, 1, 15, 14, 11, 0};
-
-  // The record as the program is distributed.
-  static SettingsRecord Distributed();
-
-  std::string Encode() const;  // exactly 183 bytes
-  // From the 183 bytes of a record (shorter input: the missing bytes count as 0).
-  static SettingsRecord Decode(std::string_view bytes);
-};
 
 // Our own sound-driver descriptor: an identification line, then the card's name and its
 // output character, one "key=value" line each, zero padded to the driver's slot.

@@ -22,19 +22,13 @@ int RowsOfHeightCode(int code) {
   }
 }
 
-uint8_t HeightCodeOfRows(int rows) {
+int HeightCodeOfRows(int rows) {
   switch (rows) {
     case 43: return 1;
     case 50: return 2;
     default: return 0;
   }
 }
-
-int InRange(uint8_t value, int low, int high, uint8_t fallback) {
-  return value >= low && value <= high ? value : fallback;
-}
-
-uint8_t Byte(int value) { return static_cast<uint8_t>(value); }
 
 // The length of the program's own file: 0, or the file layer's error (trapped).
 int OwnFileLength(ui::Console& console, const std::string& path, uint64_t& length) {
@@ -70,54 +64,46 @@ int WriteOwnFileTail(ui::Console& console, uint64_t fromEnd, std::string_view by
 
 void ApplySettingsRecord(const SettingsRecord& record, ProgramState& state) {
   const SettingsRecord d = SettingsRecord::Distributed();
-  state.screenRows = RowsOfHeightCode(record.heightCode);
-  state.xmsAllocateMaximum = InRange(record.xmsAllocateMaximum, 0, 1, d.xmsAllocateMaximum);
-  state.useMouse = InRange(record.useMouse, 0, 1, d.useMouse);
-  state.dropdownDelay = InRange(record.dropdownDelay, 0, 1, d.dropdownDelay);
-  state.basicsOpenAtStart = InRange(record.basicsOpenAtStart, 0, 1, d.basicsOpenAtStart);
-  state.customOpenAtStart = InRange(record.customOpenAtStart, 0, 1, d.customOpenAtStart);
-  state.tutorialsOpenAtStart =
-      InRange(record.tutorialsOpenAtStart, 0, 1, d.tutorialsOpenAtStart);
-  state.titleBarStyle = InRange(record.titleBarStyle, 0, 1, d.titleBarStyle);
-  state.colourScheme = InRange(record.colourScheme, 0, 5, d.colourScheme);
-  state.printerPort = InRange(record.printerPort, 1, 3, d.printerPort);
-  state.musicOn = InRange(record.musicOn, 0, 1, d.musicOn);
-  state.soundCard = InRange(record.soundCard, 1, block::kNoSoundCard, d.soundCard);
-  state.defaultSong = text::PadRight(record.defaultSong, 13);
-  state.defaultExtraction = InRange(record.defaultExtraction, 1, 6, d.defaultExtraction);
-  for (int i = 1; i <= 6; ++i) state.extractionPaths[i] = text::PadRight(record.extractionPaths[i], 25);
-  for (std::size_t i = 0; i < state.storedColours.size(); ++i) {
+  SettingsRecord& r = state.settings;
+  r = record;
+  // A value outside its field's range takes the distributed value of that field.
+  auto check = [](int& value, int low, int high, int distributed) {
+    if (value < low || value > high) value = distributed;
+  };
+  check(r.xmsAllocateMaximum, 0, 1, d.xmsAllocateMaximum);
+  check(r.useMouse, 0, 1, d.useMouse);
+  check(r.dropdownDelay, 0, 1, d.dropdownDelay);
+  check(r.basicsOpenAtStart, 0, 1, d.basicsOpenAtStart);
+  check(r.customOpenAtStart, 0, 1, d.customOpenAtStart);
+  check(r.tutorialsOpenAtStart, 0, 1, d.tutorialsOpenAtStart);
+  check(r.titleBarStyle, 0, 1, d.titleBarStyle);
+  check(r.colourScheme, 0, 5, d.colourScheme);
+  check(r.printerPort, 1, 3, d.printerPort);
+  check(r.musicOn, 0, 1, d.musicOn);
+  check(r.soundCard, 1, block::kNoSoundCard, d.soundCard);
+  check(r.defaultExtraction, 1, 6, d.defaultExtraction);
+  r.defaultSong = text::PadRight(r.defaultSong, 13);
+  for (int i = 1; i <= 6; ++i) r.extractionPaths[i] = text::PadRight(r.extractionPaths[i], 25);
+  for (std::size_t i = 0; i < r.storedColours.size(); ++i) {
     const int highest = i == 1 ? 7 : 15;  // the second is a background colour
-    state.storedColours[i] = InRange(record.storedColours[i], 0, highest, d.storedColours[i]);
+    check(r.storedColours[i], 0, highest, d.storedColours[i]);
   }
-  state.colourText = state.storedColours[0];
-  state.colourTextBack = state.storedColours[1];
-  state.colourLabel = state.storedColours[2];
-  state.colourNotice = state.storedColours[3];
-  state.colourFrameLight = state.storedColours[4];
-  state.colourFrameDark = state.storedColours[5];
-  ui::ApplyColourScheme(state, state.colourScheme);
+  state.screenRows = RowsOfHeightCode(record.heightCode);
+  state.colours.text = r.storedColours[0];
+  state.colours.textBack = r.storedColours[1];
+  state.colours.label = r.storedColours[2];
+  state.colours.notice = r.storedColours[3];
+  state.colours.frameLight = r.storedColours[4];
+  state.colours.frameDark = r.storedColours[5];
+  ui::ApplyColourScheme(state, r.colourScheme);
 }
 
 SettingsRecord SettingsRecordOf(const ProgramState& state) {
-  SettingsRecord r;
+  SettingsRecord r = state.settings;
   r.heightCode = HeightCodeOfRows(state.screenRows);
-  r.xmsAllocateMaximum = Byte(state.xmsAllocateMaximum);
-  r.useMouse = Byte(state.useMouse);
-  r.dropdownDelay = Byte(state.dropdownDelay);
-  r.basicsOpenAtStart = Byte(state.basicsOpenAtStart);
-  r.customOpenAtStart = Byte(state.customOpenAtStart);
-  r.tutorialsOpenAtStart = Byte(state.tutorialsOpenAtStart);
-  r.titleBarStyle = Byte(state.titleBarStyle);
-  r.colourScheme = Byte(state.colourScheme);
-  r.printerPort = Byte(state.printerPort);
-  r.musicOn = Byte(state.musicOn);
-  r.soundCard = Byte(state.soundCard);
-  r.defaultSong = text::PadRight(state.defaultSong, 13);
   r.reserved = 0;
-  r.defaultExtraction = Byte(state.defaultExtraction);
-  for (int i = 1; i <= 6; ++i) r.extractionPaths[i] = text::PadRight(state.extractionPaths[i], 25);
-  for (std::size_t i = 0; i < r.storedColours.size(); ++i) r.storedColours[i] = Byte(state.storedColours[i]);
+  r.defaultSong = text::PadRight(r.defaultSong, 13);
+  for (int i = 1; i <= 6; ++i) r.extractionPaths[i] = text::PadRight(r.extractionPaths[i], 25);
   return r;
 }
 
@@ -161,7 +147,7 @@ int SaveSettings(ui::Console& console) {
   const std::string record = SettingsRecordOf(console.state()).Encode();
   const int error = WriteOwnFileTail(console, block::kSettingsFromEnd,
                                      std::string_view(record).substr(0, block::kWrittenPartSize));
-  ui::ApplyColourScheme(console.state(), console.state().colourScheme);
+  ui::ApplyColourScheme(console.state(), console.state().settings.colourScheme);
   return error;
 }
 

@@ -16,14 +16,15 @@
 
 namespace quill {
 
-// The distributed settings record, as the fields of ProgramState; applies the colour scheme.
+// The distributed settings record into ProgramState; applies the colour scheme.
 void ApplyDistributedSettings(ProgramState& state);
 
-// The record's values into ProgramState, then the colour scheme. A value outside its field's
+// The record into ProgramState's settings, the screen height and the reader colours, then the
+// colour scheme. A value outside its field's
 // range takes the distributed value of that field; a height code other than 0, 1 or 2 gives
 // 25 rows.
 void ApplySettingsRecord(const SettingsRecord& record, ProgramState& state);
-// ProgramState's settings as a record; the stored colours come from `storedColours`.
+// ProgramState's settings as the record to store, with the height code of screenRows.
 SettingsRecord SettingsRecordOf(const ProgramState& state);
 
 // Reads the settings record of the program's own file into ProgramState and applies the

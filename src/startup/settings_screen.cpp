@@ -307,41 +307,41 @@ std::string SettingsDialog::ValueText(int item) const {
   const auto yesOrNo = [](bool yes) { return yes ? "Yes" : "No "; };
   if (folder_ == kGlobal) {
     switch (item) {
-      case kAllocateXms: return s.xmsAllocateMaximum != 0 ? "Maximum" : "Minimum";
-      case kUseMouse: return yesOrNo(s.useMouse != 0);
+      case kAllocateXms: return s.settings.xmsAllocateMaximum != 0 ? "Maximum" : "Minimum";
+      case kUseMouse: return yesOrNo(s.settings.useMouse != 0);
       case kScreenHeight: return text::NumberText(s.screenRows);
-      case kColorScheme: return std::string(ui::ColourSchemeName(s.colourScheme));
-      case kTitleBar: return s.titleBarStyle == 1 ? "Spotlight" : "Default  ";
+      case kColorScheme: return std::string(ui::ColourSchemeName(s.settings.colourScheme));
+      case kTitleBar: return s.settings.titleBarStyle == 1 ? "Spotlight" : "Default  ";
       case kPrinterPort: {
-        const bool known = s.printerPort >= 1 && s.printerPort <= 3;
-        return "LPT" + std::to_string(known ? s.printerPort : 1);
+        const bool known = s.settings.printerPort >= 1 && s.settings.printerPort <= 3;
+        return "LPT" + std::to_string(known ? s.settings.printerPort : 1);
       }
-      case kDropdownMenu: return s.dropdownDelay != 0 ? "Delay   " : "No delay";
-      case kBasicsOpen: return openOrClosed(s.basicsOpenAtStart);
-      case kCustomOpen: return openOrClosed(s.customOpenAtStart);
-      default: return openOrClosed(s.tutorialsOpenAtStart);
+      case kDropdownMenu: return s.settings.dropdownDelay != 0 ? "Delay   " : "No delay";
+      case kBasicsOpen: return openOrClosed(s.settings.basicsOpenAtStart);
+      case kCustomOpen: return openOrClosed(s.settings.customOpenAtStart);
+      default: return openOrClosed(s.settings.tutorialsOpenAtStart);
     }
   }
   if (folder_ == kSound) {
     switch (item) {
-      case kMusic: return yesOrNo(s.musicOn == 1);
+      case kMusic: return yesOrNo(s.settings.musicOn == 1);
       case kSoundCard: {
-        const bool known = s.soundCard >= 1 && s.soundCard <= block::kSoundCardCount;
-        return std::string(kSoundCardNames[known ? static_cast<std::size_t>(s.soundCard) : 0]);
+        const bool known = s.settings.soundCard >= 1 && s.settings.soundCard <= block::kSoundCardCount;
+        return std::string(kSoundCardNames[known ? static_cast<std::size_t>(s.settings.soundCard) : 0]);
       }
       case kDefaultSong: {
-        const std::string song = text::PadRight(s.defaultSong, static_cast<int>(kSongWidth));
+        const std::string song = text::PadRight(s.settings.defaultSong, static_cast<int>(kSongWidth));
         return text::TrimRight(song).empty() ? "Internal     " : song;
       }
       default: return yesOrNo(playList_ == 1);
     }
   }
   if (item == kDefaultDialect) {
-    const bool known = s.defaultExtraction >= 1 && s.defaultExtraction <= 6;
+    const bool known = s.settings.defaultExtraction >= 1 && s.settings.defaultExtraction <= 6;
     return std::string(
-        kDialectNames[known ? static_cast<std::size_t>(s.defaultExtraction) : 0]);
+        kDialectNames[known ? static_cast<std::size_t>(s.settings.defaultExtraction) : 0]);
   }
-  return text::PadRight(s.extractionPaths[static_cast<std::size_t>(item + 1)], kPathWidth);
+  return text::PadRight(s.settings.extractionPaths[static_cast<std::size_t>(item + 1)], kPathWidth);
 }
 
 std::string SettingsDialog::WaitForKey() {
@@ -386,38 +386,38 @@ void SettingsDialog::ChangeGlobal() {
   ProgramState& s = state_;
   switch (item_) {
     case kAllocateXms:
-      s.xmsAllocateMaximum = Toggled(s.xmsAllocateMaximum);
+      s.settings.xmsAllocateMaximum = Toggled(s.settings.xmsAllocateMaximum);
       restartNeeded_ = true;
       break;
     case kUseMouse:
-      s.useMouse = Toggled(s.useMouse);
+      s.settings.useMouse = Toggled(s.settings.useMouse);
       // The mouse is only used where a driver is there to answer.
-      s.mouseActive = s.useMouse != 0 && console_.machine().mouse.installed();
+      s.mouseActive = s.settings.useMouse != 0 && console_.machine().mouse.installed();
       break;
     case kScreenHeight:
       s.screenRows = s.screenRows == 25 ? 43 : (s.screenRows == 43 ? 50 : 25);
       restartNeeded_ = true;
       break;
     case kColorScheme:
-      s.colourScheme = s.colourScheme >= 0 && s.colourScheme < 5 ? s.colourScheme + 1 : 0;
+      s.settings.colourScheme = s.settings.colourScheme >= 0 && s.settings.colourScheme < 5 ? s.settings.colourScheme + 1 : 0;
       break;
     case kTitleBar:
-      s.titleBarStyle = s.titleBarStyle == 1 ? 0 : 1;
+      s.settings.titleBarStyle = s.settings.titleBarStyle == 1 ? 0 : 1;
       break;
     case kPrinterPort:
-      s.printerPort = s.printerPort >= 1 && s.printerPort < 3 ? s.printerPort + 1 : 1;
+      s.settings.printerPort = s.settings.printerPort >= 1 && s.settings.printerPort < 3 ? s.settings.printerPort + 1 : 1;
       break;
     case kDropdownMenu:
-      s.dropdownDelay = Toggled(s.dropdownDelay);
+      s.settings.dropdownDelay = Toggled(s.settings.dropdownDelay);
       break;
     case kBasicsOpen:
-      s.basicsOpenAtStart = Toggled(s.basicsOpenAtStart);
+      s.settings.basicsOpenAtStart = Toggled(s.settings.basicsOpenAtStart);
       break;
     case kCustomOpen:
-      s.customOpenAtStart = Toggled(s.customOpenAtStart);
+      s.settings.customOpenAtStart = Toggled(s.settings.customOpenAtStart);
       break;
     default:
-      s.tutorialsOpenAtStart = Toggled(s.tutorialsOpenAtStart);
+      s.settings.tutorialsOpenAtStart = Toggled(s.settings.tutorialsOpenAtStart);
       break;
   }
 }
@@ -426,16 +426,16 @@ void SettingsDialog::ChangeSound() {
   ProgramState& s = state_;
   switch (item_) {
     case kMusic:
-      s.musicOn = s.musicOn == 1 ? 0 : 1;
+      s.settings.musicOn = s.settings.musicOn == 1 ? 0 : 1;
       break;
     case kSoundCard:
-      s.soundCard = s.soundCard >= 1 && s.soundCard < block::kNoSoundCard ? s.soundCard + 1 : 1;
+      s.settings.soundCard = s.settings.soundCard >= 1 && s.settings.soundCard < block::kNoSoundCard ? s.settings.soundCard + 1 : 1;
       break;
     case kDefaultSong: {
       // An empty name selects the built-in song.
-      std::string song = text::TrimRight(s.defaultSong);
+      std::string song = text::TrimRight(s.settings.defaultSong);
       if (EditField(kSongMaxLength, static_cast<int>(kSongWidth), song)) {
-        s.defaultSong = text::PadRight(song, static_cast<int>(kSongWidth));
+        s.settings.defaultSong = text::PadRight(song, static_cast<int>(kSongWidth));
       }
       break;
     }
@@ -448,11 +448,11 @@ void SettingsDialog::ChangeSound() {
 void SettingsDialog::ChangePaths() {
   ProgramState& s = state_;
   if (item_ == kDefaultDialect) {
-    s.defaultExtraction =
-        s.defaultExtraction >= 1 && s.defaultExtraction < 6 ? s.defaultExtraction + 1 : 1;
+    s.settings.defaultExtraction =
+        s.settings.defaultExtraction >= 1 && s.settings.defaultExtraction < 6 ? s.settings.defaultExtraction + 1 : 1;
     return;
   }
-  std::string& path = s.extractionPaths[static_cast<std::size_t>(item_ + 1)];
+  std::string& path = s.settings.extractionPaths[static_cast<std::size_t>(item_ + 1)];
   std::string typed = text::TrimRight(path);
   // Esc keeps the path the user had; it is not replaced by the root "\".
   if (!EditField(kPathWidth, kPathWidth, typed)) return;

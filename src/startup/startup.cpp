@@ -55,17 +55,17 @@ void MainLoop::ShowSettings() {
 
 NameList& MainLoop::Names(int folder) {
   switch (folder) {
-    case kBasics: return state_.basicsNames;
-    case kCustom: return state_.customNames;
-    default: return state_.tutorialNames;
+    case kBasics: return state_.folders.basics.names;
+    case kCustom: return state_.folders.custom.names;
+    default: return state_.folders.tutorials.names;
   }
 }
 
 int& MainLoop::Count(int folder) {
   switch (folder) {
-    case kBasics: return state_.basicsCount;
-    case kCustom: return state_.customCount;
-    default: return state_.tutorialsCount;
+    case kBasics: return state_.folders.basics.count;
+    case kCustom: return state_.folders.custom.count;
+    default: return state_.folders.tutorials.count;
   }
 }
 
@@ -133,8 +133,8 @@ void MainLoop::TutorialFolder() {
   DrawFocusedFrame(kTutorials);
   int action = kActionNone;
   state_.openPacketRequested = false;
-  PacketDirectoryScreen(console_, state_.tutorialNames, selection.index, selection.row,
-                        f.nameColumn, state_.tutorialsCount, action);
+  PacketDirectoryScreen(console_, state_.folders.tutorials.names, selection.index, selection.row,
+                        f.nameColumn, state_.folders.tutorials.count, action);
   if (action == kActionSettings) ShowSettings();
   if (state_.openPacketRequested) {
     DrawTitle(console_);
@@ -217,7 +217,7 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   ui::Console console(machine, state);
   InstallErrorTrap(machine, state);              // 2
   state.commandLine = NormaliseCommandLine(commandLine);
-  state.spotlightInterval = 0.01f;               // 3
+  state.sweep.interval = 0.01f;               // 3
   LoadSettings(console);                         // 4
   if (options.adjustSettings) options.adjustSettings(state);
   if (options.forcedRows != 0) state.screenRows = options.forcedRows;
@@ -236,10 +236,10 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   ui::SetUpTextScreen(console, state.screenRows);  // 7
   state.screenRows = console.rows();
   state.listFullScreen = false;
-  state.dropDelay = state.dropdownDelay == 1 ? 0.01f : 0.0f;
-  state.spotlightColumn = 1;
-  state.spotlightRow = 2;
-  state.spotlightStep = 1;
+  state.dropDelay = state.settings.dropdownDelay == 1 ? 0.01f : 0.0f;
+  state.sweep.column = 1;
+  state.sweep.row = 2;
+  state.sweep.step = 1;
 
   FillTopicNames(state);  // 8
   // 9: stand-in until installing exists; waiting archives are left where they are.
@@ -250,9 +250,9 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   const int last = state.screenRows;
   if (state.mouseActive) ui::MouseLimit(console, 1, 80, 4, last);  // 14
 
-  state.folderOpen[kBasics] = state.basicsOpenAtStart == 1;  // 15
-  state.folderOpen[kCustom] = state.customOpenAtStart == 1;
-  state.folderOpen[kTutorials] = state.tutorialsOpenAtStart == 1;
+  state.folderOpen[kBasics] = state.settings.basicsOpenAtStart == 1;  // 15
+  state.folderOpen[kCustom] = state.settings.customOpenAtStart == 1;
+  state.folderOpen[kTutorials] = state.settings.tutorialsOpenAtStart == 1;
   state.folderOpen[kSpecial] = false;
   if (!state.folderOpen[kBasics] && !state.folderOpen[kCustom] &&
       !state.folderOpen[kTutorials]) {

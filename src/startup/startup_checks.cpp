@@ -34,7 +34,7 @@ bool RunStartupChecks(ui::Console& console) {
   auto& xms = console.machine().xms;
   const int largest = xms.LargestFreeKb();
   state.xmsPresent = xms.Installed() && largest != 0;
-  const int wanted = state.xmsAllocateMaximum != 0 ? largest : kLeastXmsKb;
+  const int wanted = state.settings.xmsAllocateMaximum != 0 ? largest : kLeastXmsKb;
 
   if (!state.xmsPresent) {
     console.Color(7, 0);
@@ -60,7 +60,7 @@ bool RunStartupChecks(ui::Console& console) {
 
   // There is no SMARTDrive and no expanded memory on this machine: their cells stay unmarked.
 
-  if (ui::MouseReset(console) == -1 && state.useMouse == 1) {
+  if (ui::MouseReset(console) == -1 && state.settings.useMouse == 1) {
     MarkStatusItem(console, 48, 51, "Mouse");
     state.mouseActive = true;
   }

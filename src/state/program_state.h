@@ -8,6 +8,7 @@
 #include <string>
 
 #include "state/packet_kind.h"
+#include "state/settings_record.h"
 
 namespace quill {
 
@@ -24,24 +25,58 @@ struct TextOutputState {
   bool wrapPending = false;
 };
 
+// The seven colours the reader's screens draw with, set by the colour scheme.
+struct ReaderColours {
+  int textBack = 0;
+  int text = 0;
+  int label = 0;
+  int notice = 0;
+  int frameLight = 0;
+  int frameDark = 0;
+  int bar = 0;
+};
+
+// The light-bar sweep along the title bar: where its light stands, the way it moves, and the
+// seconds between its steps.
+struct SweepState {
+  int column = 0;
+  int row = 0;
+  int step = 0;
+  float interval = 0.0f;
+};
+
+// One folder's packets: names 1..count (at most kMaxPackets).
+struct FolderList {
+  NameList names{};
+  int count = 0;
+};
+
+// The name lists of the three folders that hold packets.
+struct FolderLists {
+  FolderList basics;
+  FolderList custom;
+  FolderList tutorials;
+
+  // The list of kBasics, kCustom or kTutorials (any other folder: tutorials).
+  FolderList& Of(int folder) {
+    return folder == kBasics ? basics : folder == kCustom ? custom : tutorials;
+  }
+  const FolderList& Of(int folder) const {
+    return folder == kBasics ? basics : folder == kCustom ? custom : tutorials;
+  }
+};
+
 struct ProgramState {
   int screenRows = 25;
   int activeFolder = 0;
   bool mouseActive = false;
-  float spotlightInterval = 0.0f;
   bool xmsPresent = false;
   int xmsIndexHandle = 0;
   int xmsTextHandle = 0;
-  int spotlightColumn = 0;
-  int spotlightRow = 0;
-  int spotlightStep = 0;
   bool listFullScreen = false;
   bool musicPlaying = false;
   float dropDelay = 0.0f;
   std::string lineBuffer;
-  int basicsCount = 0;
-  int customCount = 0;
-  int tutorialsCount = 0;
   int errorCode = 0;
   std::string errorMessage;
   bool openPacketRequested = false;
@@ -51,35 +86,15 @@ struct ProgramState {
   std::array<bool, 5> folderOpen{};                      // 1..4
   std::string currentPacket;                             // 8 characters
   std::string textBlock;
-  NameList basicsNames{};
-  NameList customNames{};
-  NameList tutorialNames{};
 
-  // Settings (the SettingsRecord of the program's own file).
-  std::array<std::string, 7> extractionPaths{};  // 1..6, 25 characters each
-  int defaultExtraction = 0;
-  int titleBarStyle = 0;
-  int colourTextBack = 0;
-  int colourText = 0;
-  int colourLabel = 0;
-  int colourNotice = 0;
-  int colourFrameLight = 0;
-  int colourFrameDark = 0;
-  int colourBar = 0;
-  int printerPort = 0;
-  int dropdownDelay = 0;
-  int xmsAllocateMaximum = 0;
-  int useMouse = 0;
-  int basicsOpenAtStart = 0;
-  int customOpenAtStart = 0;
-  int tutorialsOpenAtStart = 0;
-  int musicOn = 0;
-  int soundCard = 0;
-  std::string defaultSong;  // 13 characters
-  int colourScheme = 0;
-  // The six reader colours kept for scheme "Default" (bytes 177..182 of the record):
-  // text, background, label, notice, light frame, dark frame.
-  std::array<int, 6> storedColours{};
+  // The settings record of the program's own file, as read (values out of range replaced by
+  // the distributed ones) and as the settings screen changes it. Its stored colours are the
+  // six reader colours of scheme "Default": text, background, label, notice, light frame,
+  // dark frame.
+  SettingsRecord settings;
+  ReaderColours colours;
+  SweepState sweep;
+  FolderLists folders;
 
   // The error trap leaves the cursor alone while the source viewer, or the extraction or
   // printing that it starts, is running.

@@ -53,21 +53,21 @@ void SetUpTextScreen(Console& console, int rows) {
 
 void ApplyColourScheme(ProgramState& state, int scheme) {
   if (scheme < 0 || scheme >= static_cast<int>(kSchemes.size())) {
-    state.colourBar = 5;
+    state.colours.bar = 5;
     return;
   }
   SchemeColours colours = kSchemes[static_cast<std::size_t>(scheme)];
   if (scheme == 0) {
-    const auto& stored = state.storedColours;
+    const auto& stored = state.settings.storedColours;
     colours = {stored[0], stored[1], stored[2], stored[3], stored[4], stored[5], 5};
   }
-  state.colourText = colours.text;
-  state.colourTextBack = colours.textBack;
-  state.colourLabel = colours.label;
-  state.colourNotice = colours.notice;
-  state.colourFrameLight = colours.frameLight;
-  state.colourFrameDark = colours.frameDark;
-  state.colourBar = colours.bar;
+  state.colours.text = colours.text;
+  state.colours.textBack = colours.textBack;
+  state.colours.label = colours.label;
+  state.colours.notice = colours.notice;
+  state.colours.frameLight = colours.frameLight;
+  state.colours.frameDark = colours.frameDark;
+  state.colours.bar = colours.bar;
 }
 
 std::string_view ColourSchemeName(int scheme) {
@@ -226,7 +226,7 @@ void SweepIfDue(Console& console, float& noted, int leftBound, int rightBound) {
   const float now = Timer(console);
   if (std::fabs(now - noted) <= kSweepInterval) return;
   auto& state = console.state();
-  SweepStep(console, state.spotlightColumn, state.spotlightRow, state.spotlightStep, leftBound,
+  SweepStep(console, state.sweep.column, state.sweep.row, state.sweep.step, leftBound,
             rightBound);
   noted = now;
 }

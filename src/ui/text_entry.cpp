@@ -227,12 +227,12 @@ void EntryField::OpenPathList() {
       separator == std::string::npos ? working_ : working_.substr(separator + 1));
 
   // A setting outside the list counts as its first entry ("None").
-  if (state.defaultExtraction < 1 || state.defaultExtraction > kEntryCount) {
-    state.defaultExtraction = 1;
+  if (state.settings.defaultExtraction < 1 || state.settings.defaultExtraction > kEntryCount) {
+    state.settings.defaultExtraction = 1;
   }
-  const int opened = state.defaultExtraction;
+  const int opened = state.settings.defaultExtraction;
   for (int entry = 1; entry <= kEntryCount; ++entry) {
-    DrawPathLine(entry, fileName, entry == state.defaultExtraction);
+    DrawPathLine(entry, fileName, entry == state.settings.defaultExtraction);
   }
 
   for (;;) {
@@ -241,24 +241,24 @@ void EntryField::OpenPathList() {
     const int code = KeyCode(keyText);
     if (code == key::kEnter) break;
     if (code == key::kEsc) {
-      state.defaultExtraction = opened;
+      state.settings.defaultExtraction = opened;
       break;
     }
-    DrawPathLine(state.defaultExtraction, fileName, false);
+    DrawPathLine(state.settings.defaultExtraction, fileName, false);
     if (code == key::kDown) {
-      state.defaultExtraction = state.defaultExtraction == kEntryCount
+      state.settings.defaultExtraction = state.settings.defaultExtraction == kEntryCount
                                     ? 1
-                                    : state.defaultExtraction + 1;
+                                    : state.settings.defaultExtraction + 1;
     } else if (code == key::kUp) {
-      state.defaultExtraction = state.defaultExtraction == 1
+      state.settings.defaultExtraction = state.settings.defaultExtraction == 1
                                     ? kEntryCount
-                                    : state.defaultExtraction - 1;
+                                    : state.settings.defaultExtraction - 1;
     }
-    DrawPathLine(state.defaultExtraction, fileName, true);
+    DrawPathLine(state.settings.defaultExtraction, fileName, true);
   }
 
   SetText(text::TrimRight(
-              state.extractionPaths[static_cast<std::size_t>(state.defaultExtraction)]) +
+              state.settings.extractionPaths[static_cast<std::size_t>(state.settings.defaultExtraction)]) +
           fileName);
   RestoreRegion(console_, box.left, box.top(), box.savedRight(), box.savedBottom(), saved);
   // The extraction dialog's field sits on this row and column, so it is redrawn in place.
@@ -269,7 +269,7 @@ void EntryField::OpenPathList() {
 
 void EntryField::DrawPathLine(int entry, const std::string& fileName, bool highlighted) {
   const PathListGeometry box(console_.state().screenRows);
-  const std::string& path = console_.state().extractionPaths[static_cast<std::size_t>(entry)];
+  const std::string& path = console_.state().settings.extractionPaths[static_cast<std::size_t>(entry)];
   if (highlighted) {
     console_.Color(kWhite, kBlue);
   } else {

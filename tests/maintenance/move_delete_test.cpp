@@ -292,8 +292,8 @@ TEST(MoveSnippet, ANewPacketJoinsTheDirectorysListAndItsPanel) {
     // The snippet list redraws the saved panel from the lists the move scanned again.
     ASSERT_TRUE(outcome.listsRescanned);
     quill::RedrawSavedFolderPanel(rig.console(), custom ? kCustom : kBasics);
-    const NameList& names = custom ? s.customNames : s.basicsNames;
-    ASSERT_EQ(custom ? s.customCount : s.basicsCount, static_cast<int>(c.namesAfter.size()));
+    const NameList& names = custom ? s.folders.custom.names : s.folders.basics.names;
+    ASSERT_EQ(custom ? s.folders.custom.count : s.folders.basics.count, static_cast<int>(c.namesAfter.size()));
     std::vector<std::string> expectedPanel;
     for (std::size_t i = 0; i < c.namesAfter.size(); ++i) {
       EXPECT_EQ(names[i + 1], c.namesAfter[i]);
@@ -328,7 +328,7 @@ TEST(DeleteSnippet, AGonePacketLeavesTheListAndTheMarkerOnlyWhilePacketsRemain) 
     const RemovalOutcome outcome = DeleteSnippet(rig.console(), "MINE", PacketKind::Custom, 1, 1);
     EXPECT_TRUE(outcome.packetGone);
     EXPECT_EQ(outcome.returnMarker, c.marker) << c.firstRow;
-    EXPECT_EQ(rig.state().customCount, static_cast<int>(c.others.size()));
+    EXPECT_EQ(rig.state().folders.custom.count, static_cast<int>(c.others.size()));
     ASSERT_TRUE(outcome.listsRescanned);
     quill::RedrawSavedFolderPanel(rig.console(), kCustom);
     EXPECT_EQ(SavedPanel(rig, 25, 2), (std::vector<std::string>{c.firstRow, std::string(10, ' ')}));

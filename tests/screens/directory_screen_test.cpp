@@ -60,13 +60,13 @@ class DirectoryVisit {
 
   NameList& Names() {
     ProgramState& s = rig_.state();
-    return folder_ == kBasics ? s.basicsNames : folder_ == kCustom ? s.customNames
-                                                                   : s.tutorialNames;
+    return folder_ == kBasics ? s.folders.basics.names : folder_ == kCustom ? s.folders.custom.names
+                                                                   : s.folders.tutorials.names;
   }
   int& Count() {
     ProgramState& s = rig_.state();
-    return folder_ == kBasics ? s.basicsCount : folder_ == kCustom ? s.customCount
-                                                                   : s.tutorialsCount;
+    return folder_ == kBasics ? s.folders.basics.count : folder_ == kCustom ? s.folders.custom.count
+                                                                   : s.folders.tutorials.count;
   }
 
   // The list area's rows that show the highlight bar.
@@ -159,7 +159,7 @@ TEST(DirectoryMoves, TallScreenThroughTheWholeProgram) {
   for (const auto& name : Packets(40)) rig.WriteFile(name, "");
   StartOptions options;
   options.forcedRows = 43;
-  options.adjustSettings = [](ProgramState& s) { s.tutorialsOpenAtStart = 0; };
+  options.adjustSettings = [](ProgramState& s) { s.settings.tutorialsOpenAtStart = 0; };
   rig.Start([&rig, options] { RunProgram(rig.machine(), rig.state(), "", options); });
   rig.Advance(4.0);
   ASSERT_TRUE(rig.Running()) << rig.failure();

@@ -55,10 +55,10 @@ class ExtractionTest : public ::testing::Test {
     InstallErrorTrap(rig_.machine(), rig_.state());
     ProgramState& state = rig_.state();
     state.xmsTextHandle = rig_.machine().xms.Allocate(64);
-    state.extractionPaths[1] = text::Spaces(25);
-    state.extractionPaths[2] = text::PadRight("QB\\", 25);
-    state.extractionPaths[3] = text::PadRight("NOSUCH\\", 25);
-    state.defaultExtraction = 2;
+    state.settings.extractionPaths[1] = text::Spaces(25);
+    state.settings.extractionPaths[2] = text::PadRight("QB\\", 25);
+    state.settings.extractionPaths[3] = text::PadRight("NOSUCH\\", 25);
+    state.settings.defaultExtraction = 2;
     std::filesystem::create_directory(rig_.Path("QB"));
   }
 
@@ -271,7 +271,7 @@ TEST_F(ExtractionTest, ASignatureWithoutTheFileLineIsOrdinaryText) {
 
 TEST_F(ExtractionTest, AMissingFolderShowsTheErrorBox) {
   Load(SortHeader(), kSortLines);
-  rig_.state().defaultExtraction = 3;
+  rig_.state().settings.defaultExtraction = 3;
   rig_.FillPattern();
   const auto before = rig_.Cells();
   Start();
@@ -290,7 +290,7 @@ TEST_F(ExtractionTest, AMissingFolderShowsTheErrorBox) {
 TEST_F(ExtractionTest, AFailedWriteStopsAndShowsTheErrorBox) {
   // A long target name is shown cut to 32 characters and "...".
   std::filesystem::create_directories(rig_.Path("SOURCES/EXTRACTED/BASIC"));
-  rig_.state().extractionPaths[2] = text::PadRight("SOURCES\\EXTRACTED\\BASIC\\", 25);
+  rig_.state().settings.extractionPaths[2] = text::PadRight("SOURCES\\EXTRACTED\\BASIC\\", 25);
   Load(SortHeader(), kSortLines);
   int writes = 0;
   rig_.machine().files.SetFaultInjector([&writes](platform::FileOp op, std::string_view) {

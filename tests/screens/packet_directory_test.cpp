@@ -22,17 +22,17 @@ TEST(FolderScan, NamesAreUpperCaseSortedAndOnlyValidDosNames) {
   FillTopicNames(rig.state());
   library::ScanPacketFolders(rig.console());
   const ProgramState& s = rig.state();
-  ASSERT_EQ(s.basicsCount, 3);
-  EXPECT_EQ(s.basicsNames[1], "AI");
-  EXPECT_EQ(s.basicsNames[2], "GRAPHICS");
-  EXPECT_EQ(s.basicsNames[3], "ZETA");
+  ASSERT_EQ(s.folders.basics.count, 3);
+  EXPECT_EQ(s.folders.basics.names[1], "AI");
+  EXPECT_EQ(s.folders.basics.names[2], "GRAPHICS");
+  EXPECT_EQ(s.folders.basics.names[3], "ZETA");
   EXPECT_EQ(s.packetTopic[1], 2);
   EXPECT_EQ(s.packetTopic[2], 15);
   EXPECT_EQ(s.packetTopic[3], 32);
-  EXPECT_EQ(s.customCount, 1);
-  EXPECT_EQ(s.customNames[1], "MINE");
-  EXPECT_EQ(s.tutorialsCount, 0);
-  EXPECT_EQ(s.tutorialNames[1], "No Files");
+  EXPECT_EQ(s.folders.custom.count, 1);
+  EXPECT_EQ(s.folders.custom.names[1], "MINE");
+  EXPECT_EQ(s.folders.tutorials.count, 0);
+  EXPECT_EQ(s.folders.tutorials.names[1], "No Files");
 }
 
 TEST(FolderScan, HundredsOfFilesListFifty) {
@@ -44,9 +44,9 @@ TEST(FolderScan, HundredsOfFilesListFifty) {
   }
   FillTopicNames(rig.state());
   library::ScanPacketFolders(rig.console());
-  EXPECT_EQ(rig.state().basicsCount, 50);
+  EXPECT_EQ(rig.state().folders.basics.count, 50);
   for (int i = 1; i < 50; ++i) {
-    EXPECT_LT(rig.state().basicsNames[i], rig.state().basicsNames[i + 1]) << i;
+    EXPECT_LT(rig.state().folders.basics.names[i], rig.state().folders.basics.names[i + 1]) << i;
   }
 }
 

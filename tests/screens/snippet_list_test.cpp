@@ -72,9 +72,9 @@ class ListVisit {
     ui::ApplyColourScheme(s, 1);
     s.xmsIndexHandle = rig_.machine().xms.Allocate(86);
     s.mouseActive = ui::MouseReset(rig_.console()) == -1;
-    s.spotlightRow = 2;
-    s.spotlightColumn = 1;
-    s.spotlightStep = 1;
+    s.sweep.row = 2;
+    s.sweep.column = 1;
+    s.sweep.step = 1;
     handOver.packetName = "PROGS   ";
     handOver.kind = PacketKind::Collection;
   }
@@ -123,7 +123,7 @@ class ListVisit {
   }
   std::vector<int> HighlightedRows() {
     std::vector<int> rows;
-    const uint8_t bar = ui::Attribute(15, state().colourBar);
+    const uint8_t bar = ui::Attribute(15, state().colours.bar);
     for (int r = kFirstRow; r <= kLastRow; ++r) {
       if (rig_.Attr(r, 20) == bar) rows.push_back(r);
     }
@@ -156,8 +156,8 @@ TEST(SnippetListScreen, RowsTitleButtonsAndCommandBarAsLaidOut) {
   EXPECT_EQ(rig.Text(8, 4, 74), "  3 " + std::string(1, glyph::kSpecialMark) + " " +
                                     Padded("THIRD", 31) + " " + Padded("CAROL", 31) + " 1234");
   EXPECT_EQ(rig.Char(7, 8), static_cast<uint8_t>(glyph::kCheckMark));
-  EXPECT_EQ(rig.Attr(7, 8), ui::Attribute(14, s.colourTextBack));
-  EXPECT_EQ(rig.Attr(7, 10), ui::Attribute(s.colourText, s.colourTextBack));
+  EXPECT_EQ(rig.Attr(7, 8), ui::Attribute(14, s.colours.textBack));
+  EXPECT_EQ(rig.Attr(7, 10), ui::Attribute(s.colours.text, s.colours.textBack));
   EXPECT_EQ(visit.HighlightedRows(), std::vector<int>{6});
   EXPECT_EQ(rig.Text(9, 4, 74), std::string(74, ' '));
 

@@ -54,15 +54,15 @@ class SourceViewerTest : public ::testing::Test {
     InstallErrorTrap(rig_.machine(), rig_.state());
     ProgramState& state = rig_.state();
     state.xmsTextHandle = rig_.machine().xms.Allocate(2048);
-    state.colourText = 7;
-    state.colourTextBack = 1;
-    state.colourLabel = 15;
-    state.colourNotice = 14;
-    state.colourFrameLight = 11;
-    state.colourFrameDark = 0;
-    state.spotlightColumn = 1;
-    state.spotlightRow = 2;
-    state.spotlightStep = 1;
+    state.colours.text = 7;
+    state.colours.textBack = 1;
+    state.colours.label = 15;
+    state.colours.notice = 14;
+    state.colours.frameLight = 11;
+    state.colours.frameDark = 0;
+    state.sweep.column = 1;
+    state.sweep.row = 2;
+    state.sweep.step = 1;
     FillTopicNames(state);
     state.packetTopic[1] = 3;  // ALGOR
   }
@@ -363,7 +363,7 @@ TEST_F(SourceViewerTest, FoundListEntryGetsItsExtensionAndNamesThePacket) {
 }
 
 TEST_F(SourceViewerTest, SpotlightLayoutWithButtonsAndMouse) {
-  rig_.state().titleBarStyle = 1;
+  rig_.state().settings.titleBarStyle = 1;
   rig_.state().mouseActive = true;
   const int64_t position = Add(NumberedLines(60));
   Open(position);

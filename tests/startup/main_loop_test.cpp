@@ -90,9 +90,9 @@ TEST(MainLoop, FolderOpenAtStartSettings) {
   for (const auto& c : cases) {
     Rig rig;
     Start(rig, [c](ProgramState& s) {
-      s.basicsOpenAtStart = c.basics;
-      s.customOpenAtStart = c.custom;
-      s.tutorialsOpenAtStart = c.tutorials;
+      s.settings.basicsOpenAtStart = c.basics;
+      s.settings.customOpenAtStart = c.custom;
+      s.settings.tutorialsOpenAtStart = c.tutorials;
     });
     SCOPED_TRACE(testing::Message() << c.basics << c.custom << c.tutorials);
     EXPECT_EQ(rig.state().activeFolder, c.expectedFocus);
@@ -140,7 +140,7 @@ TEST(MainLoop, FolderCommandOpensAndClosesCustom) {
 
 TEST(MainLoop, ClosingTheLastFolderEndsTheProgram) {
   Rig rig;
-  Start(rig, [](ProgramState& s) { s.tutorialsOpenAtStart = 0; });
+  Start(rig, [](ProgramState& s) { s.settings.tutorialsOpenAtStart = 0; });
   ASSERT_TRUE(rig.Running());
   rig.Key("Alt+B");
   rig.Advance(2.0);

@@ -20,6 +20,22 @@
 namespace quill {
 namespace {
 
+// A field of ProgramState for a table of cases.
+using StateField = int& (*)(ProgramState&);
+template <auto Member>
+int& Setting(ProgramState& s) {
+  return s.settings.*Member;
+}
+template <auto Member>
+int& Colour(ProgramState& s) {
+  return s.colours.*Member;
+}
+template <auto Member>
+int& Whole(ProgramState& s) {
+  return s.*Member;
+}
+
+
 namespace fs = std::filesystem;
 using test::Rig;
 
@@ -237,7 +253,7 @@ constexpr ItemAt kAllocateXms{0, 0, 10, 28}, kUseMouse{0, 1, 12, 28}, kScreenHei
 TEST(SettingsScreen, EnterOnEveryItem) {
   const struct {
     ItemAt item;
-    int ProgramState::*field;
+    StateField field;
     int before;
     int after;
     std::string shown;
@@ -245,37 +261,37 @@ TEST(SettingsScreen, EnterOnEveryItem) {
     uint8_t stored;
     bool restart;
   } cases[] = {
-      {kAllocateXms, &ProgramState::xmsAllocateMaximum, 0, 1, "Maximum", 1, 1, true},
-      {kAllocateXms, &ProgramState::xmsAllocateMaximum, 1, 0, "Minimum", 1, 0, true},
-      {kUseMouse, &ProgramState::useMouse, 1, 0, "No ", 2, 0, false},
-      {kUseMouse, &ProgramState::useMouse, 0, 1, "Yes", 2, 1, false},
-      {kScreenHeight, &ProgramState::screenRows, 25, 43, " 43 ", 0, 1, true},
-      {kScreenHeight, &ProgramState::screenRows, 43, 50, " 50 ", 0, 2, true},
-      {kScreenHeight, &ProgramState::screenRows, 50, 25, " 25 ", 0, 0, true},
-      {kColorScheme, &ProgramState::colourScheme, 0, 1, "Winter ", 8, 1, false},
-      {kColorScheme, &ProgramState::colourScheme, 3, 4, "Fire   ", 8, 4, false},
-      {kColorScheme, &ProgramState::colourScheme, 5, 0, "Default", 8, 0, false},
-      {kTitleBar, &ProgramState::titleBarStyle, 1, 0, "Default  ", 7, 0, false},
-      {kTitleBar, &ProgramState::titleBarStyle, 0, 1, "Spotlight", 7, 1, false},
-      {kPrinterPort, &ProgramState::printerPort, 1, 2, "LPT2", 9, 2, false},
-      {kPrinterPort, &ProgramState::printerPort, 2, 3, "LPT3", 9, 3, false},
-      {kPrinterPort, &ProgramState::printerPort, 3, 1, "LPT1", 9, 1, false},
-      {kDropdownMenu, &ProgramState::dropdownDelay, 1, 0, "No delay", 3, 0, false},
-      {kDropdownMenu, &ProgramState::dropdownDelay, 0, 1, "Delay   ", 3, 1, false},
-      {kBasicsOpen, &ProgramState::basicsOpenAtStart, 1, 0, "Closed", 4, 0, false},
-      {kCustomOpen, &ProgramState::customOpenAtStart, 0, 1, "Open  ", 5, 1, false},
-      {kTutorialsOpen, &ProgramState::tutorialsOpenAtStart, 1, 0, "Closed", 6, 0, false},
-      {kMusic, &ProgramState::musicOn, 0, 1, "Yes", 10, 1, false},
-      {kMusic, &ProgramState::musicOn, 1, 0, "No ", 10, 0, false},
-      {kSoundCard, &ProgramState::soundCard, 3, 4, "Sound Blaster 2.0 ", 11, 4, false},
-      {kSoundCard, &ProgramState::soundCard, 6, 7, "Not available     ", 11, 7, false},
-      {kSoundCard, &ProgramState::soundCard, 7, 1, "Sound Blaster Pro ", 11, 1, false},
-      {kDefaultDialect, &ProgramState::defaultExtraction, 2, 3, "QBasic", 26, 3, false},
-      {kDefaultDialect, &ProgramState::defaultExtraction, 5, 6, "ASIC  ", 26, 6, false},
-      {kDefaultDialect, &ProgramState::defaultExtraction, 6, 1, "None  ", 26, 1, false},
+      {kAllocateXms, &Setting<&SettingsRecord::xmsAllocateMaximum>, 0, 1, "Maximum", 1, 1, true},
+      {kAllocateXms, &Setting<&SettingsRecord::xmsAllocateMaximum>, 1, 0, "Minimum", 1, 0, true},
+      {kUseMouse, &Setting<&SettingsRecord::useMouse>, 1, 0, "No ", 2, 0, false},
+      {kUseMouse, &Setting<&SettingsRecord::useMouse>, 0, 1, "Yes", 2, 1, false},
+      {kScreenHeight, &Whole<&ProgramState::screenRows>, 25, 43, " 43 ", 0, 1, true},
+      {kScreenHeight, &Whole<&ProgramState::screenRows>, 43, 50, " 50 ", 0, 2, true},
+      {kScreenHeight, &Whole<&ProgramState::screenRows>, 50, 25, " 25 ", 0, 0, true},
+      {kColorScheme, &Setting<&SettingsRecord::colourScheme>, 0, 1, "Winter ", 8, 1, false},
+      {kColorScheme, &Setting<&SettingsRecord::colourScheme>, 3, 4, "Fire   ", 8, 4, false},
+      {kColorScheme, &Setting<&SettingsRecord::colourScheme>, 5, 0, "Default", 8, 0, false},
+      {kTitleBar, &Setting<&SettingsRecord::titleBarStyle>, 1, 0, "Default  ", 7, 0, false},
+      {kTitleBar, &Setting<&SettingsRecord::titleBarStyle>, 0, 1, "Spotlight", 7, 1, false},
+      {kPrinterPort, &Setting<&SettingsRecord::printerPort>, 1, 2, "LPT2", 9, 2, false},
+      {kPrinterPort, &Setting<&SettingsRecord::printerPort>, 2, 3, "LPT3", 9, 3, false},
+      {kPrinterPort, &Setting<&SettingsRecord::printerPort>, 3, 1, "LPT1", 9, 1, false},
+      {kDropdownMenu, &Setting<&SettingsRecord::dropdownDelay>, 1, 0, "No delay", 3, 0, false},
+      {kDropdownMenu, &Setting<&SettingsRecord::dropdownDelay>, 0, 1, "Delay   ", 3, 1, false},
+      {kBasicsOpen, &Setting<&SettingsRecord::basicsOpenAtStart>, 1, 0, "Closed", 4, 0, false},
+      {kCustomOpen, &Setting<&SettingsRecord::customOpenAtStart>, 0, 1, "Open  ", 5, 1, false},
+      {kTutorialsOpen, &Setting<&SettingsRecord::tutorialsOpenAtStart>, 1, 0, "Closed", 6, 0, false},
+      {kMusic, &Setting<&SettingsRecord::musicOn>, 0, 1, "Yes", 10, 1, false},
+      {kMusic, &Setting<&SettingsRecord::musicOn>, 1, 0, "No ", 10, 0, false},
+      {kSoundCard, &Setting<&SettingsRecord::soundCard>, 3, 4, "Sound Blaster 2.0 ", 11, 4, false},
+      {kSoundCard, &Setting<&SettingsRecord::soundCard>, 6, 7, "Not available     ", 11, 7, false},
+      {kSoundCard, &Setting<&SettingsRecord::soundCard>, 7, 1, "Sound Blaster Pro ", 11, 1, false},
+      {kDefaultDialect, &Setting<&SettingsRecord::defaultExtraction>, 2, 3, "QBasic", 26, 3, false},
+      {kDefaultDialect, &Setting<&SettingsRecord::defaultExtraction>, 5, 6, "ASIC  ", 26, 6, false},
+      {kDefaultDialect, &Setting<&SettingsRecord::defaultExtraction>, 6, 1, "None  ", 26, 1, false},
   };
   for (const auto& c : cases) {
-    Visit visit([&](Rig& rig) { rig.state().*c.field = c.before; });
+    Visit visit([&](Rig& rig) { c.field(rig.state()) = c.before; });
     Rig& rig = visit.rig;
     for (int i = 0; i < c.item.tabs; ++i) rig.Key("Tab");
     for (int i = 0; i < c.item.downs; ++i) rig.Key("Down");
@@ -283,7 +299,7 @@ TEST(SettingsScreen, EnterOnEveryItem) {
                              std::to_string(c.item.downs + 1) + " from " +
                              std::to_string(c.before);
     rig.Key("Enter");
-    EXPECT_EQ(rig.state().*c.field, c.after) << what;
+    EXPECT_EQ(c.field(rig.state()), c.after) << what;
     EXPECT_EQ(rig.Text(c.item.row, c.item.valueColumn, static_cast<int>(c.shown.size())),
               c.shown)
         << what;
@@ -311,7 +327,7 @@ TEST(SettingsScreen, UseMouseSwitchesTheMouseAtOnce) {
   } cases[] = {{1, true, false}, {0, true, true}, {0, false, false}};
   for (const auto& c : cases) {
     Visit visit([&](Rig& rig) {
-      rig.state().useMouse = c.useMouse;
+      rig.state().settings.useMouse = c.useMouse;
       rig.state().mouseActive = c.useMouse == 1 && c.driver;
       rig.machine().mouse.SetInstalled(c.driver);
     });
@@ -355,8 +371,8 @@ TEST(SettingsScreen, EscAfterAChangeSavesTheRecord) {
 
   ProgramState winter;
   ui::ApplyColourScheme(winter, 1);
-  EXPECT_EQ(rig.state().colourTextBack, winter.colourTextBack);
-  EXPECT_EQ(rig.state().colourText, winter.colourText);
+  EXPECT_EQ(rig.state().colours.textBack, winter.colours.textBack);
+  EXPECT_EQ(rig.state().colours.text, winter.colours.text);
 }
 
 TEST(SettingsScreen, ScreenHeightAsksForTheRestartAfterSaving) {
@@ -429,7 +445,7 @@ TEST(SettingsScreen, DefaultSongField) {
   };
   for (const auto& c : cases) {
     const std::string padded = c.before + std::string(13 - c.before.size(), ' ');
-    Visit visit([&](Rig& rig) { rig.state().defaultSong = padded; });
+    Visit visit([&](Rig& rig) { rig.state().settings.defaultSong = padded; });
     Rig& rig = visit.rig;
     rig.Keys({"Tab", "Down", "Down", "Enter"});
     EXPECT_TRUE(rig.Cursor().visible) << c.before;
@@ -441,7 +457,7 @@ TEST(SettingsScreen, DefaultSongField) {
         for (char ch : key) ch == '\b' ? rig.Key("Backspace") : rig.Type(std::string(1, ch));
       }
     }
-    EXPECT_EQ(rig.state().defaultSong, c.stored) << c.before;
+    EXPECT_EQ(rig.state().settings.defaultSong, c.stored) << c.before;
     EXPECT_EQ(rig.Text(14, 28, 13), c.shown) << c.before;
     EXPECT_EQ(rig.Attr(14, 28), kValue) << c.before;
     EXPECT_FALSE(rig.Cursor().visible) << c.before;
@@ -473,7 +489,7 @@ TEST(SettingsScreen, PathFields) {
   for (const auto& c : cases) {
     const auto path = static_cast<std::size_t>(c.item + 1);
     Visit visit([&](Rig& rig) {
-      rig.state().extractionPaths[path] = c.before + std::string(25 - c.before.size(), ' ');
+      rig.state().settings.extractionPaths[path] = c.before + std::string(25 - c.before.size(), ' ');
     });
     Rig& rig = visit.rig;
     rig.Keys({"Tab", "Tab"});
@@ -484,7 +500,7 @@ TEST(SettingsScreen, PathFields) {
     for (char ch : c.typed) ch == '\b' ? rig.Key("Backspace") : rig.Type(std::string(1, ch));
     rig.Key(c.endKey);
     const std::string stored = c.stored + std::string(25 - c.stored.size(), ' ');
-    EXPECT_EQ(rig.state().extractionPaths[path], stored) << what;
+    EXPECT_EQ(rig.state().settings.extractionPaths[path], stored) << what;
     EXPECT_EQ(rig.Text(rows[c.item], 28, 25), stored) << what;
     rig.Key("Esc");
     EXPECT_FALSE(rig.Running()) << what;

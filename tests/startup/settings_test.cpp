@@ -18,6 +18,22 @@
 namespace quill {
 namespace {
 
+// A field of ProgramState for a table of cases.
+using StateField = int& (*)(ProgramState&);
+template <auto Member>
+int& Setting(ProgramState& s) {
+  return s.settings.*Member;
+}
+template <auto Member>
+int& Colour(ProgramState& s) {
+  return s.colours.*Member;
+}
+template <auto Member>
+int& Whole(ProgramState& s) {
+  return s.*Member;
+}
+
+
 namespace fs = std::filesystem;
 using platform::FileOp;
 using test::Rig;
@@ -127,28 +143,28 @@ TEST(Settings, LoadReadsEveryFieldAndTheStoredColours) {
   const ProgramState& s = rig.state();
   EXPECT_EQ(s.errorCode, 0);
   EXPECT_EQ(s.screenRows, 50);
-  EXPECT_EQ(s.xmsAllocateMaximum, 1);
-  EXPECT_EQ(s.useMouse, 0);
-  EXPECT_EQ(s.dropdownDelay, 0);
-  EXPECT_EQ(s.basicsOpenAtStart, 0);
-  EXPECT_EQ(s.customOpenAtStart, 1);
-  EXPECT_EQ(s.tutorialsOpenAtStart, 0);
-  EXPECT_EQ(s.titleBarStyle, 0);
-  EXPECT_EQ(s.colourScheme, 0);
-  EXPECT_EQ(s.printerPort, 3);
-  EXPECT_EQ(s.musicOn, 1);
-  EXPECT_EQ(s.soundCard, 6);
-  EXPECT_EQ(s.defaultSong, "SONG.GDM     ");
-  EXPECT_EQ(s.defaultExtraction, 5);
-  EXPECT_EQ(s.extractionPaths[2], "D:\\QB45\\                 ");
-  EXPECT_EQ(s.extractionPaths[5], "E:\\POWERBASIC\\SOURCES\\   ");
+  EXPECT_EQ(s.settings.xmsAllocateMaximum, 1);
+  EXPECT_EQ(s.settings.useMouse, 0);
+  EXPECT_EQ(s.settings.dropdownDelay, 0);
+  EXPECT_EQ(s.settings.basicsOpenAtStart, 0);
+  EXPECT_EQ(s.settings.customOpenAtStart, 1);
+  EXPECT_EQ(s.settings.tutorialsOpenAtStart, 0);
+  EXPECT_EQ(s.settings.titleBarStyle, 0);
+  EXPECT_EQ(s.settings.colourScheme, 0);
+  EXPECT_EQ(s.settings.printerPort, 3);
+  EXPECT_EQ(s.settings.musicOn, 1);
+  EXPECT_EQ(s.settings.soundCard, 6);
+  EXPECT_EQ(s.settings.defaultSong, "SONG.GDM     ");
+  EXPECT_EQ(s.settings.defaultExtraction, 5);
+  EXPECT_EQ(s.settings.extractionPaths[2], "D:\\QB45\\                 ");
+  EXPECT_EQ(s.settings.extractionPaths[5], "E:\\POWERBASIC\\SOURCES\\   ");
   // Scheme 0 takes the reader colours from the stored bytes.
-  EXPECT_EQ(s.colourText, 4);
-  EXPECT_EQ(s.colourTextBack, 2);
-  EXPECT_EQ(s.colourLabel, 9);
-  EXPECT_EQ(s.colourNotice, 10);
-  EXPECT_EQ(s.colourFrameLight, 11);
-  EXPECT_EQ(s.colourFrameDark, 12);
+  EXPECT_EQ(s.colours.text, 4);
+  EXPECT_EQ(s.colours.textBack, 2);
+  EXPECT_EQ(s.colours.label, 9);
+  EXPECT_EQ(s.colours.notice, 10);
+  EXPECT_EQ(s.colours.frameLight, 11);
+  EXPECT_EQ(s.colours.frameDark, 12);
 }
 
 TEST(Settings, HeightCodes) {
@@ -171,16 +187,16 @@ TEST(Settings, ValuesOutOfRangeTakeTheDistributedValue) {
   const struct {
     std::size_t offset;
     uint8_t value;
-    int ProgramState::*field;
+    StateField field;
     int distributed;
   } cases[] = {
-      {1, 2, &ProgramState::xmsAllocateMaximum, 0}, {2, 7, &ProgramState::useMouse, 1},
-      {7, 2, &ProgramState::titleBarStyle, 1},      {8, 6, &ProgramState::colourScheme, 0},
-      {9, 0, &ProgramState::printerPort, 1},        {9, 4, &ProgramState::printerPort, 1},
-      {10, 9, &ProgramState::musicOn, 0},           {11, 0, &ProgramState::soundCard, 3},
-      {11, 8, &ProgramState::soundCard, 3},         {26, 0, &ProgramState::defaultExtraction, 2},
-      {26, 7, &ProgramState::defaultExtraction, 2}, {178, 8, &ProgramState::colourTextBack, 1},
-      {177, 16, &ProgramState::colourText, 7},
+      {1, 2, &Setting<&SettingsRecord::xmsAllocateMaximum>, 0}, {2, 7, &Setting<&SettingsRecord::useMouse>, 1},
+      {7, 2, &Setting<&SettingsRecord::titleBarStyle>, 1},      {8, 6, &Setting<&SettingsRecord::colourScheme>, 0},
+      {9, 0, &Setting<&SettingsRecord::printerPort>, 1},        {9, 4, &Setting<&SettingsRecord::printerPort>, 1},
+      {10, 9, &Setting<&SettingsRecord::musicOn>, 0},           {11, 0, &Setting<&SettingsRecord::soundCard>, 3},
+      {11, 8, &Setting<&SettingsRecord::soundCard>, 3},         {26, 0, &Setting<&SettingsRecord::defaultExtraction>, 2},
+      {26, 7, &Setting<&SettingsRecord::defaultExtraction>, 2}, {178, 8, &Colour<&ReaderColours::textBack>, 1},
+      {177, 16, &Colour<&ReaderColours::text>, 7},
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -190,7 +206,7 @@ TEST(Settings, ValuesOutOfRangeTakeTheDistributedValue) {
     contents.settings = SettingsRecord::Decode(bytes);
     InstallProgram(rig, contents);
     LoadSettings(rig.console());
-    EXPECT_EQ(rig.state().*c.field, c.distributed)
+    EXPECT_EQ(c.field(rig.state()), c.distributed)
         << "byte " << c.offset << " = " << int(c.value);
   }
 }
@@ -204,17 +220,17 @@ TEST(Settings, SaveChangesOnlyTheWrittenPartOfTheRecord) {
 
   ProgramState& s = rig.state();
   s.screenRows = 43;
-  s.xmsAllocateMaximum = 1;
-  s.useMouse = 0;
-  s.customOpenAtStart = 1;
-  s.colourScheme = 4;
-  s.printerPort = 2;
-  s.musicOn = 1;
-  s.soundCard = 7;
-  s.defaultSong = "TUNE.GDM";
-  s.defaultExtraction = 6;
-  s.extractionPaths[3] = "A:\\";
-  s.storedColours = {1, 1, 1, 1, 1, 1};  // never written back
+  s.settings.xmsAllocateMaximum = 1;
+  s.settings.useMouse = 0;
+  s.settings.customOpenAtStart = 1;
+  s.settings.colourScheme = 4;
+  s.settings.printerPort = 2;
+  s.settings.musicOn = 1;
+  s.settings.soundCard = 7;
+  s.settings.defaultSong = "TUNE.GDM";
+  s.settings.defaultExtraction = 6;
+  s.settings.extractionPaths[3] = "A:\\";
+  s.settings.storedColours = {1, 1, 1, 1, 1, 1};  // never written back
   SaveSettings(rig.console());
   EXPECT_EQ(s.errorCode, 0) << s.errorMessage;
 
@@ -241,7 +257,7 @@ TEST(Settings, SaveChangesOnlyTheWrittenPartOfTheRecord) {
   // applies at once.
   EXPECT_EQ(fs::status(rig.Path(kProgramName)).permissions() & fs::perms::all, fs::perms(0755));
   EXPECT_FALSE(TemporaryLeft(rig));
-  EXPECT_EQ(s.colourScheme, 4);
+  EXPECT_EQ(s.settings.colourScheme, 4);
 
   // The next start reads back what was saved.
   Rig next;
@@ -249,9 +265,9 @@ TEST(Settings, SaveChangesOnlyTheWrittenPartOfTheRecord) {
   next.machine().programPath = next.Path(kProgramName).string();
   LoadSettings(next.console());
   EXPECT_EQ(next.state().screenRows, 43);
-  EXPECT_EQ(next.state().printerPort, 2);
-  EXPECT_EQ(next.state().defaultSong, "TUNE.GDM     ");
-  EXPECT_EQ(next.state().storedColours[0], 4);
+  EXPECT_EQ(next.state().settings.printerPort, 2);
+  EXPECT_EQ(next.state().settings.defaultSong, "TUNE.GDM     ");
+  EXPECT_EQ(next.state().settings.storedColours[0], 4);
 }
 
 // A failed save leaves the old program file whole, with nothing beside it, and the error in
@@ -292,7 +308,7 @@ TEST(Settings, ReadOnlyProgramFileIsReportedAndNothingChanges) {
   Rig rig;
   const std::string before = InstallProgram(rig, SampleBlock());
   fs::permissions(rig.Path(kProgramName), fs::perms(0555));
-  rig.state().musicOn = 1;
+  rig.state().settings.musicOn = 1;
   EXPECT_EQ(SaveSettings(rig.console()), 70);
   EXPECT_EQ(rig.state().errorCode, 70);
   rig.state().errorCode = 0;
@@ -308,7 +324,7 @@ TEST(Settings, ReadOnlyDirectoryIsReportedAndNothingChanges) {
   fs::permissions(rig.directory(), fs::perms(0555));
   const bool enforced = !std::ofstream(rig.Path("PROBE")).is_open();
   if (enforced) {
-    rig.state().musicOn = 1;
+    rig.state().settings.musicOn = 1;
     SaveSettings(rig.console());
     EXPECT_EQ(rig.state().errorCode, 70);
     EXPECT_EQ(rig.ReadFile(kProgramName), before);
@@ -337,15 +353,15 @@ TEST(Settings, ProgramFileWithoutItsBlock) {
   rig.WriteFile(kProgramName, shortFile);
 
   ProgramState& s = rig.state();
-  s.soundCard = 0;
-  s.defaultExtraction = 0;
+  s.settings.soundCard = 0;
+  s.settings.defaultExtraction = 0;
   s.screenRows = 50;
   LoadSettings(rig.console());
   EXPECT_EQ(s.errorCode, 63);
   EXPECT_EQ(s.screenRows, 25);
-  EXPECT_EQ(s.soundCard, 3);
-  EXPECT_EQ(s.defaultExtraction, 2);
-  EXPECT_EQ(s.extractionPaths[2], "C:\\QB\\" + std::string(19, ' '));
+  EXPECT_EQ(s.settings.soundCard, 3);
+  EXPECT_EQ(s.settings.defaultExtraction, 2);
+  EXPECT_EQ(s.settings.extractionPaths[2], "C:\\QB\\" + std::string(19, ' '));
 
   EXPECT_EQ(ReadFirstRunFlag(rig.console()), 1);  // no settings screen that could not be saved
   s.errorCode = 0;
@@ -362,7 +378,7 @@ TEST(Settings, MissingProgramFileKeepsTheDistributedValues) {
   rig.machine().programPath = rig.Path(kProgramName).string();
   LoadSettings(rig.console());
   EXPECT_EQ(rig.state().errorCode, 53);
-  EXPECT_EQ(rig.state().printerPort, 1);
+  EXPECT_EQ(rig.state().settings.printerPort, 1);
   EXPECT_FALSE(rig.Exists(kProgramName));  // reading creates nothing
 }
 

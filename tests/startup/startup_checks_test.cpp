@@ -28,7 +28,7 @@ TEST(StartupChecks, ExtendedMemoryBlocks) {
     test::Rig rig;
     SCOPED_TRACE(testing::Message() << c.freeKb << " KB, maximum " << c.allocateMaximum);
     rig.machine().xms.SetFreeKb(c.freeKb);
-    rig.state().xmsAllocateMaximum = c.allocateMaximum;
+    rig.state().settings.xmsAllocateMaximum = c.allocateMaximum;
     rig.state().screenRows = 25;
     bool started = false;
     rig.Start([&] { started = RunStartupChecks(rig.console()); });
@@ -66,7 +66,7 @@ TEST(StartupChecks, MouseMarkFollowsTheSettingAndTheDriver) {
   for (const auto& c : cases) {
     test::Rig rig;
     rig.machine().mouse.SetInstalled(c.installed);
-    rig.state().useMouse = c.useMouse;
+    rig.state().settings.useMouse = c.useMouse;
     DrawMainScreenFrame(rig.console());
     ASSERT_TRUE(RunStartupChecks(rig.console()));
     EXPECT_EQ(rig.state().mouseActive, c.active) << c.useMouse << c.installed;

@@ -271,29 +271,29 @@ TEST(SweepStep, WindowLeftOutsideNarrowerBoundsComesBack) {
 TEST(SweepIfDue, StepsWhenTheClockHasMoved) {
   Rig rig;
   auto& state = rig.state();
-  state.spotlightColumn = 1;
-  state.spotlightRow = 2;
-  state.spotlightStep = 1;
+  state.sweep.column = 1;
+  state.sweep.row = 2;
+  state.sweep.step = 1;
 
   rig.host().SetTimeOfDay(100.0);
   float noted = 0.0f;
   SweepIfDue(rig.console(), noted);
-  EXPECT_EQ(state.spotlightColumn, 2);
+  EXPECT_EQ(state.sweep.column, 2);
   EXPECT_NEAR(noted, 100.0, 0.06);
 
   rig.host().SetTimeOfDay(100.01);  // the same clock tick
   SweepIfDue(rig.console(), noted);
-  EXPECT_EQ(state.spotlightColumn, 2);
+  EXPECT_EQ(state.sweep.column, 2);
 
   rig.host().SetTimeOfDay(100.1);  // the next tick
   SweepIfDue(rig.console(), noted);
-  EXPECT_EQ(state.spotlightColumn, 3);
+  EXPECT_EQ(state.sweep.column, 3);
 
   // Across midnight the difference counts, whatever its sign.
   noted = 86399.9f;
   rig.host().SetTimeOfDay(0.2);
   SweepIfDue(rig.console(), noted, 2, 79);
-  EXPECT_EQ(state.spotlightColumn, 4);
+  EXPECT_EQ(state.sweep.column, 4);
   EXPECT_LT(noted, 1.0f);
 }
 
@@ -390,24 +390,24 @@ TEST(ColourScheme, TablesAndStoredDefault) {
   };
   for (const auto& c : cases) {
     ProgramState state;
-    state.storedColours = {6, 2, 12, 13, 9, 3};
-    state.colourBar = 99;
+    state.settings.storedColours = {6, 2, 12, 13, 9, 3};
+    state.colours.bar = 99;
     ApplyColourScheme(state, c.scheme);
-    EXPECT_EQ(state.colourText, c.text) << c.scheme;
-    EXPECT_EQ(state.colourTextBack, c.back) << c.scheme;
-    EXPECT_EQ(state.colourLabel, c.label) << c.scheme;
-    EXPECT_EQ(state.colourNotice, c.notice) << c.scheme;
-    EXPECT_EQ(state.colourFrameLight, c.light) << c.scheme;
-    EXPECT_EQ(state.colourFrameDark, c.dark) << c.scheme;
-    EXPECT_EQ(state.colourBar, c.bar) << c.scheme;
+    EXPECT_EQ(state.colours.text, c.text) << c.scheme;
+    EXPECT_EQ(state.colours.textBack, c.back) << c.scheme;
+    EXPECT_EQ(state.colours.label, c.label) << c.scheme;
+    EXPECT_EQ(state.colours.notice, c.notice) << c.scheme;
+    EXPECT_EQ(state.colours.frameLight, c.light) << c.scheme;
+    EXPECT_EQ(state.colours.frameDark, c.dark) << c.scheme;
+    EXPECT_EQ(state.colours.bar, c.bar) << c.scheme;
   }
 
   ProgramState state;
   ApplyColourScheme(state, 1);
   ApplyColourScheme(state, 9);  // only the bar changes
-  EXPECT_EQ(state.colourText, 8);
-  EXPECT_EQ(state.colourTextBack, 7);
-  EXPECT_EQ(state.colourBar, 5);
+  EXPECT_EQ(state.colours.text, 8);
+  EXPECT_EQ(state.colours.textBack, 7);
+  EXPECT_EQ(state.colours.bar, 5);
 
   const char* names[] = {"Default", "Winter ", "Ocean  ", "Emerald", "Fire   ", "Barney "};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(ColourSchemeName(i), names[i]) << i;

@@ -66,9 +66,9 @@ void SetRows(Rig& rig, int rows) {
 
 // The sweep on the title row, as the start-up leaves it.
 void StartSweep(Rig& rig) {
-  rig.state().spotlightColumn = 1;
-  rig.state().spotlightRow = 2;
-  rig.state().spotlightStep = 1;
+  rig.state().sweep.column = 1;
+  rig.state().sweep.row = 2;
+  rig.state().sweep.step = 1;
 }
 
 struct Section {

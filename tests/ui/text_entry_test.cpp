@@ -225,20 +225,20 @@ TEST(TextEntryField, TheSweepRunsOnlyWhileAskedFor) {
     Rig rig;
     rig.host().SetTimeOfDay(3600.0);
     ProgramState& s = rig.state();
-    s.spotlightRow = 1;
-    s.spotlightColumn = 10;
-    s.spotlightStep = 1;
+    s.sweep.row = 1;
+    s.sweep.column = 10;
+    s.sweep.step = 1;
     FieldRun field(rig);
     field.Start("", 10, 10, c.idleMode, EntryKind::Plain, kRow, kColumn, c.sweepLeft,
                 c.sweepRight);
-    const int first = s.spotlightColumn;
+    const int first = s.sweep.column;
     // The first wait steps at once.
     EXPECT_EQ(first, c.moves ? 11 : 10);
     rig.Advance(1.0);
     if (c.moves) {
-      EXPECT_GT(s.spotlightColumn, first + 10);
+      EXPECT_GT(s.sweep.column, first + 10);
     } else {
-      EXPECT_EQ(s.spotlightColumn, 10);
+      EXPECT_EQ(s.sweep.column, 10);
     }
     rig.Type("a");
     rig.Key("Enter");
@@ -259,14 +259,14 @@ class ExtractionField : public ::testing::Test {
   void SetUp() override {
     FillScreen(rig);
     ProgramState& s = rig.state();
-    s.extractionPaths = {"",
+    s.settings.extractionPaths = {"",
                          std::string(25, ' '),
                          "C:\\QB45\\" + std::string(17, ' '),
                          "C:\\QBASIC\\" + std::string(15, ' '),
                          "D:\\PDS\\" + std::string(18, ' '),
                          "C:\\PB\\" + std::string(19, ' '),
                          "C:\\ASIC\\" + std::string(17, ' ')};
-    s.defaultExtraction = 2;
+    s.settings.defaultExtraction = 2;
   }
   void Start(const std::string& text) {
     field.Start(text, kLength, kWidth, EntryIdle::Still, EntryKind::Extraction, kMid, kFieldColumn);
@@ -321,7 +321,7 @@ TEST_F(ExtractionField, TheFileNameIsWhatFollowsTheLastSeparator) {
 TEST_F(ExtractionField, ChoosingAPathRewritesTheTextAndStays) {
   Start("C:\\QB45\\GRAPH.BAS");
   rig.Keys({"Down", "Down", "Enter"});
-  EXPECT_EQ(rig.state().defaultExtraction, 3);
+  EXPECT_EQ(rig.state().settings.defaultExtraction, 3);
   EXPECT_EQ(rig.Text(kMid, kFieldColumn, 19), "C:\\QBASIC\\GRAPH.BAS");
   EXPECT_EQ(rig.Attr(kMid, kFieldColumn), kFieldAttribute);
   EXPECT_TRUE(rig.Cursor().visible);
@@ -332,18 +332,18 @@ TEST_F(ExtractionField, ChoosingAPathRewritesTheTextAndStays) {
   rig.Type("TXT");
   rig.Key("Enter");
   EXPECT_EQ(field.result, "C:\\QBASIC\\GRAPH.TXT");
-  EXPECT_EQ(rig.state().defaultExtraction, 3);
+  EXPECT_EQ(rig.state().settings.defaultExtraction, 3);
 }
 
 TEST_F(ExtractionField, TheHighlightWrapsAndEscKeepsTheOldDefault) {
   Start("C:\\QB45\\GRAPH.BAS");
   rig.Keys({"Down", "Up", "Up"});
-  EXPECT_EQ(rig.state().defaultExtraction, 6);
+  EXPECT_EQ(rig.state().settings.defaultExtraction, 6);
   EXPECT_EQ(rig.Attr(kMid + 4, 7), kHighlighted);
   rig.Keys({"Down", "Tab", "Down"});
-  EXPECT_EQ(rig.state().defaultExtraction, 2);
+  EXPECT_EQ(rig.state().settings.defaultExtraction, 2);
   rig.Keys({"Down", "Down", "Esc"});
-  EXPECT_EQ(rig.state().defaultExtraction, 2);
+  EXPECT_EQ(rig.state().settings.defaultExtraction, 2);
   // Even after Esc the text takes the (restored) default's path.
   rig.Key("Enter");
   EXPECT_EQ(field.result, "C:\\QB45\\GRAPH.BAS");
@@ -375,7 +375,7 @@ TEST_F(ExtractionField, TheCoveredScreenComesBack) {
 }
 
 TEST_F(ExtractionField, AChosenPathIsCutToTheFieldsLength) {
-  rig.state().extractionPaths[4] = "D:\\A\\VERY\\DEEP\\FOLDER\\NOW";
+  rig.state().settings.extractionPaths[4] = "D:\\A\\VERY\\DEEP\\FOLDER\\NOW";
   field.Start("C:\\LONGFILE.BAS", 30, 20, EntryIdle::Still, EntryKind::Extraction, kMid, kFieldColumn);
   rig.Keys({"Down", "Down", "Down", "Enter"});
   rig.Key("Enter");
@@ -388,21 +388,21 @@ TEST_F(ExtractionField, AltPSwitchesAndAnUnsetDefaultOpensOnNone) {
   ASSERT_TRUE(field.returned);
   EXPECT_EQ(field.result, "sWiTcH iT");
 
-  rig.state().defaultExtraction = 0;
+  rig.state().settings.defaultExtraction = 0;
   Start("X.BAS");
   rig.Key("Down");
   EXPECT_EQ(rig.Attr(kMid - 1, 7), kHighlighted);
   EXPECT_EQ(rig.Char(kMid - 2, 6), 0xDA);  // the box's corner is not overwritten
   rig.Keys({"Enter", "Enter"});
   EXPECT_EQ(field.result, "X.BAS");
-  EXPECT_EQ(rig.state().defaultExtraction, 1);
+  EXPECT_EQ(rig.state().settings.defaultExtraction, 1);
 }
 
 TEST(TextEntryField, ThePathListFollowsTheScreenHeight) {
   Rig rig;
   rig.machine().video.SetMode(50);
   rig.state().screenRows = 50;
-  rig.state().defaultExtraction = 1;
+  rig.state().settings.defaultExtraction = 1;
   FieldRun field(rig);
   field.Start("Y.BAS", 40, 40, EntryIdle::Still, EntryKind::Extraction, 25, 7);
   rig.Key("Down");
