@@ -352,7 +352,7 @@ void RefreshDirectory(ui::Console& console, PacketKind kind, RemovalOutcome& out
   library::ScanPacketFolders(console);
   outcome.listsRescanned = true;
   const ProgramState& state = console.state();
-  const int remaining = kind == PacketKind::Custom ? state.folders.custom.count : state.folders.basics.count;
+  const int remaining = state.folders.Of(FolderOfPacketKind(kind)).count;
   // A removed packet sends the directory back to its first entry when packets of the kind
   // remain; a created one always does.
   outcome.returnMarker = outcome.targetCreated || remaining > 0;

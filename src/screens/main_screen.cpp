@@ -11,18 +11,6 @@
 
 namespace quill {
 
-namespace {
-
-const NameList& NamesOf(const ProgramState& state, int folder) {
-  switch (folder) {
-    case kBasics: return state.folders.basics.names;
-    case kCustom: return state.folders.custom.names;
-    default: return state.folders.tutorials.names;
-  }
-}
-
-}  // namespace
-
 void DrawTitle(ui::Console& console) {
   console.Color(0, 0);
   console.PrintAt(2, 2, kProgramTitle);
@@ -106,7 +94,7 @@ void RunOpeningAnimation(ui::Console& console) {
       console.Color(7, 1);
       for (int folder = kBasics; folder <= kTutorials; ++folder) {
         if (!state.folderOpen[folder]) continue;
-        const std::string& name = NamesOf(state, folder)[counter[folder]];
+        const std::string& name = state.folders.Of(folder).names[counter[folder]];
         if (folder == kTutorials) {
           console.PrintAt(r - 1, 42, "  " + text::PadRight(name, 11));
         } else {

@@ -27,13 +27,6 @@ int FolderOfColumn(int column) {
   return kBasics;
 }
 
-NameList& NamesOf(ProgramState& state, int folder) {
-  switch (folder) {
-    case kBasics: return state.folders.basics.names;
-    case kCustom: return state.folders.custom.names;
-    default: return state.folders.tutorials.names;
-  }
-}
 
 void PrintEntryRow(ui::Console& console, int folder, int row, const std::string& name) {
   console.Color(7, 1);
@@ -90,8 +83,8 @@ void FocusStep(ProgramState& state, int direction) {
 void RedrawSavedFolderPanel(ui::Console& console, int folder) {
   const ProgramState& state = console.state();
   if (!state.folderOpen[static_cast<std::size_t>(folder)]) return;
-  const NameList& names = folder == kCustom ? state.folders.custom.names : state.folders.basics.names;
-  const int count = folder == kCustom ? state.folders.custom.count : state.folders.basics.count;
+  const NameList& names = state.folders.Of(folder).names;
+  const int count = state.folders.Of(folder).count;
 
   // The panel rows as the directory draws them: a blank, the 8-character name, a blank.
   const FolderGeometry& geometry = kFolders[static_cast<std::size_t>(folder)];
@@ -140,7 +133,7 @@ void RunFolderCommand(ui::Console& console, int folder) {
   }
 
   DrawOpenTab(console, folder);
-  const NameList& names = NamesOf(state, folder);
+  const NameList& names = state.folders.Of(folder).names;
   int next = 1;
   for (int b = kFolderBoxTop; b <= last - 6; ++b) {
     ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, b, 7, 1, 0, ui::kSingleLine);

@@ -40,8 +40,6 @@ class MainLoop {
   void SpecialFolder();
   void DrawFocusedFrame(int folder);
   void ShowSettings();
-  NameList& Names(int folder);
-  int& Count(int folder);
 
   ui::Console& console_;
   ProgramState& state_;
@@ -51,22 +49,6 @@ class MainLoop {
 
 void MainLoop::ShowSettings() {
   if (SettingsScreen(console_)) restart_ = true;
-}
-
-NameList& MainLoop::Names(int folder) {
-  switch (folder) {
-    case kBasics: return state_.folders.basics.names;
-    case kCustom: return state_.folders.custom.names;
-    default: return state_.folders.tutorials.names;
-  }
-}
-
-int& MainLoop::Count(int folder) {
-  switch (folder) {
-    case kBasics: return state_.folders.basics.count;
-    case kCustom: return state_.folders.custom.count;
-    default: return state_.folders.tutorials.count;
-  }
 }
 
 void MainLoop::DrawFocusedFrame(int folder) {
@@ -83,8 +65,9 @@ void MainLoop::PacketFolder(int folder) {
   DrawFocusedFrame(folder);
   int action = kActionNone;
   state_.openPacketRequested = false;
-  PacketDirectoryScreen(console_, Names(folder), selection.index, selection.row, f.nameColumn,
-                        Count(folder), action);
+  FolderList& packets = state_.folders.Of(folder);
+  PacketDirectoryScreen(console_, packets.names, selection.index, selection.row, f.nameColumn,
+                        packets.count, action);
 
   if (state_.openPacketRequested) {
     DrawTitle(console_);
