@@ -632,8 +632,7 @@ void DirectoryScreen::DeleteHighlighted() {
   files.Kill(library::IndexFileName(base, kind));
 }
 
-// Stand-in until the add-snippet dialog exists: the highlight is drawn again on its entry, as
-// it is when the dialog returns.
+// Ins in a packet folder draws the highlight again on its entry.
 void DirectoryScreen::AddSnippet() {
   if (folder_ == kTutorials) return;
   DrawHighlight();

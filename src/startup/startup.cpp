@@ -103,9 +103,7 @@ void MainLoop::PacketFolder(int folder) {
     } else {
       selection = FolderSelection{};
     }
-  } else if (action == kActionGroupSearch) {
-    // Stand-in until the group search exists.
-  } else {
+  } else if (action == kActionSettings) {
     ShowSettings();
   }
 }
@@ -132,8 +130,6 @@ void MainLoop::TutorialFolder() {
       list.exit = ListExit::Closed;
       SnippetListScreen(console_, list);
       state_.currentPacket = list.packetName;
-      // Stand-in until the tutorial viewer exists: the chosen article is not shown, and the
-      // article list comes back.
     } while (state_.openArticleRequested);
     ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
   }
@@ -183,7 +179,6 @@ void ExitPath(ui::Console& console) {
     console.machine().xms.Free(state.xmsIndexHandle);
     console.machine().xms.Free(state.xmsTextHandle);
   }
-  // Stand-in until the music exists: nothing plays, so nothing is stopped.
 }
 
 }  // namespace
@@ -196,15 +191,17 @@ std::string NormaliseCommandLine(std::string_view commandLine) {
 
 void RunProgram(platform::Machine& machine, ProgramState& state, std::string_view commandLine,
                 const StartOptions& options) {
-  state = ProgramState{};                        // 1
+  // A fresh state; from here on every file error goes to the trap.
+  state = ProgramState{};
   ui::Console console(machine, state);
-  InstallErrorTrap(machine, state);              // 2
+  InstallErrorTrap(machine, state);
   state.commandLine = NormaliseCommandLine(commandLine);
-  state.sweep.interval = 0.01f;               // 3
-  LoadSettings(console);                         // 4
+  state.sweep.interval = 0.01f;
+  LoadSettings(console);
   if (options.adjustSettings) options.adjustSettings(state);
   if (options.forcedRows != 0) state.screenRows = options.forcedRows;
-  if (ReadFirstRunFlag(console) == 0) {  // 5
+  // The first run shows the settings screen over the main screen before anything else.
+  if (ReadFirstRunFlag(console) == 0) {
     SetFirstRunFlag(console);
     ui::SetUpTextScreen(console, state.screenRows);
     DrawMainScreenFrame(console);
@@ -214,9 +211,9 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
       return;
     }
   }
-  // 6: stand-in until the music exists; nothing plays.
 
-  ui::SetUpTextScreen(console, state.screenRows);  // 7
+  // The screen at the settings' height, the sweep on the title row.
+  ui::SetUpTextScreen(console, state.screenRows);
   state.screenRows = console.rows();
   state.listFullScreen = false;
   state.dropDelay = state.settings.dropdownDelay == 1 ? 0.01f : 0.0f;
@@ -224,16 +221,17 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   state.sweep.row = 2;
   state.sweep.step = 1;
 
-  FillTopicNames(state);  // 8
-  // 9: stand-in until installing exists; waiting archives are left where they are.
-  library::ScanPacketFolders(console);    // 10
-  DrawMainScreenFrame(console);  // 11
-  if (!RunStartupChecks(console)) return;  // 12
-  // 13: no music plays yet, so its cell stays unmarked.
+  // The folder lists, the main screen and the checks of memory, caches and the mouse.
+  FillTopicNames(state);
+  library::ScanPacketFolders(console);
+  DrawMainScreenFrame(console);
+  if (!RunStartupChecks(console)) return;
   const int last = state.screenRows;
-  if (state.mouseActive) ui::MouseLimit(console, 1, 80, 4, last);  // 14
+  if (state.mouseActive) ui::MouseLimit(console, 1, 80, 4, last);
 
-  state.folderOpen[kBasics] = state.settings.basicsOpenAtStart == 1;  // 15
+  // The folders the settings open at the start (BASICS when they open none), their tabs and
+  // the opening of their boxes; the first open one has the focus.
+  state.folderOpen[kBasics] = state.settings.basicsOpenAtStart == 1;
   state.folderOpen[kCustom] = state.settings.customOpenAtStart == 1;
   state.folderOpen[kTutorials] = state.settings.tutorialsOpenAtStart == 1;
   state.folderOpen[kSpecial] = false;
@@ -241,19 +239,20 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
       !state.folderOpen[kTutorials]) {
     state.folderOpen[kBasics] = true;
   }
-  for (int folder = kBasics; folder <= kSpecial; ++folder) {  // 16
+  for (int folder = kBasics; folder <= kSpecial; ++folder) {
     if (state.folderOpen[folder]) DrawOpenTab(console, folder);
   }
-  RunOpeningAnimation(console);  // 17
-  state.activeFolder = 0;        // 18
+  RunOpeningAnimation(console);
+  state.activeFolder = 0;
   for (int folder = kBasics; folder <= kSpecial; ++folder) {
     if (state.folderOpen[folder]) {
       state.activeFolder = folder;
       break;
     }
   }
-  // 19: the selections start on the first entry, in MainLoop.
-  if (state.mouseActive) ui::MouseHide(console);  // 20
+  // Every folder's selection starts on its first entry (MainLoop); keys typed during the
+  // start are dropped.
+  if (state.mouseActive) ui::MouseHide(console);
   ui::FlushKeys(console);
 
   MainLoop(console).Run();
