@@ -206,7 +206,7 @@ enum class Click { Nothing, Key, Return };
 class DirectoryScreen {
  public:
   DirectoryScreen(ui::Console& console, NameList& list, int& index, int& row, int column,
-                  int& count, int& action)
+                  int& count)
       : console_(console),
         state_(console.state()),
         list_(list),
@@ -214,12 +214,12 @@ class DirectoryScreen {
         row_(row),
         column_(column),
         count_(count),
-        action_(action),
         folder_(FolderOfColumn(column)),
         last_(console.rows()),
         shown_(console.rows() - 14) {}
 
   void Run();
+  DirectoryAction action() const { return action_; }
 
  private:
   int ListBottom() const { return last_ - 7; }
@@ -260,7 +260,7 @@ class DirectoryScreen {
   int& row_;
   const int column_;
   int& count_;
-  int& action_;
+  DirectoryAction action_ = DirectoryAction::None;
   const int folder_;
   const int last_;
   const int shown_;
@@ -292,7 +292,7 @@ void DirectoryScreen::Run() {
 }
 
 void DirectoryScreen::Enter() {
-  action_ = kActionNone;
+  action_ = DirectoryAction::None;
   // A selection that no longer fits the list (it was rebuilt meanwhile) starts again at the top.
   const int entries = count_ < 1 ? 1 : (count_ > kMaxPackets ? kMaxPackets : count_);
   if (index_ < 1 || index_ > entries || row_ < kListTop || row_ > ListBottom() ||
@@ -391,12 +391,12 @@ bool DirectoryScreen::Act(int code) {
       return true;
     case ui::key::kAltO:
     case ui::key::kF3:
-      action_ = kActionSettings;
+      action_ = DirectoryAction::Settings;
       return true;
     case ui::key::kAltS:
     case ui::key::kF2:
     case ui::key::kAltG:
-      action_ = kActionGroupSearch;
+      action_ = DirectoryAction::GroupSearch;
       return true;
     case ui::key::kF1:
       ShowHelp();
@@ -651,12 +651,15 @@ void DirectoryScreen::Open() {
 
 }  // namespace
 
-void PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int& row,
-                           int column, int& count, int& action) {
-  DirectoryScreen(console, list, index, row, column, count, action).Run();
+DirectoryAction PacketDirectoryScreen(ui::Console& console, NameList& list, int& index,
+                                      int& row, int column, int& count) {
+  DirectoryScreen screen(console, list, index, row, column, count);
+  screen.Run();
+  return screen.action();
 }
 
-int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, PacketKind kind) {
+int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count,
+                            PacketKind kind) {
   const platform::DosFiles& files = console.machine().files;
   int32_t total = 0;
   for (int i = 1; i <= count && i <= kMaxPackets; ++i) {

@@ -9,20 +9,19 @@
 
 namespace quill {
 
-// The action values the screen returns.
-inline constexpr int kActionNone = 0;
-inline constexpr int kActionGroupSearch = -1;
-inline constexpr int kActionSettings = 1000;
+// What the user asked for besides opening a packet (which sets openPacketRequested).
+enum class DirectoryAction { None, GroupSearch, Settings };
 
 // Runs the dialogue of the focused folder whose name column is `column` until the user opens
 // a packet, asks for another screen, moves the focus or quits.
-void PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int& row,
-                           int column, int& count, int& action);
+DirectoryAction PacketDirectoryScreen(ui::Console& console, NameList& list, int& index,
+                                      int& row, int column, int& count);
 
 // The snippets of all packets of a folder: the sizes of their index files (".IDX" for
 // collection packets, ".CDX" for custom ones) over 78, rounded after each addition; a missing
 // index adds 0.
-int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, PacketKind kind);
+int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count,
+                            PacketKind kind);
 
 // Redraws the open BASICS or CUSTOM panel of `folder` in ui::kSavedDirectoryPage from the
 // folder's name list, from its first entry (after a move or delete changed the packets).

@@ -63,11 +63,10 @@ void MainLoop::PacketFolder(int folder) {
   const FolderGeometry& f = kFolders[folder];
   FolderSelection& selection = selection_[folder];
   DrawFocusedFrame(folder);
-  int action = kActionNone;
   state_.openPacketRequested = false;
   FolderList& packets = state_.folders.Of(folder);
-  PacketDirectoryScreen(console_, packets.names, selection.index, selection.row, f.nameColumn,
-                        packets.count, action);
+  const DirectoryAction action = PacketDirectoryScreen(
+      console_, packets.names, selection.index, selection.row, f.nameColumn, packets.count);
 
   if (state_.openPacketRequested) {
     DrawTitle(console_);
@@ -96,14 +95,14 @@ void MainLoop::PacketFolder(int folder) {
     if (folder == kCustom) DrawTitle(console_);
   }
 
-  if (action == kActionNone) {
+  if (action == DirectoryAction::None) {
     if (state_.folderOpen[folder]) {
       ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6, 7, 1, 0,
                   ui::kSingleLine);
     } else {
       selection = FolderSelection{};
     }
-  } else if (action == kActionSettings) {
+  } else if (action == DirectoryAction::Settings) {
     ShowSettings();
   }
 }
@@ -112,11 +111,11 @@ void MainLoop::TutorialFolder() {
   const FolderGeometry& f = kFolders[kTutorials];
   FolderSelection& selection = selection_[kTutorials];
   DrawFocusedFrame(kTutorials);
-  int action = kActionNone;
   state_.openPacketRequested = false;
-  PacketDirectoryScreen(console_, state_.folders.tutorials.names, selection.index, selection.row,
-                        f.nameColumn, state_.folders.tutorials.count, action);
-  if (action == kActionSettings) ShowSettings();
+  FolderList& articles = state_.folders.tutorials;
+  const DirectoryAction action = PacketDirectoryScreen(
+      console_, articles.names, selection.index, selection.row, f.nameColumn, articles.count);
+  if (action == DirectoryAction::Settings) ShowSettings();
   if (state_.openPacketRequested) {
     DrawTitle(console_);
     if (state_.mouseActive) ui::MouseHide(console_);

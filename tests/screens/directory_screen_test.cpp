@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ class DirectoryVisit {
       ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, console.rows() - 6, 15, 1, 0,
                   ui::kSingleLine);
       ui::DrawScrollBar(console, f.scrollBarColumn, kListTop, console.rows() - 7);
-      PacketDirectoryScreen(console, Names(), index, row, f.nameColumn, Count(), action);
+      action = PacketDirectoryScreen(console, Names(), index, row, f.nameColumn, Count());
     });
     ASSERT_TRUE(rig_.Running()) << rig_.failure();
   }
@@ -82,7 +83,7 @@ class DirectoryVisit {
 
   int index = 1;
   int row = kListTop;
-  int action = 12345;
+  std::optional<DirectoryAction> action;  // set when the screen returns
 
  private:
   Rig rig_;
@@ -374,17 +375,17 @@ TEST(DirectoryDelete, AMissingIndexGoesToTheErrorTrapAndThePacketStillGoes) {
 
 struct ReturnCase {
   const char* key;
-  int action;
+  DirectoryAction action;
   bool opened;
   int activeFolder;  // -1: unchanged
 };
 
 TEST(DirectoryKeys, KeysThatHandBackToTheMainLoop) {
   const ReturnCase cases[] = {
-      {"Alt+O", kActionSettings, false, -1}, {"F3", kActionSettings, false, -1},
-      {"Alt+S", kActionGroupSearch, false, -1}, {"F2", kActionGroupSearch, false, -1},
-      {"Alt+G", kActionGroupSearch, false, -1}, {"Enter", kActionNone, true, -1},
-      {"Esc", kActionNone, false, 0},
+      {"Alt+O", DirectoryAction::Settings, false, -1}, {"F3", DirectoryAction::Settings, false, -1},
+      {"Alt+S", DirectoryAction::GroupSearch, false, -1}, {"F2", DirectoryAction::GroupSearch, false, -1},
+      {"Alt+G", DirectoryAction::GroupSearch, false, -1}, {"Enter", DirectoryAction::None, true, -1},
+      {"Esc", DirectoryAction::None, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -537,7 +538,7 @@ TEST(DirectoryMouse, StatusLineZonesRightButtonTabsAndOtherFolders) {
     EXPECT_EQ(visit.state().activeFolder, c.activeFolder);
     EXPECT_EQ(visit.state().folderOpen[kCustom], c.customOpen);
     EXPECT_EQ(visit.index, 2);
-    EXPECT_EQ(visit.action, kActionNone);
+    EXPECT_EQ(visit.action, DirectoryAction::None);
   }
 }
 
