@@ -274,12 +274,8 @@ void DirectoryScreen::Run() {
   for (;;) {
     const Input input = WaitForInput();
     int code = 0;
-    if (!input.key.empty()) {
-      code = input.key.size() == 2 ? ui::KeyCode(input.key)
-                                   : ui::KeyCode(text::UpperCase(input.key));
-    } else if ((input.buttons & ui::kRightButton) != 0) {
-      ui::WaitMouseRelease(console_);
-      code = ui::key::kEsc;
+    if (const std::optional<int> known = ui::CodeOfKeyOrRightClick(console_, input)) {
+      code = *known;
     } else {
       const Click click = TranslateClick(input, code);
       if (click == Click::Return) return;

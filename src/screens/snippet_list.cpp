@@ -233,16 +233,8 @@ void SnippetList::Run() {
   noted_ = ui::Timer(console_);
   for (;;) {
     const Input input = WaitForInput();
-    int code = 0;
-    if (!input.key.empty()) {
-      code = input.key.size() == 2 ? ui::KeyCode(input.key)
-                                   : ui::KeyCode(text::UpperCase(input.key));
-    } else if (input.buttons == ui::kRightButton) {
-      ui::WaitMouseRelease(console_);
-      code = ui::key::kEsc;
-    } else {
-      code = TranslateClick(input);
-    }
+    const std::optional<int> known = ui::CodeOfKeyOrRightClick(console_, input);
+    const int code = known ? *known : TranslateClick(input);
     if (code != 0 && Act(code)) return;
   }
 }

@@ -187,13 +187,10 @@ Navigate Viewer::Run() {
     noted_ = ui::Timer(console_);
     for (;;) {
       const Input input = WaitForInput();
-      int code = 0;
-      if (!input.key.empty()) {
-        code = ui::KeyCode(input.key);
-        if ('a' <= code && code <= 'z') code -= 'a' - 'A';
-      } else {
-        code = TranslateClick(input);
-      }
+      // A right click lets go of the held button as well as closing the viewer.
+      if (input.key.empty() && (input.buttons & ui::kRightButton) != 0) buttonHeld_ = false;
+      const std::optional<int> known = ui::CodeOfKeyOrRightClick(console_, input);
+      const int code = known ? *known : TranslateClick(input);
       if (code == 0) continue;
       if (code == ui::key::kEsc) break;
       if (code == 'N' || code == '+') {
@@ -694,11 +691,6 @@ Input Viewer::WaitForInput() {
 }
 
 int Viewer::TranslateClick(const Input& input) {
-  if ((input.buttons & ui::kRightButton) != 0) {
-    buttonHeld_ = false;
-    ui::WaitMouseRelease(console_);
-    return ui::key::kEsc;
-  }
   const int x = input.x;
   const int y = input.y;
   if (spotlight_ && y == top_) {

@@ -20,6 +20,18 @@ ScreenInput WaitForKeyOrClick(Console& console, const InputWait& wait) {
   return input;
 }
 
+std::optional<int> CodeOfKeyOrRightClick(Console& console, const ScreenInput& input) {
+  if (!input.key.empty()) {
+    const int code = KeyCode(input.key);
+    return 'a' <= code && code <= 'z' ? code - 'a' + 'A' : code;
+  }
+  if ((input.buttons & kRightButton) != 0) {
+    WaitMouseRelease(console);
+    return key::kEsc;
+  }
+  return std::nullopt;
+}
+
 bool OneMainButton(int buttons) {
   const int pressed = buttons & (kLeftButton | kRightButton);
   return pressed == kLeftButton || pressed == kRightButton;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/console.h"
@@ -36,6 +37,11 @@ struct InputWait {
 // idle step (in the order asked for) and reads the keyboard, until a key comes or `clicked`
 // accepts the buttons; hides the pointer again.
 ScreenInput WaitForKeyOrClick(Console& console, const InputWait& wait);
+
+// The first half of turning an input into a key code, the same in every screen: a key gives its
+// code (a..z as A..Z), the right button gives Esc once it has been let go. A left click gives
+// nullopt: the screen looks at where it fell.
+std::optional<int> CodeOfKeyOrRightClick(Console& console, const ScreenInput& input);
 
 // Whether exactly one of the left and right buttons is down (other bits ignored).
 bool OneMainButton(int buttons);
