@@ -351,7 +351,7 @@ void SnippetList::DrawButtons() {
   };
   button(kShowButton, '-', 0);
   button(kHelpButton, '?', 14);
-  button(kPointerButton, '\x10', 0);
+  button(kPointerButton, glyph::kRightTriangle, 0);
   button(kWindowButton, Enlarged() ? glyph::kDownArrow : glyph::kUpArrow, 0);
   button(kCloseButton, 'X', 0);
 }

@@ -7,6 +7,7 @@ namespace quill::glyph {
 
 inline constexpr char kUpTriangle = '\x1E';    // 30
 inline constexpr char kDownTriangle = '\x1F';  // 31
+inline constexpr char kRightTriangle = '\x10'; // 16
 inline constexpr char kUpArrow = '\x18';       // 24
 inline constexpr char kDownArrow = '\x19';     // 25
 inline constexpr char kTerminator = '\xE3';    // 227, pi: ends every snippet text line
