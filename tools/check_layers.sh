@@ -5,7 +5,8 @@
 #
 # A folder may include its own headers and those of the folders below it, never one above it;
 # search, maintenance and music stand side by side and do not include one another. Only
-# platform/ includes ncurses, libopenmpt, CUPS, PulseAudio or the POSIX I/O headers.
+# platform/ includes ncurses, libopenmpt, CUPS, PulseAudio or the POSIX I/O headers, and every
+# include of the program's own headers names them from src/ (no "..").
 # Usage: check_layers.sh [source directory, default src]. Prints every fault; exits 1 on any.
 set -u
 src=${1:-src}
@@ -58,6 +59,11 @@ while IFS= read -r file; do
         echo "$rel:$line: <$target> is for platform/ only"
         faults=$((faults + 1))
       fi
+      continue
+    fi
+    if [[ $target == *..* ]]; then
+      echo "$rel:$line: \"$target\" climbs out of its folder; name it from src/"
+      faults=$((faults + 1))
       continue
     fi
     [ -z "$folder" ] && continue

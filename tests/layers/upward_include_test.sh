@@ -23,6 +23,7 @@ cases=(
   'maintenance/move_delete.cpp|#include "search/anything.h"|maintenance/move_delete.cpp:'
   'screens/snippet_list.cpp|#include "startup/settings.h"|screens/snippet_list.cpp:'
   'ui/draw.cpp|#include <ncursesw/ncurses.h>|<ncursesw/ncurses.h> is for platform/ only'
+  'ui/draw.cpp|#include "../startup/startup.h"|climbs out of its folder'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file include expected <<<"$c"
