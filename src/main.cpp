@@ -2,9 +2,11 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/cups_printer.h"
 #include "platform/machine.h"
 #include "platform/process.h"
 #include "platform/terminal/terminal_host.h"
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
   machine.programPath = quill::platform::RunningExecutablePath();
   machine.files.SetCurrentHostDirectory(quill::platform::CurrentHostDirectory());
   machine.mouse.SetInstalled(host->MouseAvailable());
+  machine.printer.SetPorts(std::make_unique<quill::platform::CupsPrinterPorts>());
 
   quill::ProgramState state;
   quill::RunProgram(machine, state, commandLine, options);

@@ -12,6 +12,7 @@ constexpr double kWorkPresentInterval = 0.04;
 Machine::Machine(Host& host)
     : keyboard(*this), mouse(*this), clock(host, *this), host_(host) {
   files.SetActivityHook([this] { SomethingNew(); });
+  printer.SetActivityHook([this] { SomethingNew(); });
 }
 
 void Machine::Present() {

@@ -23,6 +23,8 @@ void TrapError(platform::Machine& machine, ProgramState& state, int errorCode) {
 void InstallErrorTrap(platform::Machine& machine, ProgramState& state) {
   machine.files.SetErrorSink(
       [&machine, &state](int errorCode) { TrapError(machine, state, errorCode); });
+  machine.printer.SetErrorSink(
+      [&machine, &state](int errorCode) { TrapError(machine, state, errorCode); });
 }
 
 }  // namespace quill

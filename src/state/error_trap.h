@@ -14,7 +14,7 @@ std::string ErrorMessageFor(int errorCode);
 
 void TrapError(platform::Machine& machine, ProgramState& state, int errorCode);
 
-// Routes the file layer's failures to the trap for the rest of the run.
+// Routes the file layer's and the printer's failures to the trap for the rest of the run.
 void InstallErrorTrap(platform::Machine& machine, ProgramState& state);
 
 }  // namespace quill
