@@ -286,22 +286,9 @@ class ExtractionDialog {
   }
 
   void WriteText() {
-    const library::SnippetHeader& header = source_.header;
-    const std::string rule = "'" + text::Repeat('=', 75);
-    const std::string originLabel =
-        header.origin.find(',') != std::string::npos ? "'    Keys: " : "'  Origin: ";
-    const std::string lines[] = {
-        rule,
-        "' Subject: " + text::PadRight(header.subject, 31) + "   Date: " +
-            text::PadRight(header.date, 23),
-        "'  Author: " + text::PadRight(header.author, 31) + "   Code: " +
-            text::PadRight(header.codeOf, 23),
-        originLabel + text::PadRight(header.origin, 31) + " Packet: " +
-            std::string(source_.packetFileName),
-        rule,
-    };
     std::string head;
-    for (const std::string& line : lines) head += line + std::string(kLineEnd);
+    for (const std::string& line : ExtractionHeaderLines(source_.header, source_.packetFileName))
+      head += line + std::string(kLineEnd);
     if (!Put(head)) return;
 
     for (int n = 1; n <= source_.lineCount; ++n) {
@@ -351,6 +338,22 @@ class ExtractionDialog {
 };
 
 }  // namespace
+
+std::vector<std::string> ExtractionHeaderLines(const library::SnippetHeader& header,
+                                               std::string_view packetFileName) {
+  const std::string rule = "'" + text::Repeat('=', 75);
+  const std::string originLabel =
+      header.origin.find(',') != std::string::npos ? "'    Keys: " : "'  Origin: ";
+  return {
+      rule,
+      "' Subject: " + text::PadRight(header.subject, 31) + "   Date: " +
+          text::PadRight(header.date, 23),
+      "'  Author: " + text::PadRight(header.author, 31) + "   Code: " +
+          text::PadRight(header.codeOf, 23),
+      originLabel + text::PadRight(header.origin, 31) + " Packet: " + std::string(packetFileName),
+      rule,
+  };
+}
 
 std::string BareFileName(std::string_view name) {
   const auto cut = name.find_last_of("\\/:");

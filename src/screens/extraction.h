@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/packet_files.h"
 #include "library/record_store.h"
@@ -36,6 +37,11 @@ struct ExtractionSource {
 // has been shown. The screen is put back as it was. Choosing another folder in the path list
 // changes defaultExtraction; the viewer restores it when it closes.
 void ExtractSnippet(ui::Console& console, const ExtractionSource& source);
+
+// The five comment lines written in front of an extracted snippet (and printed in front of a
+// printed one), without line ends. `packetFileName` as the viewer opened it ("PROGS.YEW").
+std::vector<std::string> ExtractionHeaderLines(const library::SnippetHeader& header,
+                                               std::string_view packetFileName);
 
 // The bare file name of a name that came from a packet: what follows the last "\", "/" or ":",
 // so that no folder or drive of a packet's choosing is ever offered as the target.
