@@ -11,6 +11,7 @@
 #include "platform/dosfiles.h"
 #include "screens/extraction.h"
 #include "screens/line_painter.h"
+#include "screens/printing.h"
 #include "ui/draw.h"
 #include "ui/find_box.h"
 #include "ui/glyphs.h"
@@ -108,6 +109,7 @@ class Viewer {
   void PageUp();
   void Find();
   void Extract();
+  void Print();
   void ShowHelp();
 
   // Input.
@@ -568,7 +570,7 @@ bool Viewer::Act(int code) {
       Extract();
       break;
     case ui::key::kAltP:
-      // Printing is not part of the program yet: Alt+P does nothing for now.
+      Print();
       break;
     case ui::key::kF1:
       ShowHelp();
@@ -654,6 +656,16 @@ void Viewer::Extract() {
                                 packetName_, sweepLeft_,  sweepRight_,
                                 spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still};
   ExtractSnippet(console_, source);
+}
+
+// The snippet as extraction writes it: the five header lines, then every line loaded.
+void Viewer::Print() {
+  PrintJobRequest job;
+  job.headerLines = ExtractionHeaderLines(header_, packetName_);
+  job.firstLine = 1;
+  job.lastLine = lines_;
+  job.pageEstimate = PageEstimate(lines_ + static_cast<int>(job.headerLines.size()));
+  PrintJob(console_, lineStarts_, job);
 }
 
 void Viewer::ShowHelp() {
