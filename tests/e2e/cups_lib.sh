@@ -49,7 +49,7 @@ AccessLog $CUPS_DIR/log/access_log
 PageLog $CUPS_DIR/log/page_log
 FileDevice Yes
 CONF
-  # cupsd will not run its helpers as root; as another user it runs them as that user.
+  # cupsd will not run its filters and devices as root; as another user it runs them as itself.
   [ "$(id -u)" -eq 0 ] && printf 'User lp\nGroup lp\n' >> "$CUPS_DIR/cups-files.conf"
   local tag=DefaultPrinter q
   : > "$CUPS_DIR/printers.conf"

@@ -18,7 +18,7 @@ namespace quill::test {
 namespace {
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
-// Where the system keeps the helper cupsd starts its devices through.
+// Where the system keeps cups-exec, through which cupsd starts its devices.
 constexpr const char* kCupsDaemonDirectory = "/usr/lib/cups/daemon";
 
 // The device of every queue: appends the job to the file its URI names.
@@ -136,7 +136,7 @@ bool CupsServer::Start() {
                                   {"PageLog", d / "log" / "page_log"}})
     files += std::string(key) + " " + path.string() + "\n";
   files += "FileDevice Yes\n";
-  // cupsd will not run its helpers as root; as another user it runs them as that user.
+  // cupsd will not run its filters and devices as root; as another user it runs them as itself.
   if (geteuid() == 0) files += "User lp\nGroup lp\n";
   WriteText(d / "cups-files.conf", files);
 
