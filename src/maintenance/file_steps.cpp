@@ -1,0 +1,87 @@
+#include "maintenance/file_steps.h"
+
+namespace quill::maintenance {
+
+using platform::DosFiles;
+using platform::FileHandle;
+using platform::OpenMode;
+namespace dos_error = platform::dos_error;
+
+int OpenedFiles::Open(std::string_view name, OpenMode mode, FileHandle& handle) {
+  const int error = files_.Open(name, mode, handle);
+  if (error == dos_error::kNone) handles_.push_back(handle);
+  return error;
+}
+
+int OpenedFiles::CloseAll() {
+  int first = dos_error::kNone;
+  for (const FileHandle handle : handles_) {
+    const int error = files_.Close(handle);
+    if (error != dos_error::kNone) files_.Close(handle);
+    if (first == dos_error::kNone) first = error;
+  }
+  handles_.clear();
+  return first;
+}
+
+bool FileIsThere(const DosFiles& files, std::string_view name) {
+  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
+  platform::FindEntry entry;
+  return files.FindAny(name, platform::dos_attribute::kHidden | platform::dos_attribute::kSystem,
+                       entry) == dos_error::kNone;
+}
+
+int ReadWholeFile(DosFiles& files, std::string_view name, std::string& bytes) {
+  bytes.clear();
+  OpenedFiles open(files);
+  FileHandle handle = 0;
+  uint64_t length = 0;
+  int error = open.Open(name, OpenMode::BinaryRead, handle);
+  if (error == dos_error::kNone) error = files.Length(handle, length);
+  if (error == dos_error::kNone) {
+    bytes.resize(static_cast<std::size_t>(length));
+    std::size_t got = 0;
+    error = files.Read(handle, 0, bytes.data(), bytes.size(), got);
+    if (error == dos_error::kNone && got < bytes.size()) error = dos_error::kInputPastEnd;
+  }
+  const int closeError = open.CloseAll();
+  if (error == dos_error::kNone) error = closeError;
+  if (error != dos_error::kNone) bytes.clear();
+  return error;
+}
+
+int ReplaceWholeFile(DosFiles& files, std::string_view temporary, std::string_view target,
+                     std::string_view bytes) {
+  int error = dos_error::kNone;
+  {
+    OpenedFiles open(files);
+    FileHandle handle = 0;
+    error = open.Open(temporary, OpenMode::Output, handle);
+    if (error == dos_error::kNone && !bytes.empty()) {
+      error = files.Write(handle, 0, bytes.data(), bytes.size());
+    }
+    const int closeError = open.CloseAll();
+    if (error == dos_error::kNone) error = closeError;
+  }
+  if (error == dos_error::kNone) error = files.Replace(temporary, target);
+  if (error != dos_error::kNone && FileIsThere(files, temporary)) files.Kill(temporary);
+  return error;
+}
+
+void CutBack(DosFiles& files, std::string_view name, bool existed, uint64_t length) {
+  if (!existed) {
+    if (FileIsThere(files, name)) files.Kill(name);
+    return;
+  }
+  OpenedFiles open(files);
+  FileHandle handle = 0;
+  if (open.Open(name, OpenMode::Binary, handle) == dos_error::kNone) {
+    uint64_t now = 0;
+    if (files.Length(handle, now) == dos_error::kNone && now != length) {
+      files.Truncate(handle, length);
+    }
+  }
+  open.CloseAll();
+}
+
+}  // namespace quill::maintenance

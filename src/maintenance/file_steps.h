@@ -1,0 +1,49 @@
+// The small file steps that adding and installing are made of, each one complete or without
+// effect: open files closed when the step ends, whole files read and written, a file cut back
+// to the length it had, a file put in place of another by renaming it over it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dosfiles.h"
+
+namespace quill::maintenance {
+
+// The file layer's handles, closed when the step that opened them ends.
+class OpenedFiles {
+ public:
+  explicit OpenedFiles(platform::DosFiles& files) : files_(files) {}
+  ~OpenedFiles() { CloseAll(); }
+  OpenedFiles(const OpenedFiles&) = delete;
+  OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+  int Open(std::string_view name, platform::OpenMode mode, platform::FileHandle& handle);
+  // 0, or the first close that failed. A handle whose close failed is closed once more, so
+  // that the files of a step that is given up can be deleted or cut back.
+  int CloseAll();
+
+ private:
+  platform::DosFiles& files_;
+  std::vector<platform::FileHandle> handles_;
+};
+
+// Whether a file is there, asked without the error trap hearing of a missing one.
+bool FileIsThere(const platform::DosFiles& files, std::string_view name);
+
+// The whole of an existing file.
+int ReadWholeFile(platform::DosFiles& files, std::string_view name, std::string& bytes);
+
+// Writes `bytes` as the new file `temporary` and renames it over `target`, so that a reader
+// sees the old file or the new one, never a part. On failure no temporary file is left and
+// `target` is as it was.
+int ReplaceWholeFile(platform::DosFiles& files, std::string_view temporary,
+                     std::string_view target, std::string_view bytes);
+
+// Takes back an append: a file that was there is cut to `length`, one that the step created is
+// deleted. Best effort: a failure here has already reached the error trap.
+void CutBack(platform::DosFiles& files, std::string_view name, bool existed, uint64_t length);
+
+}  // namespace quill::maintenance

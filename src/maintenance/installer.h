@@ -1,0 +1,53 @@
+// Putting the packets of one archive into the packet files of the directory.
+//
+// Packet by packet, the text block is appended to the packet file (created when missing), then
+// the index is rewritten through a temporary file renamed over it: the old records with their
+// "new" marks cleared (the user's special marks stay), then the packet's records, marked new
+// and moved on by the length the packet file had before the append. A packet without an index
+// gets the records as they came. Only when every packet is in is the archive deleted, then its
+// list. If any step fails, every packet of the archive is taken back to the bytes it had, the
+// archive and its list stay, and no temporary file is left.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "library/archive_format.h"
+#include "platform/dosfiles.h"
+
+namespace quill::maintenance {
+
+// The temporary index of an installation.
+inline constexpr std::string_view kInstallTemporary = "IDX.TMP";
+
+// The text is copied in pieces of this many bytes, read and written this many at a time.
+inline constexpr std::size_t kInstallCopySize = 32000;
+
+// What the screen hears while an archive goes in. Each call follows file work, so a screen may
+// read the clock in it.
+struct InstallProgress {
+  // Before a packet's text block is copied: its number from 1, the number of packets, the
+  // packet file's name and the archive offset (from 0) where the block ends.
+  std::function<void(int number, int count, std::string_view packetFile, uint64_t blockEnd)>
+      textStarted;
+  // Before a packet's index records are written.
+  std::function<void(int number, int count, std::string_view indexFile)> indexStarted;
+  // After each part of a text copy.
+  std::function<void()> working;
+};
+
+// Installs `packets` (library::PlanArchive) from archive `archiveName`, then deletes it and `listName`.
+// 0, or the error number of the step that failed; then nothing of the archive is installed.
+int InstallArchive(platform::DosFiles& files, library::ArchiveKind kind, std::string_view archiveName,
+                   std::string_view listName, const std::vector<library::ArchivePacket>& packets,
+                   const InstallProgress& progress);
+
+// The index an installation leaves: `existing` with its marks other than "»" made blanks, then
+// `block`'s whole records, each marked "√" with its position moved on by `packetLength`
+// (written with a leading blank). An empty `existing` gives `block` unchanged.
+std::string InstalledIndex(std::string_view existing, std::string_view block,
+                           uint64_t packetLength);
+
+}  // namespace quill::maintenance
