@@ -1,0 +1,65 @@
+// Adding a source file to a packet as a new snippet: the header and the text at the end of the
+// packet file, then the index record at the end of the index. Nothing is written for a
+// request that cannot be carried out whole, and if a write fails, both files are cut back to
+// the lengths they had (a packet that the add created is removed again).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "library/packet_files.h"
+#include "platform/dosfiles.h"
+#include "state/packet_kind.h"
+
+namespace quill::maintenance {
+
+// The most snippets a packet holds, the most lines a snippet holds (the header's four-digit
+// field) and the largest snippet (the nine-digit byte count).
+inline constexpr int kMaxPacketSnippets = 999;
+inline constexpr int64_t kMaxSnippetLines = 9999;
+inline constexpr int64_t kMaxSnippetBytes = 999'999'999;
+
+// A source file's text as a packet stores it: each line followed by byte 227, with the counts
+// the header carries. Lines end at CR LF, a lone CR or a lone LF, as the user sees them; a
+// line that holds byte 227 reads back as two, and is counted so. `byteCount` is the size of
+// the snippet extracted as a DOS text file, CR LF after every line.
+struct SnippetText {
+  std::string bytes;
+  int64_t lineCount = 0;
+  int64_t byteCount = 0;
+};
+SnippetText SnippetTextOf(std::string_view source);
+
+struct SnippetToAdd {
+  std::string packet;      // the base name as typed
+  PacketKind kind = PacketKind::Collection;  // or PacketKind::Custom
+  std::string sourceFile;
+  // author, subject, origin, date, codeOf and extractName as they are stored.
+  library::SnippetHeader header;
+  bool markSpecial = false;
+};
+
+enum class AddResult {
+  Added,
+  NoPacketName,
+  BadPacketName,     // a path, an extension or a character DOS does not allow
+  SourceMissing,
+  SourceUnreadable,  // `error` tells why
+  PacketFull,        // already kMaxPacketSnippets snippets
+  TooManyLines,
+  TooLarge,          // the snippet, or the packet file, past what its fields can give
+  WriteFailed,       // `error` tells why; both files are as they were
+};
+
+struct AddOutcome {
+  AddResult result = AddResult::Added;
+  int error = 0;
+  bool packetCreated = false;
+  int64_t position = 0;  // of the new header, from 1
+  int64_t lineCount = 0;
+};
+
+AddOutcome AddSnippetToPacket(platform::DosFiles& files, const SnippetToAdd& request);
+
+}  // namespace quill::maintenance

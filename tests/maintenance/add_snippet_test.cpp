@@ -1,0 +1,213 @@
+// Adding a source file to a packet: the header, the text and the index record byte for byte,
+// line ends of every kind, the requests that are refused with nothing written, and a failure
+// at every file step, after which the packet is as it was.
+#include "maintenance/add_snippet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/rig.h"
+#include "ui/glyphs.h"
+
+namespace quill::maintenance {
+namespace {
+
+using library::SnippetHeader;
+using library::SnippetIndexRecord;
+using platform::FileOp;
+using test::Rig;
+
+SnippetToAdd Request(std::string packet = "MINE", PacketKind kind = PacketKind::Custom) {
+  SnippetToAdd request;
+  request.packet = std::move(packet);
+  request.kind = kind;
+  request.sourceFile = "PROG.BAS";
+  request.header.author = "Anne Example";
+  request.header.subject = "A BOX ROUTINE";
+  request.header.origin = "Home";
+  request.header.date = "12-24-26";
+  request.header.codeOf = "QB";
+  request.header.extractName = "PROG.BAS";
+  return request;
+}
+
+TEST(SnippetTextOf, LinesAsTheUserSeesThemAndTheirSizeWithCrLf) {
+  const std::string t(1, glyph::kTerminator);
+  struct Case {
+    std::string source;
+    std::string stored;
+    int64_t lines;
+    int64_t bytes;
+  };
+  const std::vector<Case> cases = {
+      {"CLS\r\nPRINT 1\r\nEND\r\n", "CLS" + t + "PRINT 1" + t + "END" + t, 3, 19},
+      {"CLS\nPRINT 1\nEND\n", "CLS" + t + "PRINT 1" + t + "END" + t, 3, 19},
+      {"CLS\nPRINT 1\r\nEND", "CLS" + t + "PRINT 1" + t + "END" + t, 3, 19},
+      {"\tX = 1\n\n", "\tX = 1" + t + t, 2, 10},
+      {"", t, 1, 2},
+      {"END\r\n\x1AJUNK", "END" + t, 1, 5},
+      // A byte 227 inside a line makes two lines of it.
+      {"A" + t + "B\r\n", "A" + t + "B" + t, 2, 6},
+  };
+  for (const Case& c : cases) {
+    const SnippetText text = SnippetTextOf(c.source);
+    EXPECT_EQ(text.bytes, c.stored) << c.source;
+    EXPECT_EQ(text.lineCount, c.lines) << c.source;
+    EXPECT_EQ(text.byteCount, c.bytes) << c.source;
+  }
+}
+
+TEST(AddSnippetToPacket, WritesTheHeaderTheTextAndTheRecord) {
+  for (const bool special : {false, true}) {
+    Rig rig;
+    rig.WriteFile("PROG.BAS", "CLS\nPRINT \"hi\"\r\nEND\n");
+    rig.WriteFile("MINE.CST", std::string(500, 'x'));
+    rig.WriteFile("MINE.CDX", std::string(78, 'y'));
+    SnippetToAdd request = Request("mine");
+    request.markSpecial = special;
+    const AddOutcome outcome = AddSnippetToPacket(rig.machine().files, request);
+    ASSERT_EQ(outcome.result, AddResult::Added);
+    EXPECT_FALSE(outcome.packetCreated);
+    EXPECT_EQ(outcome.position, 501);
+
+    const std::string packet = rig.ReadFile("MINE.CST");
+    const std::string t(1, glyph::kTerminator);
+    EXPECT_EQ(packet.substr(0, 500), std::string(500, 'x'));
+    const SnippetHeader header = SnippetHeader::Decode(packet.substr(500, 165));
+    EXPECT_EQ(header.author, "Anne Example");
+    EXPECT_EQ(header.subject, "A BOX ROUTINE");
+    EXPECT_EQ(header.origin, "Home");
+    EXPECT_EQ(header.lineCount, 3);
+    EXPECT_EQ(header.postitCode, ' ');
+    EXPECT_EQ(header.byteCount, 3 + 2 + 10 + 2 + 3 + 2);
+    EXPECT_FALSE(header.byteCountBlank);
+    EXPECT_EQ(header.extractName, "PROG.BAS");
+    EXPECT_EQ(packet.substr(665), "CLS" + t + "PRINT \"hi\"" + t + "END" + t);
+
+    const std::string index = rig.ReadFile("MINE.CDX");
+    ASSERT_EQ(index.size(), 156u);
+    const SnippetIndexRecord record = SnippetIndexRecord::Decode(index.substr(78));
+    EXPECT_EQ(record.mark, special ? glyph::kSpecialMark : ' ');
+    EXPECT_EQ(index.substr(79, 10), "501       ");
+    EXPECT_EQ(record.lineCount, 3);
+    EXPECT_EQ(record.subject, "A BOX ROUTINE");
+    EXPECT_EQ(record.author, "Anne Example");
+  }
+}
+
+TEST(AddSnippetToPacket, ANewNameCreatesBothFilesOfTheFoldersKind) {
+  Rig rig;
+  rig.WriteFile("PROG.BAS", "BEEP\r\n");
+  const AddOutcome outcome =
+      AddSnippetToPacket(rig.machine().files, Request("PERSONAL", PacketKind::Collection));
+  ASSERT_EQ(outcome.result, AddResult::Added);
+  EXPECT_TRUE(outcome.packetCreated);
+  EXPECT_EQ(outcome.position, 1);
+  EXPECT_EQ(rig.ReadFile("PERSONAL.YEW").size(), 165u + 5);
+  EXPECT_EQ(rig.ReadFile("PERSONAL.IDX").size(), 78u);
+  EXPECT_FALSE(rig.Exists("PERSONAL.CST"));
+}
+
+TEST(AddSnippetToPacket, RefusedRequestsWriteNothing) {
+  struct Case {
+    std::string packet;
+    std::string source;  // "" for none
+    int existingRecords;
+    AddResult result;
+  };
+  std::string tenThousandLines;
+  for (int i = 0; i < 10000; ++i) tenThousandLines += "PRINT\r\n";
+  const std::vector<Case> cases = {
+      {"", "END\r\n", 0, AddResult::NoPacketName},
+      {"   ", "END\r\n", 0, AddResult::NoPacketName},
+      {"..\\MINE", "END\r\n", 0, AddResult::BadPacketName},
+      {"SUB/MINE", "END\r\n", 0, AddResult::BadPacketName},
+      {"C:MINE", "END\r\n", 0, AddResult::BadPacketName},
+      {"MINE.TXT", "END\r\n", 0, AddResult::BadPacketName},
+      {"NINECHARS", "END\r\n", 0, AddResult::BadPacketName},
+      {"MY PACK", "END\r\n", 0, AddResult::BadPacketName},
+      {"MINE", "", 0, AddResult::SourceMissing},
+      {"MINE", "END\r\n", 999, AddResult::PacketFull},
+      {"MINE", tenThousandLines, 0, AddResult::TooManyLines},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    if (!c.source.empty()) rig.WriteFile("PROG.BAS", c.source);
+    const std::string oldPacket(c.existingRecords * 10, 'p');
+    const std::string oldIndex(static_cast<std::size_t>(c.existingRecords) * 78, 'i');
+    if (c.existingRecords > 0) {
+      rig.WriteFile("MINE.CST", oldPacket);
+      rig.WriteFile("MINE.CDX", oldIndex);
+    }
+    const AddOutcome outcome = AddSnippetToPacket(rig.machine().files, Request(c.packet));
+    EXPECT_EQ(static_cast<int>(outcome.result), static_cast<int>(c.result)) << c.packet;
+    EXPECT_FALSE(outcome.packetCreated) << c.packet;
+    if (c.existingRecords > 0) {
+      EXPECT_EQ(rig.ReadFile("MINE.CST"), oldPacket);
+      EXPECT_EQ(rig.ReadFile("MINE.CDX"), oldIndex);
+    } else {
+      EXPECT_FALSE(rig.Exists("MINE.CST")) << c.packet;
+      EXPECT_FALSE(rig.Exists("MINE.CDX")) << c.packet;
+    }
+  }
+}
+
+// Every file operation of an add, failed one at a time: the packet and its index are both as
+// they were (a packet the add would have created does not appear), or both carry the snippet.
+TEST(AddSnippetToPacket, AFailureAtAnyStepLeavesThePacketAsItWas) {
+  for (const bool existing : {true, false}) {
+    auto build = [existing](Rig& rig) {
+      rig.WriteFile("PROG.BAS", "CLS\r\nPRINT 1\r\n");
+      if (existing) {
+        rig.WriteFile("MINE.CST", std::string(300, 'x'));
+        rig.WriteFile("MINE.CDX", std::string(156, 'y'));
+      }
+    };
+    std::string addedPacket;
+    std::string addedIndex;
+    int operations = 0;
+    {
+      Rig rig;
+      build(rig);
+      rig.machine().files.SetFaultInjector([&](FileOp, std::string_view) {
+        ++operations;
+        return 0;
+      });
+      ASSERT_EQ(AddSnippetToPacket(rig.machine().files, Request()).result, AddResult::Added);
+      rig.machine().files.SetFaultInjector(nullptr);
+      addedPacket = rig.ReadFile("MINE.CST");
+      addedIndex = rig.ReadFile("MINE.CDX");
+    }
+    ASSERT_GT(operations, 6);
+    for (int failing = 1; failing <= operations; ++failing) {
+      Rig rig;
+      build(rig);
+      int seen = 0;
+      std::string failed;
+      rig.machine().files.SetFaultInjector([&](FileOp op, std::string_view name) {
+        if (++seen != failing) return 0;
+        failed = std::to_string(static_cast<int>(op)) + " on " + std::string(name);
+        return platform::dos_error::kDiskFull;
+      });
+      const AddOutcome outcome = AddSnippetToPacket(rig.machine().files, Request());
+      rig.machine().files.SetFaultInjector(nullptr);
+      SCOPED_TRACE(std::string(existing ? "existing" : "new") + " packet, operation " +
+                   std::to_string(failing) + " failed: " + failed);
+      if (outcome.result == AddResult::Added) {
+        EXPECT_EQ(rig.ReadFile("MINE.CST"), addedPacket);
+        EXPECT_EQ(rig.ReadFile("MINE.CDX"), addedIndex);
+      } else if (existing) {
+        EXPECT_EQ(rig.ReadFile("MINE.CST"), std::string(300, 'x'));
+        EXPECT_EQ(rig.ReadFile("MINE.CDX"), std::string(156, 'y'));
+      } else {
+        EXPECT_FALSE(rig.Exists("MINE.CST"));
+        EXPECT_FALSE(rig.Exists("MINE.CDX"));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quill::maintenance
