@@ -4,6 +4,7 @@
 
 #include "library/folder_scan.h"
 #include "library/packet_files.h"
+#include "maintenance/add_dialog.h"
 #include "screens/folders.h"
 #include "screens/main_screen.h"
 #include "ui/draw.h"
@@ -628,10 +629,18 @@ void DirectoryScreen::DeleteHighlighted() {
   files.Kill(library::IndexFileName(base, kind));
 }
 
-// Ins in a packet folder draws the highlight again on its entry.
+// The add dialog puts the screen back as it was; a packet it created joins the folder's list,
+// shown again from the same top entry, and the highlight is drawn on the same entry number.
 void DirectoryScreen::AddSnippet() {
   if (folder_ == kTutorials) return;
+  const maintenance::AddDialogOutcome outcome =
+      maintenance::AddSnippetDialog(console_, list_[index_], PacketKindOfFolder(folder_));
+  if (outcome.packetCreated) {
+    library::ScanPacketFolders(console_);
+    DrawEntries(Top(), Top() + shown_ - 1);
+  }
   DrawHighlight();
+  if (folder_ == kBasics) DrawPacketStatus();
 }
 
 // Title mode 0: the viewer redraws the title bar and keeps its sweep running.

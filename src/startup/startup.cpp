@@ -3,6 +3,7 @@
 #include <array>
 
 #include "library/folder_scan.h"
+#include "maintenance/install_screen.h"
 #include "screens/folders.h"
 #include "screens/packet_directory.h"
 #include "screens/snippet_list.h"
@@ -172,6 +173,24 @@ void MainLoop::Run() {
   }
 }
 
+// Monthly archives first, then tutorial archives, each kind only when one is there.
+void InstallWaitingArchives(ui::Console& console) {
+  bool installerShown = false;
+  for (const auto kind : {library::ArchiveKind::MonthlyPackets, library::ArchiveKind::Tutorials}) {
+    int attributes = 0;
+    const std::string pattern = "*" + std::string(library::ArchiveExtension(kind));
+    if (ui::FileExists(console, pattern, attributes) == -1) {
+      maintenance::InstallPackets(console, kind);
+      installerShown = true;
+    }
+  }
+  // The frame leaves parts of the title row as they are: the installer's pattern goes first.
+  if (installerShown) {
+    console.Color(ui::kLightGrey, ui::kBlack);
+    console.Clear();
+  }
+}
+
 void ExitPath(ui::Console& console) {
   ProgramState& state = console.state();
   if (state.xmsPresent) {
@@ -220,8 +239,10 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   state.sweep.row = 2;
   state.sweep.step = 1;
 
-  // The folder lists, the main screen and the checks of memory, caches and the mouse.
+  // The topics, the archives waiting to be installed, the folder lists, the main screen and
+  // the checks of memory, caches and the mouse.
   FillTopicNames(state);
+  InstallWaitingArchives(console);
   library::ScanPacketFolders(console);
   DrawMainScreenFrame(console);
   if (!RunStartupChecks(console)) return;

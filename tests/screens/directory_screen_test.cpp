@@ -411,7 +411,7 @@ TEST(DirectoryKeys, NoFilesTakesOnlyTheFolderAndScreenKeys) {
     bool returns;
   } cases[] = {
       {"Enter", false}, {"Del", false}, {"Alt+S", false}, {"F2", false}, {"Down", false},
-      {"End", false},   {"A", false},   {"Alt+Y", false}, {"Ins", false}, {"Alt+O", true},
+      {"End", false},   {"A", false},   {"Alt+Y", false}, {"Alt+O", true},
       {"F3", true},     {"Tab", true},  {"Right", true},  {"Left", true}, {"Esc", true},
   };
   for (const auto& c : cases) {
@@ -426,6 +426,55 @@ TEST(DirectoryKeys, NoFilesTakesOnlyTheFolderAndScreenKeys) {
     if (!c.returns) {
       EXPECT_EQ(visit.rig().RowText(kStatusRow), status);
     }
+  }
+}
+
+// Insert opens the add dialog (PERSONAL proposed on "No Files"); a packet it creates joins the
+// list, which is shown again, and the highlight is drawn on the same entry number.
+TEST(DirectoryKeys, InsertAddsASnippetAndANewPacketJoinsTheList) {
+  struct Case {
+    std::vector<std::string> files;
+    int folder;
+    std::string proposed;
+    std::vector<std::string> rowsAfter;
+  };
+  const std::vector<Case> cases = {
+      {{}, kCustom, "Add to: PERSONAL.CST", {"PERSONAL", "        "}},
+      {{"MINE.YEW", "ZED.YEW"}, kBasics, "Add to: MINE    .YEW", {"MINE    ", "NEW     ", "ZED     "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    DirectoryVisit visit(c.files, c.folder);
+    visit.Start();
+    Rig& rig = visit.rig();
+    rig.WriteFile("PROG.BAS", "CLS\r\n");
+    rig.Key("Ins");
+    EXPECT_EQ(rig.Text(6, 19, 20), c.proposed);
+    if (c.folder == kBasics) {
+      rig.Key("Up");
+      rig.Keys({"Enter", "Esc", "Enter"});
+      rig.Type("new");
+      rig.Key("Enter");
+      rig.Key("Down");
+    }
+    for (const char* value : {"PROG.BAS", "SUBJECT", "AUTHOR"}) {
+      rig.Keys({"Enter", "Esc", "Enter"});
+      rig.Type(value);
+      rig.Keys({"Enter", "Down"});
+    }
+    rig.Key("A");
+    rig.Advance(0.3);
+    ASSERT_TRUE(rig.Running());
+    for (std::size_t i = 0; i < c.rowsAfter.size(); ++i) {
+      EXPECT_EQ(visit.NameOnRow(8 + static_cast<int>(i)), c.rowsAfter[i]) << i;
+    }
+    EXPECT_EQ(visit.BarRows(), std::vector<int>{8});
+    // Cancel leaves the screen as it was.
+    const std::vector<platform::Cell> listed = rig.Cells();
+    rig.Key("Ins");
+    rig.Key("Esc");
+    rig.Advance(0.3);
+    EXPECT_TRUE(rig.Cells() == listed);
   }
 }
 
