@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "maintenance/archive_fixture.h"
+#include "support/archive_fixture.h"
 #include "maintenance/banner.h"
 #include "support/rig.h"
 #include "ui/draw.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "maintenance/archive_fixture.h"
+#include "support/archive_fixture.h"
 #include "support/rig.h"
 #include "ui/glyphs.h"
 

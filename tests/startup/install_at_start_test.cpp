@@ -2,7 +2,7 @@
 // packets they bring are listed.
 #include <gtest/gtest.h>
 
-#include "maintenance/archive_fixture.h"
+#include "support/archive_fixture.h"
 #include "startup/startup.h"
 #include "support/rig.h"
 
