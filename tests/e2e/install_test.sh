@@ -2,7 +2,8 @@
 # them, Y installs both in name order and deletes them with their list files; the packets
 # open with the new snippets marked; the existing DOS packet's old records lose their new
 # mark, keep their special mark, and the new records' positions are moved on by its old
-# length. Then a missing list file for the second of three archives.
+# length; the tutorial archive follows. Then a missing list file for the second of three
+# archives.
 . "$QUILL_E2E_LIB"
 library="$E2E_WORK/library"
 archives="$(dirname "$QUILL_SAMPLES")/sample-archives"
@@ -35,13 +36,19 @@ done
 keys Escape
 expect_ended_cleanly
 
-# Y: both go in, in name order, and are deleted.
+# Y: both go in, in name order, and are deleted; then the tutorial archive is offered.
 keys clear Enter
+cp "$archives"/TUT9601.* "$library/"
+tutorial_size=$(stat -c %s "$library/QBTUTOR.TUT")
 start_quill
 wait_for 'Continue installation \[Y/N\]\?' 5
 keys y
+wait_for 'Ready to to install 1 Tutorial Packet\(s\)! Continue installation \[Y/N\]\?' 10
+keys y
 wait_ready 25
-for f in YEW9601.CDE YEW9601.UPD YEW9602.CDE YEW9602.UPD IDX.TMP; do
+[ "$(stat -c %s "$library/QBTUTOR.TUT")" = $((tutorial_size + $(stat -c %s "$archives/TUT9601.TCD") - 78)) ] ||
+  fail "the tutorial's article was not appended"
+for f in YEW9601.CDE YEW9601.UPD YEW9602.CDE YEW9602.UPD TUT9601.TCD TUT9601.TUP IDX.TMP; do
   [ ! -e "$library/$f" ] || fail "$f is still there"
 done
 wait_for '│ NEWBITS  ' 5
