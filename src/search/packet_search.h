@@ -1,0 +1,74 @@
+// The packet search behind the group search: every snippet of one packet, or of every packet
+// of a folder, compared with up to four criteria (subject, author, kind of code, body text),
+// each match written to the found list "YEW.FND" as it is found.
+//
+// Only the index records are read for the subject and author; the packet file is read only for
+// snippets whose earlier criteria held, through one buffer of fixed size that the whole search
+// reuses, so the memory it takes does not grow with the library.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dosfiles.h"
+#include "state/packet_kind.h"
+#include "ui/console.h"
+
+namespace quill::search {
+
+// What the group search dialog hands over. Empty texts are not used; with all four empty
+// nothing matches.
+struct SearchCriteria {
+  bool scopeAll = true;  // every packet of the folder, else only the highlighted one
+  std::string subjectText{};
+  std::string authorText{};
+  std::string codeOfText{};
+  std::string bodyText{};
+  bool authorCaseSensitive = false;
+  bool codeOfCaseSensitive = false;
+  bool bodyCaseSensitive = false;
+
+  bool Empty() const {
+    return subjectText.empty() && authorText.empty() && codeOfText.empty() && bodyText.empty();
+  }
+};
+
+// A found list holds at most this many records; the search ends at the last one.
+inline constexpr int kMaxFoundRecords = 999;
+
+// What the search tells whoever shows it while it runs.
+class SearchProgress {
+ public:
+  virtual ~SearchProgress() = default;
+  virtual void PacketStarted(std::string_view /*baseName*/) {}
+  virtual void MatchFound(int /*count*/) {}
+  // Asked after each packet of an all-packets search: true ends the search there, keeping
+  // what was found.
+  virtual bool StopRequested() { return false; }
+};
+
+struct SearchResult {
+  int matches = 0;  // records in the found list; when 0 the found list does not exist
+  // The first file error that ended the search (the found list could not be made or written);
+  // the error trap has its message. Read errors of a packet only end that packet.
+  int error = 0;
+  bool stopped = false;  // ended by StopRequested
+};
+
+// Searches the packets `packets` (base names, in list order) of `kind` (collection or custom
+// packets), making "YEW.FND" afresh. Damaged records (a position outside the packet,
+// a byte count smaller than the line count, a text running past the packet's end) are searched
+// only within the packet's bytes.
+SearchResult SearchPacketFiles(platform::DosFiles& files, PacketKind kind,
+                               const std::vector<std::string>& packets,
+                               const SearchCriteria& criteria, SearchProgress& progress);
+
+// The search as the main loop runs it: the progress box with the packet names and the match
+// counter, Esc between the packets of an all-packets search, and "No Matches Found." (or the
+// error trap's message when the found list could not be made) for 2 seconds or until a key.
+// True when the found list holds matches.
+bool SearchPackets(ui::Console& console, PacketKind kind, const std::vector<std::string>& packets,
+                   const SearchCriteria& criteria);
+
+}  // namespace quill::search
