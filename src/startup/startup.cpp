@@ -1,13 +1,18 @@
 #include "startup/startup.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "library/folder_scan.h"
+#include "library/packet_files.h"
 #include "maintenance/install_screen.h"
 #include "screens/folders.h"
 #include "screens/packet_directory.h"
 #include "screens/snippet_list.h"
 #include "screens/source_viewer.h"
+#include "search/group_search_dialog.h"
+#include "search/packet_search.h"
 #include "state/error_trap.h"
 #include "screens/main_screen.h"
 #include "startup/settings.h"
@@ -37,6 +42,7 @@ class MainLoop {
 
  private:
   void PacketFolder(int folder);
+  void GroupSearch(int folder);
   void TutorialFolder();
   void SpecialFolder();
   void DrawFocusedFrame(int folder);
@@ -103,9 +109,49 @@ void MainLoop::PacketFolder(int folder) {
     } else {
       selection = FolderSelection{};
     }
+  } else if (action == DirectoryAction::GroupSearch) {
+    GroupSearch(folder);
   } else if (action == DirectoryAction::Settings) {
     ShowSettings();
   }
+}
+
+// The group search of a BASICS or CUSTOM folder: the dialog, the search, and the found list
+// read like a packet's list. The found snippets open from the folder's own kind of packet
+// (".CST" in CUSTOM), which the found list does not record.
+void MainLoop::GroupSearch(int folder) {
+  const FolderSelection& selection = selection_[folder];
+  const PacketKind kind = PacketKindOfFolder(folder);
+  const FolderList& packets = state_.folders.Of(folder);
+  ui::CopyPage(console_, ui::kVisiblePage, ui::kSavedDirectoryPage);
+  search::SearchCriteria criteria;
+  if (search::GroupSearchDialog(console_, kind, packets.names[selection.index], criteria)) {
+    std::vector<std::string> searched;
+    if (criteria.scopeAll) {
+      searched.assign(packets.names.begin() + 1, packets.names.begin() + 1 + packets.count);
+    } else {
+      searched.push_back(packets.names[selection.index]);
+    }
+    if (search::SearchPackets(console_, kind, searched, criteria)) {
+      if (state_.mouseActive) ui::MouseShow(console_);
+      ListHandOver list;
+      list.kind = kind;
+      list.exit = ListExit::Closed;
+      do {
+        list.packetName = library::kFoundListName;
+        list.folderIndex = selection.index;
+        SnippetListScreen(console_, list);
+        if (list.exit == ListExit::EntryChosen) {
+          list.navigate = SourceViewer(console_, kind, list.fileName, list.positionText,
+                                       selection.index, PacketFileForm::BaseName,
+                                       list.entryCount, list.currentEntry);
+        }
+      } while (list.exit == ListExit::EntryChosen);
+      console_.machine().files.Kill(library::kFoundListName);
+    }
+  }
+  ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
+  DrawTitle(console_);
 }
 
 void MainLoop::TutorialFolder() {
