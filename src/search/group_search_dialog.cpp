@@ -1,6 +1,7 @@
 #include "search/group_search_dialog.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "state/block_layout.h"
@@ -216,11 +217,7 @@ int Dialog::WaitForKey() {
   wait.clicked = [](int buttons) { return (buttons & (ui::kLeftButton | ui::kRightButton)) != 0; };
   for (;;) {
     const ui::ScreenInput input = ui::WaitForKeyOrClick(console_, wait);
-    if (!input.key.empty()) {
-      const int code = ui::KeyCode(input.key);
-      return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
-    }
-    if (input.buttons & ui::kRightButton) return ui::key::kEsc;
+    if (const std::optional<int> code = ui::CodeOfKeyOrRightClick(console_, input)) return *code;
     const int column = input.x;
     const int row = input.y;
     if (row == kButtonRow) {
