@@ -11,6 +11,7 @@
 #include "screens/packet_directory.h"
 #include "screens/snippet_list.h"
 #include "screens/source_viewer.h"
+#include "screens/tutorial_viewer.h"
 #include "search/group_search_dialog.h"
 #include "search/packet_search.h"
 #include "state/error_trap.h"
@@ -176,6 +177,10 @@ void MainLoop::TutorialFolder() {
       list.exit = ListExit::Closed;
       SnippetListScreen(console_, list);
       state_.currentPacket = list.packetName;
+      if (state_.openArticleRequested) {
+        TutorialViewer(console_, text::TrimRight(state_.currentPacket), list.articleLines,
+                       text::Val(list.positionText));
+      }
     } while (state_.openArticleRequested);
     ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
   }

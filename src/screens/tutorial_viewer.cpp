@@ -1,0 +1,1033 @@
+#include "screens/tutorial_viewer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "library/packet_files.h"
+#include "library/record_store.h"
+#include "library/tutorial_files.h"
+#include "platform/dosfiles.h"
+#include "screens/line_painter.h"
+#include "state/packet_kind.h"
+#include "ui/draw.h"
+#include "ui/glyphs.h"
+#include "ui/find_box.h"
+#include "ui/help_viewer.h"
+#include "ui/input.h"
+#include "ui/palette.h"
+#include "ui/screen_input.h"
+#include "ui/text.h"
+#include "ui/text_entry.h"
+
+namespace quill {
+namespace {
+
+namespace dos_error = platform::dos_error;
+using library::Frame;
+using library::FrameTable;
+
+using ui::kBlack;
+using ui::kBlue;
+using ui::kCyan;
+using ui::kDarkGrey;
+using ui::kGreen;
+using ui::kLightGrey;
+using ui::kLightRed;
+using ui::kMagenta;
+using ui::kRed;
+using ui::kWhite;
+using ui::kYellow;
+constexpr int kShadowAttribute = kDarkGrey;
+
+// The screen's fixed geometry; the rows below the window depend on the screen height.
+constexpr int kButtonRow = 4;      // the raised frame's top row, with the buttons
+constexpr int kArrowRow = 5;       // the scroll bar's up arrow
+constexpr int kWindowTop = 6;      // the text window's and the panel's first row
+constexpr int kTextLeft = 4;
+constexpr int kNarrowWidth = 56;   // frames on
+constexpr int kWideWidth = 74;     // frames off
+constexpr int kNarrowScrollColumn = 61;
+constexpr int kWideScrollColumn = 79;
+constexpr int kPanelLeft = 63;
+constexpr int kPanelRight = 77;
+constexpr int kPanelTitleFirst = 10;  // characters 10 to 24 of a frame line
+constexpr int kPanelTitleLast = 24;
+constexpr int kFramesButtonColumn = 64;  // "No ~Frames"
+constexpr int kFramesOffButtonColumn = 66;  // "~Frames"
+constexpr int kTitleButtonColumn = 4;
+constexpr int kTitleButtonWidth = 50;
+constexpr int kCommandBarColumn = 12;
+constexpr int kCommandBarEnd = 69;  // the status line's Esc label starts after it
+
+constexpr int kLastFirstColumn = 249;
+constexpr float kTrackRepeat = 0.18f;
+constexpr float kNoticeSeconds = 3.0f;
+constexpr int kProgressCells = 73;
+constexpr int kFindLength = 33;
+constexpr int kSaveNameLength = 57;
+constexpr int kErrorMessageWidth = 24;
+
+constexpr std::string_view kNotFound = " Sorry, no other occurences of your query found";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// What woke the viewer up.
+using Input = ui::ScreenInput;
+
+class Viewer {
+ public:
+  Viewer(ui::Console& console, std::string_view tutorialName, int lineCount, int64_t position)
+      : console_(console),
+        state_(console.state()),
+        files_(console.machine().files),
+        store_(console.machine().xms),
+        fileName_(library::PacketFileName(text::TrimRight(tutorialName), PacketKind::Tutorial)),
+        lineCount_(std::clamp(lineCount, 0, library::kMaxArticleLines)),
+        position_(position),
+        rows_(console.rows()),
+        half_(rows_ / 2),
+        windowBottom_(rows_ - 3),
+        windowRows_(rows_ - 8) {}
+
+  void Run();
+
+ private:
+  // Drawing the screen.
+  void PutText(int row, int column, std::string_view text, uint8_t attribute);
+  void DrawCommandBar();
+  void DrawLayout();
+  void DrawScrollBar();
+  void DrawTitle();
+  void DrawTitleButton();
+  void ChooseHighlightColours();
+
+  // Loading.
+  bool OpenArticle();
+  void LoadArticle();
+
+  // The frame panel.
+  int PanelRow(int frame) const { return kWindowTop + frame - panelTop_; }
+  bool PanelShows(int frame) const {
+    return PanelRow(frame) >= kWindowTop && PanelRow(frame) <= windowBottom_;
+  }
+  void DrawPanelEntry(int frame);
+  void ListPanel();
+  void MovePanelTo(int frame, bool wrapped, int direction);
+
+  // The text window.
+  int Width() const { return framesOn_ ? kNarrowWidth : kWideWidth; }
+  int ScrollColumn() const { return framesOn_ ? kNarrowScrollColumn : kWideScrollColumn; }
+  int Bottom() const { return std::min(top_ + windowRows_, end_); }  // B
+  void SetCurrentFrame(int frame);
+  void ShowFrame();
+  void ShowLine(int row, int line);
+  void ShowPageAfter(int top);
+  void ClearWindow();
+  void DrawTrack();
+  void UpdateThumb(bool force);
+  int ThumbPosition() const;
+  int ThumbTopRow() const;
+
+  // Keys.
+  void Act(int code);
+  void LineDown();
+  void LineUp();
+  void PageDown();
+  void PageUp();
+  void ToggleFrames();
+  void StepTo(int direction);
+  void SelectArticle();
+  void SaveAs();
+  void Find();
+  void ShowHelp();
+
+  // Save As.
+  enum class Answer { Overwrite, No, Append };
+  Answer AskOverwrite();
+  void ShowError();
+  bool WriteFrame(platform::FileHandle handle, uint64_t offset);
+
+  // Input.
+  Input WaitForInput();
+  std::string WaitForKey();
+  int TranslateClick(const Input& input);
+  void Sweep();
+
+  ui::Console& console_;
+  ProgramState& state_;
+  platform::DosFiles& files_;
+  library::RecordStore store_;
+
+  const std::string fileName_;
+  const int lineCount_;  // L, at most what the table of line starts holds
+  const int64_t position_;
+
+  const int rows_;
+  const int half_;  // H
+  const int windowBottom_;
+  const int windowRows_;
+
+  platform::FileHandle handle_ = 0;
+  library::LineStartTable lineStarts_;
+  int lines_ = 0;  // the article's lines that were loaded
+  FrameTable table_;
+
+  std::string title_;
+  int sweepLeft_ = 2;
+  int sweepRight_ = 79;
+  float noted_ = 0;
+
+  bool framesOn_ = true;
+  int highlightForeground_ = kBlack;
+  int highlightBackground_ = kLightGrey;
+  int panelTop_ = 1;  // the frame on the panel's first row
+
+  int current_ = 0;  // c, 0 while no frame has a length
+  int before_ = 0;   // A: the frame's first line is A + 1
+  int end_ = 0;      // E: its last line
+  int top_ = 0;      // the window's first row shows line top_ + 1
+  int firstColumn_ = 1;  // h
+  int thumbLength_ = 1;
+  int thumbPosition_ = -1;  // K at the last update
+  std::string findText_;
+
+  bool buttonHeld_ = false;
+  bool trackClick_ = false;
+};
+
+void Viewer::PutText(int row, int column, std::string_view text, uint8_t attribute) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = column + static_cast<int>(i);
+    if (c > 80) break;
+    console_.Poke(row, c, static_cast<uint8_t>(text[i]), attribute);
+  }
+}
+
+void Viewer::Run() {
+  if (state_.mouseActive) ui::MouseHide(console_);
+  ui::CopyPage(console_, ui::kVisiblePage, ui::kUnderScreenPage);
+  ui::WaitMouseRelease(console_);
+  ChooseHighlightColours();
+  DrawCommandBar();
+  if (state_.listFullScreen) ui::DrawBox(console_, 1, 1, 80, 3, kCyan, kBlack, 1, ui::kDoubleLine);
+  DrawLayout();
+  DrawScrollBar();
+
+  if (OpenArticle()) {
+    LoadArticle();
+    files_.Close(handle_);
+    handle_ = 0;
+  }
+  table_ = library::ReadFrameTable(
+      [this](int n) { return library::GetLine(store_, state_, lineStarts_, n); }, lines_);
+  ListPanel();
+  DrawTitle();
+  SetCurrentFrame(library::FirstFrame(table_));
+  if (current_ != 0 && !PanelShows(current_)) {
+    panelTop_ = current_;
+    ListPanel();
+  }
+  DrawPanelEntry(current_);
+  DrawTitleButton();
+  ShowFrame();
+
+  ui::FlushKeys(console_);
+  noted_ = ui::Timer(console_);
+  for (;;) {
+    const Input input = WaitForInput();
+    int code = 0;
+    if (!input.key.empty()) {
+      code = ui::KeyCode(input.key);
+      if ('a' <= code && code <= 'z') code -= 'a' - 'A';
+    } else {
+      code = TranslateClick(input);
+    }
+    if (code == ui::key::kEsc) break;
+    if (code != 0) Act(code);
+    UpdateThumb(false);
+  }
+
+  ui::CopyPage(console_, ui::kUnderScreenPage, ui::kVisiblePage);
+  if (state_.mouseActive) ui::MouseShow(console_);
+}
+
+// The command bar from column 12, leaving the status line's Help and Exit labels.
+void Viewer::DrawCommandBar() {
+  const uint8_t plain = ui::Attribute(kBlack, kCyan);
+  const uint8_t hot = ui::Attribute(kWhite, kCyan);
+  PutText(rows_, kCommandBarColumn, text::Spaces(kCommandBarEnd - kCommandBarColumn + 1), plain);
+  struct Piece {
+    std::string_view text;
+    bool hot;
+  };
+  static constexpr Piece kPieces[] = {
+      {"E(", false}, {"X", true}, {")tract  ", false}, {"(", false}, {"F", true},
+      {")rames  ", false}, {"(", false}, {"S", true}, {")elect Article  ", false},
+      {"(", false}, {"N", true}, {")ext/", false}, {"+  ", true}, {"(", false},
+      {"P", true}, {")rev/", false}, {"-", true}};
+  int column = kCommandBarColumn;
+  for (const Piece& piece : kPieces) {
+    PutText(rows_, column, piece.text, piece.hot ? hot : plain);
+    column += static_cast<int>(piece.text.size());
+  }
+}
+
+// The raised frame with the window's sunken frames and the frames button on its top row.
+void Viewer::DrawLayout() {
+  const int dark = state_.colours.frameDark;
+  const int light = state_.colours.frameLight;
+  const int back = state_.colours.textBack;
+  ui::DrawRaisedBox(console_, 1, kButtonRow, 80, rows_ - 1, dark, light, back, 1, -1);
+  if (framesOn_) {
+    ui::DrawRaisedBox(console_, 3, kArrowRow, 60, rows_ - 2, dark, light, back, 1, 0);
+    ui::DrawRaisedBox(console_, 62, kArrowRow, 78, rows_ - 2, dark, light, back, 1, 0);
+    ui::DrawButton(console_, ui::kRaisedButton, kFramesButtonColumn, kButtonRow, "No ~Frames",
+                   kBlack, kGreen, kYellow, kBlack, back, -1);
+  } else {
+    ui::DrawRaisedBox(console_, 3, kArrowRow, 78, rows_ - 2, dark, light, back, 1, 0);
+    ui::DrawButton(console_, ui::kRaisedButton, kFramesOffButtonColumn, kButtonRow, "~Frames",
+                   kBlack, kGreen, kYellow, kBlack, back, -1);
+  }
+}
+
+void Viewer::DrawScrollBar() {
+  const uint8_t bar = ui::Attribute(kBlack, kLightGrey);
+  const int column = ScrollColumn();
+  console_.Poke(kArrowRow, column, static_cast<uint8_t>(glyph::kUpArrow), bar);
+  console_.Poke(rows_ - 2, column, static_cast<uint8_t>(glyph::kDownArrow), bar);
+  for (int row = kWindowTop; row <= windowBottom_; ++row)
+    console_.Poke(row, column, static_cast<uint8_t>(glyph::kLightShade), bar);
+}
+
+// Row 2 in black on black, so that only the sweep shows the title, and only between its ends.
+void Viewer::DrawTitle() {
+  title_ = text::Left(table_.title, 78);
+  const uint8_t hidden = ui::Attribute(kBlack, kBlack);
+  PutText(2, 2, text::Spaces(78), hidden);
+  const int length = static_cast<int>(title_.size());
+  const int first =
+      static_cast<int>(text::RoundHalfEven(41.0 - static_cast<double>(length) / 2.0));
+  sweepLeft_ = std::clamp(first, 2, 79);
+  sweepRight_ = std::clamp(sweepLeft_ + length - 1, sweepLeft_, 79);
+  PutText(2, sweepLeft_, title_, hidden);
+  if (state_.sweep.column < sweepLeft_ || state_.sweep.column > sweepRight_ - 6)
+    state_.sweep.column = sweepLeft_;
+}
+
+void Viewer::DrawTitleButton() {
+  std::string label;
+  if (current_ != 0) label = text::TrimLeft(table_.At(current_).Characters(10, 59));
+  ui::DrawButton(console_, ui::kRaisedButton, kTitleButtonColumn, kButtonRow,
+                 text::PadRight(label, kTitleButtonWidth), kWhite, kCyan, kYellow, kBlack,
+                 state_.colours.textBack, -1);
+}
+
+void Viewer::ChooseHighlightColours() {
+  switch (state_.colours.textBack) {
+    case kBlue:
+      highlightForeground_ = kBlack;
+      highlightBackground_ = kLightGrey;
+      break;
+    case kLightGrey:
+      highlightForeground_ = kLightGrey;
+      highlightBackground_ = state_.colours.bar;
+      break;
+    default:
+      highlightForeground_ = state_.colours.text;
+      highlightBackground_ = state_.colours.bar;
+      break;
+  }
+}
+
+bool Viewer::OpenArticle() {
+  state_.errorCode = 0;
+  // The error trap learns of a failed open and keeps its message.
+  if (files_.Open(fileName_, platform::OpenMode::BinaryRead, handle_) != dos_error::kNone) {
+    handle_ = 0;
+    return false;
+  }
+  return true;
+}
+
+// Reads the article block by block into the text store until its line count is reached. An
+// article that runs past the end of the file keeps the lines that are there, the last one
+// also without its terminator.
+void Viewer::LoadArticle() {
+  lineStarts_.assign(library::kArticleLineStartEntries, 0);
+  lineStarts_[1] = 1;
+  lines_ = 0;
+  if (lineCount_ == 0 || position_ < 1) return;
+
+  const int m = half_ - 1;
+  ui::RegionBuffer saved;
+  ui::SaveRegion(console_, 3, m, 79, m + 4, saved);
+  ui::DrawBox(console_, 3, m, 77, m + 3, kWhite, kCyan, 1, ui::kSingleLine);
+  ui::DrawShadow(console_, 3, m, 77, m + 3, kShadowAttribute, ui::kShadowRight);
+  PutText(m, 8, "Lines Parsed: ", ui::Attribute(kWhite, kCyan));
+  const uint8_t scale = ui::Attribute(kBlack, kCyan);
+  PutText(m + 1, 4, "0%", scale);
+  PutText(m + 1, 6, text::Repeat(glyph::kMiddleDot, 33), scale);
+  PutText(m + 1, 39, "50%", scale);
+  PutText(m + 1, 42, text::Repeat(glyph::kMiddleDot, 31), scale);
+  PutText(m + 1, 73, "100%", scale);
+  PutText(m + 2, 4, text::Repeat(glyph::kDarkShade, kProgressCells),
+          ui::Attribute(kLightGrey, kDarkGrey));
+  const uint8_t done = ui::Attribute(kLightRed, kDarkGrey);
+  const int linesPerCell = std::max(lineCount_ / kProgressCells, 1);
+  int cells = 0;
+
+  float noted = ui::Timer(console_);
+  int64_t textLength = 0;
+  int found = 0;
+  std::string block(library::kTextBlockSize, ' ');
+  for (int b = 1; found < lineCount_; ++b) {
+    std::size_t got = 0;
+    if (files_.Read(handle_, static_cast<uint64_t>(position_ - 1 + textLength), block.data(),
+                    block.size(), got) != dos_error::kNone ||
+        got == 0)
+      break;
+    library::AddTextBlock(store_, state_.xmsTextHandle, std::string_view(block).substr(0, got),
+                          b, lineStarts_, found);
+    textLength += static_cast<int64_t>(got);
+    const int shown = std::min(found, lineCount_);
+    PutText(m, 22, text::Picture("####", shown), ui::Attribute(kYellow, kCyan));
+    for (const int target = std::min(shown / linesPerCell, kProgressCells); cells < target;
+         ++cells)
+      console_.Poke(m + 2, 4 + cells, static_cast<uint8_t>(glyph::kFullBlock), done);
+    ui::SweepIfDue(console_, noted);
+    if (got < block.size()) break;  // the end of the tutorial file
+  }
+  lines_ = std::min(found, lineCount_);
+  const auto next = static_cast<std::size_t>(lines_) + 1;
+  if (lines_ < lineCount_ && lineStarts_[next] >= 1 && lineStarts_[next] <= textLength) {
+    // The bytes after the last terminator, as if one followed them.
+    if (lineStarts_.size() <= next + 1) lineStarts_.resize(next + 2);
+    lineStarts_[next + 1] = static_cast<int32_t>(textLength + 2);
+    ++lines_;
+  }
+  PutText(m + 2, 4, text::Repeat(glyph::kFullBlock, kProgressCells), done);
+  ui::RestoreRegion(console_, 3, m, 79, m + 4, saved);
+}
+
+// A frame's panel entry in its colours: headings and frames without a length in the label
+// colour, the current frame lit.
+void Viewer::DrawPanelEntry(int frame) {
+  if (!framesOn_ || frame < 1 || frame > table_.Count() || !PanelShows(frame)) return;
+  const Frame& f = table_.At(frame);
+  int foreground = f.HasLength() && !f.IsHeading() ? state_.colours.text : state_.colours.label;
+  int background = state_.colours.textBack;
+  if (frame == current_) {
+    if (!f.IsHeading()) foreground = highlightForeground_;
+    background = highlightBackground_;
+  }
+  PutText(PanelRow(frame), kPanelLeft, f.Characters(kPanelTitleFirst, kPanelTitleLast),
+          ui::Attribute(foreground, background));
+}
+
+void Viewer::ListPanel() {
+  if (!framesOn_) return;
+  const uint8_t blank = ui::Attribute(state_.colours.text, state_.colours.textBack);
+  for (int row = kWindowTop; row <= windowBottom_; ++row) {
+    const int frame = panelTop_ + row - kWindowTop;
+    if (frame <= table_.Count()) {
+      DrawPanelEntry(frame);
+    } else {
+      PutText(row, kPanelLeft, text::Spaces(kPanelRight - kPanelLeft + 1), blank);
+    }
+  }
+}
+
+// Brings `frame` onto the panel: the panel scrolls by the rows it needs, and a wrap-around
+// lists it again from the first entry (forward) or with the last entry on the bottom row.
+void Viewer::MovePanelTo(int frame, bool wrapped, int direction) {
+  if (!framesOn_ || PanelShows(frame)) return;
+  const int count = table_.Count();
+  if (wrapped && count > windowRows_) {
+    panelTop_ = direction > 0 ? 1 : count - windowRows_ + 1;
+    if (!PanelShows(frame)) panelTop_ = std::clamp(frame, 1, count - windowRows_ + 1);
+    ListPanel();
+    return;
+  }
+  const int shift = frame < panelTop_ ? frame - panelTop_ : frame - (panelTop_ + windowRows_ - 1);
+  if (std::abs(shift) >= windowRows_) {
+    panelTop_ = std::clamp(frame, 1, std::max(count - windowRows_ + 1, 1));
+    ListPanel();
+    return;
+  }
+  int up = shift > 0 ? 1 : 0;
+  ui::ScrollRegion(console_, up, std::abs(shift), kWindowTop, kPanelLeft, windowBottom_,
+                   kPanelRight, state_.colours.text, state_.colours.textBack);
+  panelTop_ += shift;
+  if (shift > 0) {
+    for (int f = panelTop_ + windowRows_ - shift; f < panelTop_ + windowRows_; ++f)
+      DrawPanelEntry(f);
+  } else {
+    for (int f = panelTop_; f < panelTop_ - shift; ++f) DrawPanelEntry(f);
+  }
+}
+
+void Viewer::SetCurrentFrame(int frame) {
+  current_ = frame;
+  const library::FrameRange range = library::RangeOf(table_, current_, lines_);
+  if (current_ == 0) {
+    before_ = 0;
+    end_ = 0;
+  } else {
+    before_ = range.firstLine - 1;
+    end_ = std::max(range.lastLine, before_);
+  }
+}
+
+void Viewer::ShowFrame() {
+  top_ = before_;
+  firstColumn_ = 1;
+  ClearWindow();
+  ShowPageAfter(top_);
+  thumbLength_ = ThumbPosition() + 1;
+  UpdateThumb(true);
+}
+
+void Viewer::ClearWindow() {
+  const uint8_t blank = ui::Attribute(kLightGrey, state_.colours.textBack);
+  for (int row = kWindowTop; row <= windowBottom_; ++row)
+    PutText(row, kTextLeft, text::Spaces(Width()), blank);
+}
+
+void Viewer::ShowLine(int row, int line) {
+  const std::string expanded = ExpandTabs(library::GetLine(store_, state_, lineStarts_, line));
+  PutText(row, kTextLeft, text::PadRight(text::Mid(expanded, firstColumn_, Width()), Width()),
+          ui::Attribute(state_.colours.text, state_.colours.textBack));
+}
+
+// The lines after `top` on the window's rows, not beyond the frame's last line.
+void Viewer::ShowPageAfter(int top) {
+  top_ = std::max(top, before_);
+  const uint8_t blank = ui::Attribute(kLightGrey, state_.colours.textBack);
+  for (int i = 0; i < windowRows_; ++i) {
+    const int line = top_ + 1 + i;
+    if (line <= end_) {
+      ShowLine(kWindowTop + i, line);
+    } else {
+      PutText(kWindowTop + i, kTextLeft, text::Spaces(Width()), blank);
+    }
+  }
+}
+
+// K: how far down the frame the window's bottom row is, in track rows.
+int Viewer::ThumbPosition() const {
+  const int span = end_ - before_;
+  if (span <= 0) return 0;
+  return static_cast<int>(int64_t{Bottom() - before_} * (rows_ - 9) / span);
+}
+
+int Viewer::ThumbTopRow() const {
+  return std::max(kWindowTop, thumbPosition_ + kWindowTop - thumbLength_ + 1);
+}
+
+// The thumb ends on row K + 6 and is as long as the frame's first page made it. While no frame
+// is current the track stays empty.
+void Viewer::DrawTrack() {
+  const int column = ScrollColumn();
+  const uint8_t track = ui::Attribute(kBlack, kLightGrey);
+  const uint8_t thumb = ui::Attribute(kWhite, kLightGrey);
+  const bool empty = end_ - before_ <= 0;
+  for (int row = kWindowTop; row <= windowBottom_; ++row) {
+    const bool onThumb =
+        !empty && row >= ThumbTopRow() && row <= thumbPosition_ + kWindowTop;
+    console_.Poke(row, column,
+                  static_cast<uint8_t>(onThumb ? glyph::kFullBlock : glyph::kLightShade),
+                  onThumb ? thumb : track);
+  }
+}
+
+void Viewer::UpdateThumb(bool force) {
+  const int position = ThumbPosition();
+  if (!force && position == thumbPosition_) return;
+  thumbPosition_ = position;
+  DrawTrack();
+}
+
+void Viewer::Act(int code) {
+  switch (code) {
+    case ui::key::kDown:
+      LineDown();
+      break;
+    case ui::key::kUp:
+      LineUp();
+      break;
+    case ui::key::kPageDown:
+      PageDown();
+      break;
+    case ui::key::kPageUp:
+      PageUp();
+      break;
+    case ui::key::kHome:
+      if (firstColumn_ == 1) {
+        ShowPageAfter(before_);
+      } else {
+        firstColumn_ = 1;
+        ShowPageAfter(top_);
+      }
+      break;
+    case ui::key::kEnd:
+      ShowPageAfter(std::max(end_ - windowRows_, before_));
+      break;
+    case ui::key::kRight:
+      if (firstColumn_ < kLastFirstColumn) ++firstColumn_;
+      ShowPageAfter(top_);
+      break;
+    case ui::key::kLeft:
+      if (firstColumn_ > 1) --firstColumn_;
+      ShowPageAfter(top_);
+      break;
+    case ui::key::kCtrlRight:
+      firstColumn_ = std::min(firstColumn_ + Width(), kLastFirstColumn);
+      ShowPageAfter(top_);
+      break;
+    case ui::key::kCtrlLeft:
+      firstColumn_ = std::max(firstColumn_ - Width(), 1);
+      ShowPageAfter(top_);
+      break;
+    case 'F':
+    case ui::key::kAltF:
+      ToggleFrames();
+      break;
+    case 'N':
+    case '+':
+    case ui::key::kTab:
+      StepTo(1);
+      break;
+    case 'P':
+    case '-':
+      StepTo(-1);
+      break;
+    case 'S':
+      SelectArticle();
+      break;
+    case 'X':
+      SaveAs();
+      break;
+    case ui::key::kAltS:
+      Find();
+      break;
+    case ui::key::kAltP:
+      // Printing is not part of the program yet: Alt+P does nothing for now.
+      break;
+    case ui::key::kF1:
+      ShowHelp();
+      break;
+    default:
+      break;
+  }
+}
+
+void Viewer::LineDown() {
+  if (Bottom() >= end_) return;
+  int up = 1;
+  ui::ScrollRegion(console_, up, 1, kWindowTop, kTextLeft, windowBottom_,
+                   kTextLeft + Width() - 1, kCyan, state_.colours.textBack);
+  ++top_;
+  ShowLine(windowBottom_, Bottom());
+}
+
+void Viewer::LineUp() {
+  if (top_ <= before_) return;
+  int down = 0;
+  ui::ScrollRegion(console_, down, 1, kWindowTop, kTextLeft, windowBottom_,
+                   kTextLeft + Width() - 1, kCyan, state_.colours.textBack);
+  --top_;
+  ShowLine(kWindowTop, top_ + 1);
+}
+
+void Viewer::PageDown() {
+  if (Bottom() >= end_) return;
+  ShowPageAfter(std::min(Bottom(), end_ - windowRows_));
+}
+
+void Viewer::PageUp() {
+  if (end_ - before_ <= windowRows_) return;
+  ShowPageAfter(std::max(top_ - windowRows_, before_));
+}
+
+void Viewer::ToggleFrames() {
+  framesOn_ = !framesOn_;
+  if (state_.mouseActive) ui::MouseHide(console_);
+  DrawLayout();
+  DrawTitleButton();
+  if (framesOn_) {
+    if (current_ != 0 && !PanelShows(current_))
+      panelTop_ = std::clamp(current_, 1, std::max(table_.Count() - windowRows_ + 1, 1));
+    ListPanel();
+  }
+  DrawScrollBar();
+  ShowPageAfter(top_);
+  UpdateThumb(true);
+}
+
+void Viewer::StepTo(int direction) {
+  if (current_ == 0) return;
+  const int from = current_;
+  const int to = library::StepFrame(table_, from, direction);
+  if (to == from) {
+    DrawPanelEntry(from);
+    return;
+  }
+  SetCurrentFrame(to);
+  DrawPanelEntry(from);
+  MovePanelTo(to, direction > 0 ? to < from : to > from, direction);
+  DrawPanelEntry(to);
+  DrawTitleButton();
+  ShowFrame();
+}
+
+// The frame list over the window: the user moves through the frames that have a length and
+// takes one with Enter.
+void Viewer::SelectArticle() {
+  const int count = table_.Count();
+  const int firstChoice = library::FirstFrame(table_);
+  if (firstChoice == 0) return;
+  const int boxBottom = rows_ - 5;
+  const int listTop = 7;
+  const int listBottom = rows_ - 6;
+  const int listRows = listBottom - listTop + 1;  // R - 12
+  ui::RegionBuffer saved;
+  ui::SaveRegion(console_, 8, kWindowTop, 74, rows_ - 4, saved);
+  ui::DrawBox(console_, 8, kWindowTop, 72, boxBottom, kWhite, kMagenta, 1, ui::kSingleLine);
+  ui::DrawShadow(console_, 8, kWindowTop, 72, boxBottom, kShadowAttribute, ui::kShadowRight);
+  const std::string arrows = std::string("(Use ") + glyph::kUpArrow + "/" + glyph::kDownArrow +
+                             " arrow keys) ]";
+  PutText(kWindowTop, 25, "[ ", ui::Attribute(kWhite, kMagenta));
+  PutText(kWindowTop, 27, "SELECT ", ui::Attribute(kYellow, kMagenta));
+  PutText(kWindowTop, 34, arrows, ui::Attribute(kWhite, kMagenta));
+
+  int listFirst = 1;  // the entry on the list's first row
+  const auto entry = [&](int frame, bool selected) {
+    const int row = listTop + frame - listFirst;
+    if (frame < 1 || frame > count || row < listTop || row > listBottom) return;
+    const Frame& f = table_.At(frame);
+    if (selected) {
+      PutText(row, 9, " " + f.Characters(10, 70), ui::Attribute(kYellow, kBlue));
+      return;
+    }
+    const int colour = f.HasLength() && !f.IsHeading() ? kLightGrey : kWhite;
+    PutText(row, 9, " ", ui::Attribute(kLightGrey, kMagenta));
+    PutText(row, 10, f.Characters(10, 69), ui::Attribute(colour, kMagenta));
+    PutText(row, 70, " ", ui::Attribute(kLightGrey, kMagenta));
+  };
+  const auto list = [&] {
+    for (int frame = listFirst; frame < listFirst + listRows && frame <= count; ++frame)
+      entry(frame, false);
+  };
+  list();
+  int selected = firstChoice;
+  entry(selected, true);
+
+  const auto moveTo = [&](int frame) {
+    entry(selected, false);
+    const int shift = frame < listFirst ? frame - listFirst
+                      : frame >= listFirst + listRows ? frame - (listFirst + listRows - 1)
+                                                      : 0;
+    if (shift != 0) {
+      int up = shift > 0 ? 1 : 0;
+      const int lines = std::min(std::abs(shift), listRows);
+      ui::ScrollRegion(console_, up, lines, listTop, 9, listBottom, 71, kLightGrey, kMagenta);
+      listFirst += shift;
+      if (shift > 0) {
+        for (int f = listFirst + listRows - lines; f < listFirst + listRows; ++f) entry(f, false);
+      } else {
+        for (int f = listFirst; f < listFirst + lines; ++f) entry(f, false);
+      }
+    }
+    selected = frame;
+    entry(selected, true);
+  };
+
+  for (;;) {
+    const int code = ui::KeyCode(WaitForKey());
+    if (code == ui::key::kEsc) {
+      ui::RestoreRegion(console_, 8, kWindowTop, 74, rows_ - 4, saved);
+      return;
+    }
+    if (code == ui::key::kEnter) break;
+    if (code == ui::key::kDown) {
+      int next = selected + 1;
+      while (next <= count && !table_.At(next).HasLength()) ++next;
+      if (next <= count) moveTo(next);
+    } else if (code == ui::key::kUp) {
+      int previous = selected - 1;
+      while (previous >= 1 && !table_.At(previous).HasLength()) --previous;
+      if (previous >= 1) moveTo(previous);
+    } else if (code == ui::key::kHome) {
+      listFirst = 1;
+      list();
+      selected = firstChoice;
+      if (selected >= listFirst + listRows) {
+        listFirst = selected;
+        list();
+      }
+      entry(selected, true);
+    }
+  }
+
+  ui::RestoreRegion(console_, 8, kWindowTop, 74, rows_ - 4, saved);
+  if (!framesOn_) {
+    ToggleFrames();
+  }
+  const int from = current_;
+  SetCurrentFrame(selected);
+  DrawPanelEntry(from);
+  MovePanelTo(selected, false, selected >= from ? 1 : -1);
+  DrawPanelEntry(selected);
+  DrawTitleButton();
+  ShowFrame();
+}
+
+// Writes the current frame's lines to a file the user names, each line ending in CR LF.
+void Viewer::SaveAs() {
+  const int h = half_;
+  ui::RegionBuffer saved;
+  ui::SaveRegion(console_, 5, h - 2, 76, h + 4, saved);
+  for (;;) {
+    ui::DrawBox(console_, 5, h - 1, 74, h + 3, kWhite, kCyan, 1, ui::kSingleLine);
+    ui::DrawShadow(console_, 5, h - 1, 74, h + 3, kShadowAttribute, ui::kShadowRight);
+    PutText(h, 6, " Save As:", ui::Attribute(kWhite, kCyan));
+    const std::string what = "This will save the current article you are viewing. All";
+    PutText(h + 2, 6, what, ui::Attribute(kWhite, kCyan));
+    const int frameLength = current_ != 0 ? table_.At(current_).length : 0;
+    const std::string length = text::NumberText(frameLength);
+    const int lengthColumn = 6 + static_cast<int>(what.size());
+    PutText(h + 2, lengthColumn, length, ui::Attribute(kYellow, kCyan));
+    PutText(h + 2, lengthColumn + static_cast<int>(length.size()), "lines.",
+            ui::Attribute(kWhite, kCyan));
+
+    console_.Locate(h, 16);
+    console_.Color(kWhite, kBlue);
+    std::string name;
+    ui::TextEntryField(console_,
+                       {.maxLength = kSaveNameLength,
+                        .width = kSaveNameLength,
+                        .idle = ui::EntryIdle::Sweep,
+                        .sweepLeft = sweepLeft_,
+                        .sweepRight = sweepRight_},
+                       name);
+    name = text::Trim(name);
+    if (name.empty()) break;
+
+    platform::FileHandle handle = 0;
+    if (files_.Open(name, platform::OpenMode::Binary, handle) != dos_error::kNone) {
+      ShowError();
+      break;
+    }
+    uint64_t length64 = 0;
+    uint64_t offset = 0;
+    bool ready = files_.Length(handle, length64) == dos_error::kNone;
+    if (ready && length64 > 0) {
+      const Answer answer = AskOverwrite();
+      if (answer == Answer::No) {
+        files_.Close(handle);
+        ui::RestoreRegion(console_, 5, h - 2, 76, h + 4, saved);
+        continue;
+      }
+      if (answer == Answer::Append) {
+        offset = length64;
+      } else {
+        ready = files_.Truncate(handle, 0) == dos_error::kNone;
+      }
+    }
+    if (!ready) {
+      ShowError();
+      files_.Close(handle);
+      break;
+    }
+    bool written = WriteFrame(handle, offset);
+    if (files_.Close(handle) != dos_error::kNone) written = false;
+    if (!written) ShowError();
+    break;
+  }
+  ui::RestoreRegion(console_, 5, h - 2, 76, h + 4, saved);
+}
+
+bool Viewer::WriteFrame(platform::FileHandle handle, uint64_t offset) {
+  for (int line = before_ + 1; line <= end_; ++line) {
+    const std::string bytes =
+        library::GetLine(store_, state_, lineStarts_, line) + std::string(kLineEnd);
+    if (files_.Write(handle, offset, bytes.data(), bytes.size()) != dos_error::kNone)
+      return false;
+    offset += bytes.size();
+  }
+  return true;
+}
+
+// The question whether an existing file is overwritten, appended to or left alone; it waits
+// for one of its answers (Esc counts as No).
+Viewer::Answer Viewer::AskOverwrite() {
+  const int h = half_;
+  ui::DrawBox(console_, 10, h - 2, 69, h, kWhite, kRed, 1, ui::kSingleLine);
+  ui::DrawShadow(console_, 10, h - 2, 69, h, kShadowAttribute, ui::kShadowRight);
+  console_.Locate(h - 1, 12);
+  const auto say = [this](int colour, std::string_view words) {
+    console_.Color(colour, kRed);
+    console_.Print(words);
+  };
+  say(kYellow, "WARNING!:");
+  say(kWhite, " File already exists. Overwrite [");
+  say(kYellow, "Y");
+  say(kWhite, "/");
+  say(kYellow, "N");
+  say(kWhite, "/");
+  say(kYellow, "A");
+  say(kWhite, "ppend]? ");
+  console_.ShowCursor(true);
+  for (;;) {
+    const std::string key = text::UpperCase(WaitForKey());
+    if (key == "Y" || key == "N" || key == "A" || ui::KeyCode(key) == ui::key::kEsc) {
+      console_.ShowCursor(false);
+      if (ui::KeyCode(key) == ui::key::kEsc) return Answer::No;
+      console_.Print(key);
+      if (key == "Y") return Answer::Overwrite;
+      if (key == "A") return Answer::Append;
+      return Answer::No;
+    }
+  }
+}
+
+// The error trap's message in a box until a key is pressed.
+void Viewer::ShowError() {
+  const int h = half_;
+  ui::DrawBox(console_, 27, h - 2, 53, h, kWhite, kRed, 1, ui::kDoubleLine);
+  ui::DrawShadow(console_, 27, h - 2, 53, h, kShadowAttribute, ui::kShadowRight);
+  PutText(h - 1, 29, text::Left(state_.errorMessage, kErrorMessageWidth),
+          ui::Attribute(kYellow, kRed));
+  WaitForKey();
+  state_.errorCode = 0;
+}
+
+// Finds the text from the window's second line to the frame's last line.
+void Viewer::Find() {
+  ui::FindBox box(console_, " Find Text: ");
+  const std::string entered = box.Ask(findText_, {.maxLength = kFindLength,
+                                                  .width = kFindLength,
+                                                  .idle = ui::EntryIdle::Sweep,
+                                                  .sweepLeft = sweepLeft_,
+                                                  .sweepRight = sweepRight_});
+  findText_ = text::UpperCase(text::TrimRight(entered));
+
+  int found = 0;
+  if (!findText_.empty()) {
+    for (int line = top_ + 2; line <= end_; ++line) {
+      const std::string upper =
+          text::UpperCase(ExpandTabs(library::GetLine(store_, state_, lineStarts_, line)));
+      if (upper.find(findText_) != std::string::npos) {
+        found = line;
+        break;
+      }
+    }
+  }
+  if (found != 0) {
+    box.Restore();
+    ClearWindow();
+    ShowPageAfter(found - 1);
+    const int background = state_.colours.textBack == kRed ? kBlue : kRed;
+    const std::string expanded =
+        ExpandTabs(library::GetLine(store_, state_, lineStarts_, found));
+    PutText(kWindowTop, kTextLeft,
+            text::PadRight(text::Mid(expanded, firstColumn_, Width()), Width()),
+            ui::Attribute(kWhite, background));
+    return;
+  }
+
+  findText_.clear();
+  box.ShowNotice(kNotFound);
+  ui::Pause(console_, kNoticeSeconds);
+  ui::FlushKeys(console_);
+  box.Restore();
+}
+
+void Viewer::ShowHelp() {
+  int left = 2;
+  ui::HelpViewer(console_, ui::TitleBar::Sweep, title_, kTutorialViewerHelp, left, 79);
+}
+
+void Viewer::Sweep() { ui::SweepIfDue(console_, noted_, sweepLeft_, sweepRight_); }
+
+// A key, with the title's sweep running while the user thinks.
+std::string Viewer::WaitForKey() {
+  ui::InputWait wait;
+  wait.reader = ui::KeyReader::Bios;
+  wait.idle = [this] { Sweep(); };
+  return ui::WaitForKeyOrClick(console_, wait).key;
+}
+
+Input Viewer::WaitForInput() {
+  if (state_.mouseActive) ui::MouseShow(console_);
+  if (buttonHeld_ && state_.mouseActive) {
+    const float start = ui::Timer(console_);
+    for (;;) {
+      int x = 0;
+      int y = 0;
+      const int buttons = ui::MouseStatus(console_, x, y);
+      if ((buttons & (ui::kLeftButton | ui::kRightButton)) == 0) break;
+      const float now = ui::Timer(console_);
+      if (trackClick_ ? std::fabs(now - start) >= kTrackRepeat : now != start) break;
+      Sweep();
+    }
+  }
+  if (state_.mouseActive) ui::MouseHide(console_);
+  const Input input = ui::WaitForKeyOrClick(
+      console_,
+      {.reader = ui::KeyReader::Dos, .idle = [this] { Sweep(); }, .clicked = ui::OneMainButton});
+  buttonHeld_ = input.key.empty();
+  trackClick_ = false;
+  return input;
+}
+
+int Viewer::TranslateClick(const Input& input) {
+  if ((input.buttons & ui::kRightButton) != 0) {
+    buttonHeld_ = false;
+    ui::WaitMouseRelease(console_);
+    return ui::key::kEsc;
+  }
+  const int x = input.x;
+  const int y = input.y;
+  if (y == kButtonRow) {
+    if (framesOn_ ? (64 <= x && x <= 74) : (66 <= x && x <= 73)) {
+      buttonHeld_ = false;
+      ui::WaitMouseRelease(console_);
+      return 'F';
+    }
+    if (19 <= x && x <= 26) return 'N';
+    if (29 <= x && x <= 36) return 'P';
+    if (3 <= x && x <= 5) {
+      buttonHeld_ = false;
+      ui::WaitMouseRelease(console_);
+      return ui::key::kEsc;
+    }
+    return 0;
+  }
+  if (y == rows_) {
+    if (71 <= x && x <= 80) {
+      buttonHeld_ = false;
+      ui::WaitMouseRelease(console_);
+      return ui::key::kEsc;
+    }
+    return 0;
+  }
+  if (x != ScrollColumn()) return 0;
+  if (y == kArrowRow) return ui::key::kUp;
+  if (y == rows_ - 2) return ui::key::kDown;
+  if (y < kWindowTop || y > windowBottom_) return 0;
+  const int thumbTop = end_ - before_ > 0 ? ThumbTopRow() : kWindowTop;
+  if (y == thumbTop) return 0;
+  trackClick_ = true;
+  return y > thumbTop ? ui::key::kPageDown : ui::key::kPageUp;
+}
+
+}  // namespace
+
+void TutorialViewer(ui::Console& console, std::string_view tutorialName, int lineCount,
+                    int64_t position) {
+  Viewer(console, tutorialName, lineCount, position).Run();
+}
+
+}  // namespace quill
