@@ -320,6 +320,43 @@ TEST_F(SampleLibrary, EveryRecordAndHeaderRoundTripsThroughTheReadersCodecs) {
   }
 }
 
+// What the tutorial viewer has to show on 25 rows (a window of 17 rows and 56 or 74 columns,
+// a frame panel of 17 rows): headings, a frame longer than the window, more frames than the
+// panel has rows, tabs and lines longer than the window.
+TEST_F(SampleLibrary, TutorialsShowOffTheViewer) {
+  constexpr long kWindowRows = 17;
+  int articlesWithHeadings = 0;
+  bool longFrame = false, crowdedPanel = false, tab = false, longLine = false;
+  for (const auto& tutorial : PacketsIn(Output(), ".TUT", ".TDX")) {
+    const auto records = ReadIndex(tutorial.index);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const long end = i + 1 < records.size() ? records[i + 1].position : static_cast<long>(tutorial.text.size()) + 1;
+      const auto lines = SplitLines(std::string_view(tutorial.text.data() + records[i].position - 1,
+                                                     static_cast<std::size_t>(end - records[i].position)));
+      std::size_t frames = 0;
+      bool heading = false;
+      while (frames < lines.size() && frames < 50 && !lines[frames].empty() &&
+             static_cast<unsigned char>(lines[frames][0]) <= 2) {
+        const std::string& frame = lines[frames];
+        heading = heading || (frame[0] == 2 && Number(std::string_view(frame).substr(5, 4)) == 0);
+        longFrame = longFrame || Number(std::string_view(frame).substr(5, 4)) > kWindowRows;
+        ++frames;
+      }
+      if (heading) ++articlesWithHeadings;
+      crowdedPanel = crowdedPanel || static_cast<long>(frames) > kWindowRows;
+      for (std::size_t n = frames; n < lines.size(); ++n) {
+        tab = tab || lines[n].find('\t') != std::string::npos;
+        longLine = longLine || lines[n].size() > 74;
+      }
+    }
+  }
+  EXPECT_GE(articlesWithHeadings, 2);
+  EXPECT_TRUE(longFrame) << "no frame is longer than the window";
+  EXPECT_TRUE(crowdedPanel) << "no article has more frames than the panel has rows";
+  EXPECT_TRUE(tab) << "no article holds a tab";
+  EXPECT_TRUE(longLine) << "no article line is wider than the window";
+}
+
 // Features of the reader the library is there to show: marks, every kind of code the viewer
 // colours differently, and the lines its painter treats specially.
 TEST_F(SampleLibrary, ShowsOffTheReadersFeatures) {
