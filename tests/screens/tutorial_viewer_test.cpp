@@ -173,6 +173,17 @@ TEST_F(TutorialViewerTest, LayoutIsExactToTheCell) {
   EXPECT_EQ(rig_.Cells(), before);
 }
 
+TEST_F(TutorialViewerTest, AnEnlargedListGetsTheTitleBoxBack) {
+  rig_.state().listFullScreen = true;
+  rig_.FillPattern();
+  Open(Small().Lines());
+  EXPECT_EQ(rig_.Char(1, 1), static_cast<uint8_t>(glyph::kDoubleTopLeft));
+  EXPECT_EQ(rig_.Char(3, 80), static_cast<uint8_t>(glyph::kDoubleBottomRight));
+  EXPECT_EQ(rig_.Attr(1, 1), ui::Attribute(3, 0));
+  EXPECT_EQ(rig_.Char(2, 1), static_cast<uint8_t>(glyph::kDoubleVertical));
+  EXPECT_EQ(text::Trim(rig_.Text(2, 2, 78)), "The Article Title");
+}
+
 TEST_F(TutorialViewerTest, NextAndPreviousWrapAndSkipHeadings) {
   Open(Small().Lines());
   struct Step {
