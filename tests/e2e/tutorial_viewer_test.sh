@@ -1,7 +1,8 @@
 # Reading a tutorial on the sample library: the first article of QBTUTOR in the viewer (title,
 # frame panel and first frame against a golden capture), Next and Previous with their wrap
 # over the headings, frames off and on, Select Article, find, saving a frame (its lines with
-# CR LF, then appended), and Esc back to the article list.
+# CR LF, then appended), and Esc back to the article list; then the keyword tour, whose panel
+# scrolls and whose long frame ends below the window.
 . "$QUILL_E2E_LIB"
 here=$(dirname "$0")
 samples="$here/../../samples"
@@ -85,6 +86,17 @@ for _ in $(seq 1 50); do [ "$(stat -c %s "$library/FRAME.TXT")" = $((size * 2)) 
 # Esc: back to the article list, then to the folders.
 keys Escape; wait_for 'QBTUTOR\.TDX' 5
 row 3 | grep -q 'Your first QBasic program' && fail "the viewer's title is still shown"
+
+# The keyword tour: more frames than the panel has rows, and a frame longer than the window.
+keys Down Down Enter
+wait_for 'No Frames' 5
+keys P; sleep 0.3
+[ "$(button)" = "Where to go next" ] || fail "P from the first frame: the button shows [$(button)]"
+row 22 | grep -q '│Where to go nex│' || fail "the wrap did not put the last frame on the panel's bottom row"
+keys P End; sleep 0.3
+[ "$(button)" = "A complete program" ] || fail "the long frame is not current"
+[ "$(view_row 22)" = "    RETURN" ] || fail "End: the last row is [$(view_row 22)]"
+keys Escape; wait_for 'QBTUTOR\.TDX' 5
 keys Escape; wait_ready 25
 keys Escape
 expect_ended_cleanly
