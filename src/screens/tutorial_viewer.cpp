@@ -10,6 +10,7 @@
 #include "library/tutorial_files.h"
 #include "platform/dosfiles.h"
 #include "screens/line_painter.h"
+#include "screens/printing.h"
 #include "state/packet_kind.h"
 #include "ui/draw.h"
 #include "ui/glyphs.h"
@@ -140,6 +141,7 @@ class Viewer {
   void SelectArticle();
   void SaveAs();
   void Find();
+  void Print();
   void ShowHelp();
 
   // Save As.
@@ -612,7 +614,7 @@ void Viewer::Act(int code) {
       Find();
       break;
     case ui::key::kAltP:
-      // Printing is not part of the program yet: Alt+P does nothing for now.
+      Print();
       break;
     case ui::key::kF1:
       ShowHelp();
@@ -942,6 +944,15 @@ void Viewer::Find() {
   ui::Pause(console_, kNoticeSeconds);
   ui::FlushKeys(console_);
   box.Restore();
+}
+
+// The current frame's lines, without header lines; the estimate counts the frame's length.
+void Viewer::Print() {
+  PrintJobRequest job;
+  job.firstLine = before_ + 1;
+  job.lastLine = end_;
+  job.pageEstimate = PageEstimate(current_ != 0 ? table_.At(current_).length : 0);
+  PrintJob(console_, lineStarts_, job);
 }
 
 void Viewer::ShowHelp() {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/virtual/scripted_printer.h"
 #include "state/error_trap.h"
 #include "support/rig.h"
 #include "ui/glyphs.h"
@@ -621,6 +623,39 @@ TEST_F(TutorialViewerTest, F1ShowsTheTutorialHelpAndEscPutsTheViewerBack) {
   rig_.Key("Esc");
   rig_.Advance(0.5);  // the close button shows pressed for a moment
   EXPECT_EQ(Screen(), viewer);
+  EXPECT_TRUE(rig_.Running());
+}
+
+TEST_F(TutorialViewerTest, AltPPrintsTheCurrentFrame) {
+  rig_.state().settings.printerPort = 1;
+  auto ports = std::make_unique<platform::ScriptedPrinterPorts>();
+  platform::ScriptedPrinterPorts* printer = ports.get();
+  printer->Connect(1);
+  rig_.machine().printer.SetPorts(std::move(ports));
+  Article a;
+  a.Frame("Tabs", 2);
+  a.body.back() = "\tkept as they are";
+  a.Frame("Fifty-nine", 59);
+  a.Frame("Sixty", 60);
+  Open(a.Lines());
+
+  const auto viewer = Screen();
+  rig_.Key("Alt+P");
+  EXPECT_EQ(rig_.Text(12, 15, 47), "Printer Port: LPT1  Status: On-Line and Ready  ");
+  EXPECT_EQ(rig_.Text(13, 47, 3), " 1 ");
+  rig_.Key("Enter");
+  EXPECT_EQ(Screen(), viewer);
+  ASSERT_EQ(printer->Jobs(1).size(), 1u);
+  EXPECT_EQ(printer->Jobs(1)[0], "Tabs line 1\r\n\tkept as they are\r\n");
+
+  // The page estimate: FIX(length / 60) + 1.
+  for (const auto& [key, pages] : {std::pair{"N", " 1 "}, {"N", " 2 "}}) {
+    rig_.Key(key);
+    rig_.Key("Alt+P");
+    EXPECT_EQ(rig_.Text(13, 47, 3), pages);
+    rig_.Key("Esc");
+  }
+  EXPECT_EQ(printer->Jobs(1).size(), 1u);
   EXPECT_TRUE(rig_.Running());
 }
 
