@@ -1,23 +1,32 @@
-# The data block at the end of the program: built from data/help.txt and data/drivers.txt
-# (and the song, once the song generator provides one) into the build directory, and appended
-# to quill after every link. The block file is a link dependency of quill, so a change to the
-# help text or the drivers relinks the program and the program always carries one block.
+# The data block at the end of the program: built from data/help.txt, data/drivers.txt and the
+# built-in song into the build directory, and appended to quill after every link. The block
+# file is a link dependency of quill, so a change to the help text, the drivers or the song
+# relinks the program and the program always carries one block.
+#
+# The song is the one tools/make_song writes, unless QUILL_BLOCK_SONG names another module.
 
 set(QUILL_BLOCK ${CMAKE_BINARY_DIR}/quill.block)
 set(QUILL_BLOCK_SOURCES ${CMAKE_SOURCE_DIR}/data/help.txt ${CMAKE_SOURCE_DIR}/data/drivers.txt)
-set(QUILL_BLOCK_SONG "" CACHE FILEPATH "GDM module for the built-in song (empty: a silent slot)")
+set(QUILL_BLOCK_SONG "" CACHE FILEPATH "GDM module for the built-in song (empty: the song make_song writes)")
 
-set(quill_block_arguments ${QUILL_BLOCK_SOURCES} ${QUILL_BLOCK})
-set(quill_block_depends ${QUILL_BLOCK_SOURCES})
 if(QUILL_BLOCK_SONG)
-  list(APPEND quill_block_arguments ${QUILL_BLOCK_SONG})
-  list(APPEND quill_block_depends ${QUILL_BLOCK_SONG})
+  set(quill_song ${QUILL_BLOCK_SONG})
+  set(quill_song_depends ${QUILL_BLOCK_SONG})
+else()
+  set(quill_song ${CMAKE_BINARY_DIR}/song.gdm)
+  add_custom_command(
+    OUTPUT ${quill_song}
+    COMMAND make_song ${quill_song}
+    DEPENDS make_song
+    COMMENT "Writing the built-in song"
+    VERBATIM)
+  set(quill_song_depends ${quill_song})
 endif()
 
 add_custom_command(
   OUTPUT ${QUILL_BLOCK}
-  COMMAND build_block ${quill_block_arguments}
-  DEPENDS build_block ${quill_block_depends}
+  COMMAND build_block ${QUILL_BLOCK_SOURCES} ${QUILL_BLOCK} ${quill_song}
+  DEPENDS build_block ${QUILL_BLOCK_SOURCES} ${quill_song_depends}
   COMMENT "Building the program's data block"
   VERBATIM)
 add_custom_target(quill_block DEPENDS ${QUILL_BLOCK})

@@ -7,6 +7,7 @@
 // and the host blocks until input arrives or the clock's next tick.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ class Machine final : private PollSite {
   DosFiles files;
   Xms xms;
   Printer printer;
-  SoundKit soundKit;
+  // A kit without a sound device until the program installs the real one.
+  std::unique_ptr<SoundKit> soundKit = MakeSilentSoundKit();
 
   // The running executable as a host path, resolved once at start-up: after a save has
   // replaced the file, this names the new one.

@@ -43,48 +43,6 @@ std::string Where(std::string_view sourceName, std::size_t lineNumber) {
 
 }  // namespace
 
-std::optional<std::string> EncodeSoundDriver(const SoundDriverDescriptor& driver,
-                                             std::size_t slotSize) {
-  std::string bytes(kSoundDriverIdentification);
-  bytes += '\n';
-  bytes += "card=" + driver.card + "\n";
-  bytes += "rate=" + std::to_string(driver.rate) + "\n";
-  bytes += "bits=" + std::to_string(driver.bits) + "\n";
-  bytes += "channels=" + std::to_string(driver.channels) + "\n";
-  if (bytes.size() > slotSize) return std::nullopt;
-  bytes.resize(slotSize, '\0');
-  return bytes;
-}
-
-std::optional<SoundDriverDescriptor> DecodeSoundDriver(std::string_view bytes) {
-  const std::size_t zero = bytes.find('\0');
-  if (zero != std::string_view::npos) bytes = bytes.substr(0, zero);
-  const std::vector<std::string_view> lines = SplitLines(bytes);
-  if (lines.empty() || lines[0] != kSoundDriverIdentification) return std::nullopt;
-
-  SoundDriverDescriptor driver;
-  bool haveCard = false;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::size_t equals = lines[i].find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = lines[i].substr(0, equals);
-    const std::string_view value = lines[i].substr(equals + 1);
-    if (key == "card") {
-      driver.card = std::string(value);
-      haveCard = true;
-    } else if (key == "rate" || key == "bits" || key == "channels") {
-      const std::optional<int> n = Number(value);
-      if (!n) return std::nullopt;
-      (key == "rate" ? driver.rate : key == "bits" ? driver.bits : driver.channels) = *n;
-    }
-  }
-  if (!haveCard || driver.rate < 4000 || driver.rate > 48000 ||
-      (driver.bits != 8 && driver.bits != 16) || (driver.channels != 1 && driver.channels != 2)) {
-    return std::nullopt;
-  }
-  return driver;
-}
-
 std::optional<std::string> AppendedBlock::Build(std::string& problem) const {
   if (song.size() > block::kSongSize) {
     problem = "the song has " + std::to_string(song.size()) + " bytes; its slot holds " +

@@ -14,34 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sound_driver.h"
 #include "state/block_layout.h"
 #include "state/settings_record.h"
 
 namespace quill {
 
-// Our own sound-driver descriptor: an identification line, then the card's name and its
-// output character, one "key=value" line each, zero padded to the driver's slot.
-//
-//   QUILL SOUND DRIVER 1
-//   card=Sound Blaster 16
-//   rate=44100
-//   bits=16
-//   channels=2
-struct SoundDriverDescriptor {
-  std::string card;
-  int rate = 0;      // samples per second
-  int bits = 0;      // 8 or 16
-  int channels = 0;  // 1 mono, 2 stereo
-};
-
-inline constexpr std::string_view kSoundDriverIdentification = "QUILL SOUND DRIVER 1";
-
-// The descriptor's bytes, zero padded to `slotSize`; nullopt when they do not fit.
-std::optional<std::string> EncodeSoundDriver(const SoundDriverDescriptor& driver,
-                                             std::size_t slotSize);
-// nullopt when the bytes do not start with the identification line or a value is missing or
-// out of range (rate 4000..48000, bits 8 or 16, channels 1 or 2).
-std::optional<SoundDriverDescriptor> DecodeSoundDriver(std::string_view bytes);
+// The drivers' descriptor format belongs to the sound kit (platform/sound_driver.h).
+using platform::DecodeSoundDriver;
+using platform::EncodeSoundDriver;
+using platform::kSoundDriverIdentification;
+using platform::SoundDriverDescriptor;
 
 // Everything the block carries.
 struct AppendedBlock {
