@@ -36,7 +36,9 @@ TEST(BuiltInSong, FourChannelsMinutesLongAndLooping) {
       song.data(), song.size(), openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr,
       nullptr, nullptr);
   ASSERT_NE(module, nullptr);
-  EXPECT_STREQ(openmpt_module_get_metadata(module, "type"), "gdm");
+  const char* type = openmpt_module_get_metadata(module, "type");
+  EXPECT_STREQ(type, "gdm");
+  openmpt_free_string(type);
   EXPECT_EQ(openmpt_module_get_num_channels(module), 4);
   const double duration = openmpt_module_get_duration_seconds(module);
   EXPECT_GE(duration, 120.0);

@@ -55,6 +55,9 @@ Rig::Rig() : machine_(host_), console_(machine_, state_) {
   machine_.files.SetCurrentDrive('C');
   machine_.files.SetCurrentHostDirectory(directory_.string());
   machine_.mouse.SetInstalled(true);
+  auto kit = std::make_unique<platform::ScriptedSoundKit>(machine_.files);
+  soundKit_ = kit.get();
+  machine_.soundKit = std::move(kit);
   state_.screenRows = machine_.video.rows();
 }
 

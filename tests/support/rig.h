@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/virtual/scripted_sound_kit.h"
 #include "platform/virtual/virtual_host.h"
 #include "state/program_state.h"
 #include "ui/console.h"
@@ -33,6 +34,8 @@ class Rig {
   platform::VirtualHost& host() { return host_; }
   platform::Machine& machine() { return machine_; }
   ProgramState& state() { return state_; }
+  // The machine's sound kit: scripted, recording what the program asks of it.
+  platform::ScriptedSoundKit& soundKit() { return *soundKit_; }
   ui::Console& console() { return console_; }
   const std::filesystem::path& directory() const { return directory_; }
 
@@ -84,6 +87,7 @@ class Rig {
   platform::Machine machine_;
   ProgramState state_;
   ui::Console console_;
+  platform::ScriptedSoundKit* soundKit_ = nullptr;
   std::thread thread_;
   bool running_ = false;
   std::string failure_;

@@ -1,0 +1,173 @@
+#include "music/background_music.h"
+
+#include <array>
+
+#include "state/block_layout.h"
+#include "ui/files.h"
+#include "ui/input.h"
+#include "ui/text.h"
+
+namespace quill {
+
+namespace {
+
+using platform::driver_error::kNone;
+using platform::SongHeaderRecord;
+
+constexpr float kMessagePause = 1.0f;
+constexpr std::string_view kNoSongFile = "File does NOT Exist.";
+
+void Say(ui::Console& console, BackgroundMusic& music, const std::string& line) {
+  console.Print(line, true);
+  music.messages.push_back(line);
+}
+
+void WaitForKey(ui::Console& console) {
+  while (ui::ReadKey(console).empty()) {
+  }
+}
+
+int UsedChannels(const SongHeaderRecord& header) {
+  int used = 0;
+  for (std::size_t i = 0; i < SongHeaderRecord::kChannelMapSize; ++i) {
+    if (header.bytes[SongHeaderRecord::kChannelMapAt + i] != SongHeaderRecord::kUnusedChannel) {
+      ++used;
+    }
+  }
+  return used;
+}
+
+}  // namespace
+
+std::string SongFileName(std::string_view commandLine, std::string_view defaultSong) {
+  std::string name = !commandLine.empty() ? std::string(commandLine) : text::TrimRight(defaultSong);
+  if (!name.empty() && name.find('.') == std::string::npos) name += ".GDM";
+  return name;
+}
+
+DriverMessage DriverFailureMessage(int code) {
+  switch (code) {
+    case 1: return {"Base I/O address autodetection failure", true};
+    case 2: return {"IRQ level autodetection failure", true};
+    case 3: return {"DMA channel autodetection failure", true};
+    case 4: return {"DMA channel not supported", true};
+    case 6: return {"Sound device does not respond", true};
+    case 7: return {"Memory control blocks destroyed", true};
+    case 8: return {"Insufficient memory for mixing buffers", true};
+    case 9: return {"Insufficient memory for MSE file", true};
+    case 10: return {"MSE has invalid identification string (corrupt/non-existant)", false};
+    case 11: return {"MSE disk read failure", false};
+    case 12: return {"MVSOUND.SYS not loaded (required for PAS use)", true};
+    default: return {"Unknown error on MSE startup" + text::NumberText(code), true};
+  }
+}
+
+std::vector<std::string> SongFailureMessage(int code) {
+  switch (code) {
+    case 1: return {"Module is corrupt"};
+    case 2: return {"Could not autodetect module type"};
+    case 3: return {"Bad format ID"};
+    case 4:
+      return {"Not enough memory for music.", "Please read QUILL.DOC for more information.", "",
+              "Press any key to start without music."};
+    case 5: return {"Cannot unpack samples"};
+    case 6: return {"AdLib samples not supported"};
+    default: return {"Unknown Load Error:" + text::NumberText(code)};
+  }
+}
+
+MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
+  ProgramState& state = console.state();
+  platform::Machine& machine = console.machine();
+  platform::SoundKit& kit = *machine.soundKit;
+  platform::DosFiles& files = machine.files;
+  state.musicPlaying = false;
+
+  // 1. The chosen card's driver, at its distance from the end of the program's own file.
+  const std::string ownFile = ui::OwnProgramPath(console);
+  uint64_t ownLength = 0;
+  platform::FileHandle own = 0;
+  if (files.Open(ownFile, platform::OpenMode::BinaryRead, own) == 0) {
+    files.Length(own, ownLength);
+    files.Close(own);
+  }
+  state.errorCode = 0;
+  const auto fromEnd = [ownLength](uint64_t distance) {
+    return ownLength >= distance ? ownLength - distance : ownLength;  // past the end: unreadable
+  };
+  const auto card = static_cast<std::size_t>(state.settings.soundCard - 1);
+  if (card >= block::kDriverSlots.size()) return MusicStart::Silent;  // "Not available"
+  const uint64_t driverOffset = fromEnd(block::kDriverSlots[card].fromEnd);
+
+  // 2. Memory: the kit takes what it needs from the system; nothing is set aside for it.
+
+  // 3.
+  if (const int code = kit.KitLoadDriver(ownFile, driverOffset, platform::DriverSettings{});
+      code != kNone) {
+    const DriverMessage message = DriverFailureMessage(code);
+    Say(console, music, message.text);
+    if (message.pause) ui::Pause(console, kMessagePause);
+    return MusicStart::Silent;
+  }
+
+  // 4., 5.
+  std::string songFile = SongFileName(state.commandLine, state.settings.defaultSong);
+  uint64_t songOffset = 0;
+  if (songFile.empty()) {
+    songFile = ownFile;
+    songOffset = fromEnd(block::kSongFromEnd);
+  }
+
+  // 6. This machine has no expanded memory.
+  const bool emsPresent = false;
+
+  // 7. A song file that is missing or empty: nothing is created and nothing deleted.
+  platform::FileHandle song = 0;
+  uint64_t songLength = 0;
+  const bool opened = files.Open(songFile, platform::OpenMode::BinaryRead, song) == 0;
+  if (opened) files.Length(song, songLength);
+  state.errorCode = 0;
+  if (!opened || songLength == 0) {
+    if (opened) files.Close(song);
+    kit.KitFreeDriver();
+    Say(console, music, std::string(kNoSongFile));
+    return MusicStart::Silent;
+  }
+
+  // 8.
+  if (const int code = kit.KitLoadSong(song, songOffset, emsPresent, music.songHeader);
+      code != platform::song_error::kNone) {
+    for (const std::string& line : SongFailureMessage(code)) Say(console, music, line);
+    files.Close(song);
+    kit.KitFreeDriver();
+    if (code == platform::song_error::kNoMemory) {
+      WaitForKey(console);
+      return MusicStart::Silent;
+    }
+    return MusicStart::EndProgram;
+  }
+  music.songFile = song;
+  music.songFileOpen = true;
+
+  // 9., 10.
+  kit.KitStartMixing(UsedChannels(music.songHeader), 0);
+  kit.KitStartSong();
+  state.musicPlaying = true;
+  return MusicStart::Playing;
+}
+
+void EndBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
+  if (!console.state().musicPlaying) return;
+  platform::SoundKit& kit = *console.machine().soundKit;
+  kit.KitStopSong();
+  kit.KitStopMixing();
+  kit.KitFreeSong();
+  kit.KitFreeDriver();
+  if (music.songFileOpen) {
+    console.machine().files.Close(music.songFile);
+    music.songFileOpen = false;
+  }
+  console.state().musicPlaying = false;
+}
+
+}  // namespace quill
