@@ -131,6 +131,8 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
     if (opened) files.Close(song);
     kit.KitFreeDriver();
     Say(console, music, std::string(kNoSongFile));
+    // The screen is set up right after this; without the pause no one could read it.
+    ui::Pause(console, kMessagePause);
     return MusicStart::Silent;
   }
 

@@ -178,6 +178,9 @@ TEST(BackgroundMusic, MissingOrEmptySongFileIsLeftAsItWas) {
     MusicRun run;
     Begin(rig, run, name);
     EXPECT_EQ(rig.Text(1, 1, 20), "File does NOT Exist.");
+    EXPECT_TRUE(rig.Running());  // a second to read it
+    rig.Advance(1.1);
+    EXPECT_FALSE(rig.Running());
     EXPECT_EQ(run.outcome, MusicStart::Silent);
     EXPECT_FALSE(rig.state().musicPlaying);
     EXPECT_EQ(rig.soundKit().calls, (Calls{"KitLoadDriver", "KitFreeDriver"}));
