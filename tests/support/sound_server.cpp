@@ -106,7 +106,7 @@ SoundServer::SoundServer() {
                 "PULSE_STATE_PATH=" + (directory_ / "state").string(), "PATH=/usr/bin:/bin"},
                log);
   ::close(log);
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 200; ++i) {  // up to ten seconds on a busy machine
     if (Pactl("info").find("Default Sink: quill_null") != std::string::npos) return;
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {  // it ended by itself
