@@ -1,5 +1,5 @@
 # The data block at the end of the program: built from data/help.txt, data/drivers.txt and the
-# built-in song into the build directory, and appended to quill after every link. The block
+# built-in song (data/song.txt, turned into a module by tools/make_song) into the build directory, and appended to quill after every link. The block
 # file is a link dependency of quill, so a change to the help text, the drivers or the song
 # relinks the program and the program always carries one block.
 #
@@ -16,8 +16,8 @@ else()
   set(quill_song ${CMAKE_BINARY_DIR}/song.gdm)
   add_custom_command(
     OUTPUT ${quill_song}
-    COMMAND make_song ${quill_song}
-    DEPENDS make_song
+    COMMAND make_song ${CMAKE_SOURCE_DIR}/data/song.txt ${quill_song}
+    DEPENDS make_song ${CMAKE_SOURCE_DIR}/data/song.txt
     COMMENT "Writing the built-in song"
     VERBATIM)
   set(quill_song_depends ${quill_song})

@@ -1,11 +1,13 @@
 // make_song: writes the reader's built-in song, "Lantern Light", an original tune of ours, as a
 // GDM module: four channels (lead, bass, arpeggio, drums), six instruments synthesised here,
-// about three minutes long, jumping back to its start at the end.
+// the score read from data/song.txt (its head says how it is written), jumping back to its
+// start at the end.
 //
-//   make_song OUTPUT
+//   make_song SCORE OUTPUT
 //
 // The module must fit the song slot of the program's data block; the tool fails if it does
-// not. Everything is computed, nothing is random, so every build writes the same bytes.
+// not, and on any problem of the score, with its line. Nothing is random, so every build
+// writes the same bytes.
 
 #include <algorithm>
 #include <array>
@@ -15,6 +17,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -235,129 +240,278 @@ std::vector<Instrument> Instruments() {
   return list;
 }
 
-// ---- The tune ----
+// ---- The score ----
+
+// Where a problem of the score was found.
+struct ScoreError {
+  std::string message;
+};
 
 // A note by name, "A4", "C#5", "Bb3": octave × 16 + semitone + 1, as the format counts.
-uint8_t Note(std::string_view name) {
+std::optional<uint8_t> Note(std::string_view name) {
   static constexpr std::string_view kLetters = "C D EF G A B";
-  int semitone = static_cast<int>(kLetters.find(name[0]));
+  if (name.size() < 2 || name[0] == ' ') return std::nullopt;
+  const std::size_t letter = kLetters.find(name[0]);
+  if (letter == std::string_view::npos) return std::nullopt;
+  int semitone = static_cast<int>(letter);
   std::size_t at = 1;
-  if (name[at] == '#') {
-    ++semitone;
-    ++at;
-  } else if (name[at] == 'b') {
-    --semitone;
+  if (name[at] == '#' || name[at] == 'b') {
+    semitone += name[at] == '#' ? 1 : -1;
     ++at;
   }
+  if (at + 1 != name.size() || name[at] < '0' || name[at] > '7') return std::nullopt;
   int octave = name[at] - '0';
   if (semitone < 0) {
     semitone += 12;
     --octave;
+  } else if (semitone > 11) {
+    semitone -= 12;
+    ++octave;
   }
+  if (octave < 0 || octave > 7) return std::nullopt;
   return static_cast<uint8_t>(octave * 16 + semitone + 1);
 }
 
-uint8_t Transpose(uint8_t note, int semitones) {
-  int n = (note >> 4) * 12 + (note & 0x0F) - 1 + semitones;
+std::optional<uint8_t> Transpose(uint8_t note, int semitones) {
+  const int n = (note >> 4) * 12 + (note & 0x0F) - 1 + semitones;
+  if (n < 0 || n >= 8 * 12) return std::nullopt;
   return static_cast<uint8_t>((n / 12) * 16 + n % 12 + 1);
 }
 
-// A melody line: "E5/4 A5/2 -/2 ~/4 ..." — a note or "-" (silence) and its length in rows;
-// "~" holds the previous note on.
-void WriteLine(Pattern& pattern, int channel, uint8_t instrument, std::string_view line,
-               int transpose = 0) {
-  int row = 0;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && line[at] == ' ') ++at;
-    if (at >= line.size()) break;
-    const std::size_t end = std::min(line.find(' ', at), line.size());
-    const std::string_view token = line.substr(at, end - at);
-    at = end;
-    const std::size_t slash = token.find('/');
-    const std::string_view pitch = token.substr(0, slash);
-    const int length = std::stoi(std::string(token.substr(slash + 1)));
-    if (row < kRows) {
-      Cell& cell = pattern[static_cast<std::size_t>(row)][static_cast<std::size_t>(channel)];
-      if (pitch == "-") {
-        cell.effects.push_back({kSetVolume, 0});
-      } else if (pitch != "~") {
-        cell.note = Transpose(Note(pitch), transpose);
-        cell.instrument = instrument;
-      }
-    }
-    row += length;
-  }
-  if (row != kRows) {
-    std::cerr << "make_song: a line of " << row << " rows: " << line << "\n";
-    std::exit(1);
-  }
-}
-
 struct Chord {
-  std::string_view root;              // bass note
-  std::array<std::string_view, 4> arp;  // the arpeggio's four notes
+  uint8_t root = 0;
+  std::array<uint8_t, 4> arpeggio{};
 };
-
-const Chord kAm{"A2", {"A4", "C5", "E5", "C5"}};
-const Chord kF{"F2", {"F4", "A4", "C5", "A4"}};
-const Chord kC{"C3", {"E4", "G4", "C5", "G4"}};
-const Chord kG{"G2", {"D4", "G4", "B4", "G4"}};
-const Chord kEm{"E2", {"E4", "G4", "B4", "G4"}};
-const Chord kDm{"D3", {"D4", "F4", "A4", "F4"}};
-const Chord kE{"E2", {"E4", "G#4", "B4", "G#4"}};
-
-using Progression = std::array<const Chord*, 4>;
-const Progression kHome{&kAm, &kF, &kC, &kG};
-const Progression kAway{&kF, &kG, &kEm, &kAm};
-const Progression kNight{&kDm, &kAm, &kE, &kAm};
-const Progression kClose{&kAm, &kF, &kG, &kAm};
+using Progression = std::array<Chord, 4>;
 
 enum class Bass { None, Long, Eighths };
 enum class Drums { None, Light, Full, Roll };
 
+// A lead line's events: (row, note) with note 0 for silence.
+using Line = std::vector<std::pair<int, uint8_t>>;
+
+struct PatternPlan {
+  Progression chords;
+  const Line* lead = nullptr;
+  Bass bass = Bass::None;
+  bool arpeggio = false;
+  Drums drums = Drums::None;
+  int transpose = 0;
+};
+
+struct Score {
+  std::string title;
+  std::string musician;
+  std::map<std::string, Chord> chords;
+  std::map<std::string, Progression> progressions;
+  std::map<std::string, Line> lines;
+  std::map<std::string, int> lineRows;
+  std::vector<PatternPlan> patterns;
+  std::vector<uint8_t> orders;
+};
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    if (at >= text.size()) break;
+    std::size_t end = at;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+    words.emplace_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+int Integer(const std::string& word, int low, int high, const std::string& what) {
+  std::size_t used = 0;
+  int value = 0;
+  try {
+    value = std::stoi(word, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != word.size() || value < low || value > high) {
+    throw ScoreError{what + " must be a number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not \"" + word + "\""};
+  }
+  return value;
+}
+
+uint8_t NoteNamed(const std::string& word) {
+  const std::optional<uint8_t> note = Note(word);
+  if (!note) throw ScoreError{"\"" + word + "\" is not a note"};
+  return *note;
+}
+
+template <typename T>
+const T& Named(const std::map<std::string, T>& table, const std::string& name,
+               const std::string& what) {
+  const auto found = table.find(name);
+  if (found == table.end()) throw ScoreError{"no " + what + " is named \"" + name + "\""};
+  return found->second;
+}
+
+void ReadScoreLine(Score& score, const std::vector<std::string>& w, const std::string& rest) {
+  const std::string& kind = w[0];
+  if (kind == "title" || kind == "musician") {
+    if (rest.size() > 32) throw ScoreError{kind + " has more than 32 characters"};
+    (kind == "title" ? score.title : score.musician) = rest;
+  } else if (kind == "chord") {
+    if (w.size() != 7) throw ScoreError{"a chord is a name, a bass note and four notes"};
+    Chord chord;
+    chord.root = NoteNamed(w[2]);
+    for (std::size_t i = 0; i < 4; ++i) chord.arpeggio[i] = NoteNamed(w[3 + i]);
+    score.chords[w[1]] = chord;
+  } else if (kind == "progression") {
+    if (w.size() != 6) throw ScoreError{"a progression is a name and four chords"};
+    Progression progression;
+    for (std::size_t i = 0; i < 4; ++i) progression[i] = Named(score.chords, w[2 + i], "chord");
+    score.progressions[w[1]] = progression;
+  } else if (kind == "line") {
+    if (w.size() < 3) throw ScoreError{"a line is a name and its notes"};
+    Line& line = score.lines[w[1]];
+    int& row = score.lineRows[w[1]];
+    for (std::size_t i = 2; i < w.size(); ++i) {
+      const std::size_t slash = w[i].find('/');
+      if (slash == std::string::npos) throw ScoreError{"\"" + w[i] + "\" has no /ROWS"};
+      const std::string pitch = w[i].substr(0, slash);
+      const int rows = Integer(w[i].substr(slash + 1), 1, kRows, "a note's rows");
+      if (pitch == "-") {
+        line.push_back({row, 0});
+      } else if (pitch != "~") {
+        line.push_back({row, NoteNamed(pitch)});
+      }
+      row += rows;
+      if (row > kRows) throw ScoreError{"line " + w[1] + " runs past row " + std::to_string(kRows)};
+    }
+  } else if (kind == "pattern") {
+    if (w.size() != 7 && w.size() != 8) {
+      throw ScoreError{"a pattern is N PROGRESSION LINE BASS ARPEGGIO DRUMS [TRANSPOSE]"};
+    }
+    const int number = Integer(w[1], 0, 255, "a pattern's number");
+    if (number != static_cast<int>(score.patterns.size())) {
+      throw ScoreError{"pattern " + w[1] + " out of turn; expected " +
+                       std::to_string(score.patterns.size())};
+    }
+    PatternPlan plan;
+    plan.chords = Named(score.progressions, w[2], "progression");
+    if (w[3] != "-") {
+      plan.lead = &Named(score.lines, w[3], "line");
+      if (score.lineRows[w[3]] != kRows) {
+        throw ScoreError{"line " + w[3] + " has " + std::to_string(score.lineRows[w[3]]) +
+                         " rows, not " + std::to_string(kRows)};
+      }
+    }
+    static const std::map<std::string, Bass> kBass = {
+        {"none", Bass::None}, {"long", Bass::Long}, {"eighths", Bass::Eighths}};
+    static const std::map<std::string, bool> kArpeggio = {{"on", true}, {"off", false}};
+    static const std::map<std::string, Drums> kDrums = {
+        {"none", Drums::None}, {"light", Drums::Light}, {"full", Drums::Full}, {"roll", Drums::Roll}};
+    plan.bass = Named(kBass, w[4], "bass style");
+    plan.arpeggio = Named(kArpeggio, w[5], "arpeggio setting");
+    plan.drums = Named(kDrums, w[6], "drum style");
+    if (w.size() == 8) plan.transpose = Integer(w[7], -24, 24, "a transposition");
+    score.patterns.push_back(plan);
+  } else if (kind == "orders") {
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      const int order = Integer(w[i], 0, static_cast<int>(score.patterns.size()) - 1, "an order");
+      score.orders.push_back(static_cast<uint8_t>(order));
+    }
+  } else {
+    throw ScoreError{"\"" + kind + "\" is not a kind of score line"};
+  }
+}
+
+// The score, or the problems found in it, each with its line number.
+std::optional<Score> ReadScore(std::string_view source, std::string_view name,
+                               std::vector<std::string>& problems) {
+  Score score;
+  std::size_t start = 0;
+  int number = 0;
+  while (start < source.size()) {
+    std::size_t end = source.find('\n', start);
+    if (end == std::string_view::npos) end = source.size();
+    std::string_view text = source.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    const std::vector<std::string> words = Words(text);
+    if (words.empty() || words[0][0] == '#') continue;
+    const std::size_t restAt = text.find(words[0]) + words[0].size();
+    const std::string rest(Words(text.substr(restAt)).empty()
+                               ? std::string_view()
+                               : text.substr(text.find_first_not_of(" \t", restAt)));
+    try {
+      ReadScoreLine(score, words, rest);
+    } catch (const ScoreError& error) {
+      problems.push_back(std::string(name) + ":" + std::to_string(number) + ": " + error.message);
+    }
+  }
+  if (problems.empty() && (score.patterns.empty() || score.orders.empty())) {
+    problems.push_back(std::string(name) + ": the score has no patterns or no orders");
+  }
+  if (!problems.empty()) return std::nullopt;
+  return score;
+}
+
+// ---- From the score to patterns ----
+
 constexpr int kChLead = 0, kChBass = 1, kChArp = 2, kChDrums = 3;
+
+void PutNote(Pattern& p, int row, int channel, uint8_t note, uint8_t instrument) {
+  Cell& cell = p[static_cast<std::size_t>(row)][static_cast<std::size_t>(channel)];
+  if (note == 0) {
+    cell.effects.push_back({kSetVolume, 0});
+  } else {
+    cell.note = note;
+    cell.instrument = instrument;
+  }
+}
+
+uint8_t Shifted(uint8_t note, int semitones) {
+  const std::optional<uint8_t> moved = Transpose(note, semitones);
+  if (!moved) throw ScoreError{"a note is moved out of the eight octaves"};
+  return *moved;
+}
 
 void WriteBass(Pattern& p, const Progression& chords, Bass style) {
   if (style == Bass::None) return;
-  std::string line;
-  for (const Chord* chord : chords) {
-    const std::string root(chord->root);
-    const uint8_t r = Note(root);
-    auto name = [](uint8_t n) {
-      static constexpr std::array<std::string_view, 12> kNames = {
-          "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-      return std::string(kNames[(n & 0x0F) - 1u]) + std::to_string(n >> 4);
-    };
-    const std::string octave = name(Transpose(r, 12));
-    const std::string fifth = name(Transpose(r, 7));
+  for (std::size_t bar = 0; bar < chords.size(); ++bar) {
+    const int top = static_cast<int>(bar) * 16;
+    const uint8_t root = chords[bar].root;
+    const uint8_t octave = Shifted(root, 12);
+    const uint8_t fifth = Shifted(root, 7);
     if (style == Bass::Long) {
-      line += root + "/8 " + fifth + "/6 -/2 ";
+      PutNote(p, top, kChBass, root, kBass);
+      PutNote(p, top + 8, kChBass, fifth, kBass);
+      PutNote(p, top + 14, kChBass, 0, kBass);
     } else {
-      line += root + "/2 " + root + "/2 " + octave + "/2 " + root + "/2 " + root + "/2 " +
-              octave + "/2 " + fifth + "/2 " + root + "/2 ";
+      const std::array<uint8_t, 8> walk = {root, root, octave, root, root, octave, fifth, root};
+      for (std::size_t i = 0; i < walk.size(); ++i) {
+        PutNote(p, top + static_cast<int>(i) * 2, kChBass, walk[i], kBass);
+      }
     }
   }
-  WriteLine(p, kChBass, kBass, line);
 }
 
-void WriteArpeggio(Pattern& p, const Progression& chords, bool on, int octaveUp = 0) {
-  if (!on) return;
-  std::string line;
-  for (const Chord* chord : chords) {
-    for (int repeat = 0; repeat < 2; ++repeat) {
-      for (const std::string_view note : chord->arp) line += std::string(note) + "/2 ";
+void WriteArpeggio(Pattern& p, const Progression& chords) {
+  for (std::size_t bar = 0; bar < chords.size(); ++bar) {
+    for (int step = 0; step < 8; ++step) {
+      PutNote(p, static_cast<int>(bar) * 16 + step * 2, kChArp,
+              chords[bar].arpeggio[static_cast<std::size_t>(step % 4)], kArp);
     }
   }
-  WriteLine(p, kChArp, kArp, line, octaveUp * 12);
 }
 
 void WriteDrums(Pattern& p, Drums style) {
-  if (style == Drums::None) return;
+  const uint8_t played = *Note("C4");  // the drums sound at the pitch they were made at
   for (int row = 0; row < kRows; ++row) {
     const int step = row % 16;
     uint8_t instrument = 0;
     switch (style) {
+      case Drums::None: break;
       case Drums::Light:
         instrument = step == 0 ? kKick : step % 4 == 2 ? kHat : 0;
         break;
@@ -376,98 +530,73 @@ void WriteDrums(Pattern& p, Drums style) {
           instrument = (row % 2 == 0 || row >= 56) ? kSnare : 0;
         }
         break;
-      case Drums::None: break;
     }
-    if (instrument != 0) {
-      Cell& cell = p[static_cast<std::size_t>(row)][kChDrums];
-      cell.note = Note("C4");
-      cell.instrument = instrument;
-    }
+    if (instrument != 0) PutNote(p, row, kChDrums, played, instrument);
   }
 }
 
-Pattern Make(const Progression& chords, std::string_view lead, Bass bass, bool arpeggio,
-             Drums drums, int leadTranspose = 0) {
+Pattern MakePattern(const PatternPlan& plan) {
   Pattern p{};
-  if (!lead.empty()) WriteLine(p, kChLead, kLead, lead, leadTranspose);
-  WriteBass(p, chords, bass);
-  WriteArpeggio(p, chords, arpeggio);
-  WriteDrums(p, drums);
+  if (plan.lead != nullptr) {
+    for (const auto& [row, note] : *plan.lead) {
+      PutNote(p, row, kChLead, note == 0 ? 0 : Shifted(note, plan.transpose), kLead);
+    }
+  }
+  WriteBass(p, plan.chords, plan.bass);
+  if (plan.arpeggio) WriteArpeggio(p, plan.chords);
+  WriteDrums(p, plan.drums);
   return p;
 }
 
-// Four bars of sixteen rows each, one chord a bar.
-constexpr std::string_view kThemeA =
-    "E5/4 A5/2 G5/2 E5/4 C5/2 D5/2 "
-    "C5/4 A4/2 C5/2 F5/6 E5/2 "
-    "E5/2 G5/2 E5/2 C5/2 G4/4 C5/4 "
-    "D5/6 B4/2 G4/4 -/4";
-constexpr std::string_view kThemeA2 =
-    "E5/4 A5/2 B5/2 C6/4 B5/2 A5/2 "
-    "A5/4 F5/2 A5/2 C6/6 A5/2 "
-    "G5/2 E5/2 G5/2 C6/2 B5/4 G5/4 "
-    "B5/6 A5/2 G5/4 D5/4";
-constexpr std::string_view kThemeB =
-    "A4/2 C5/2 F5/4 A5/4 G5/2 F5/2 "
-    "G5/4 D5/4 B4/4 D5/2 G5/2 "
-    "B5/6 G5/2 E5/4 G5/2 B5/2 "
-    "A5/8 -/4 E5/2 G5/2";
-constexpr std::string_view kThemeB2 =
-    "A5/4 C6/4 A5/2 F5/2 C5/4 "
-    "B4/2 D5/2 G5/4 B5/4 D6/4 "
-    "E6/4 D6/2 B5/2 G5/4 E5/4 "
-    "A5/12 -/4";
-constexpr std::string_view kThemeA3 =
-    "A4/2 C5/2 E5/2 A5/2 G5/4 E5/4 "
-    "F5/2 E5/2 C5/2 A4/2 C5/8 "
-    "G4/2 C5/2 E5/2 G5/2 E5/4 D5/2 C5/2 "
-    "D5/8 G4/4 B4/4";
-constexpr std::string_view kNightSong =
-    "D5/12 F5/4 "
-    "E5/12 C5/4 "
-    "B4/8 G#4/8 "
-    "A4/12 -/4";
-constexpr std::string_view kFarewell =
-    "E5/8 C5/8 "
-    "A4/8 C5/8 "
-    "B4/8 D5/8 "
-    "A4/12 -/4";
+std::optional<std::string> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_song OUTPUT\n";
+  if (argc != 3) {
+    std::cerr << "usage: make_song SCORE OUTPUT\n";
     return 2;
   }
-  std::vector<Pattern> patterns = {
-      Make(kHome, "", Bass::Long, false, Drums::Light),                   // 0 intro
-      Make(kHome, "", Bass::Eighths, true, Drums::Light),                 // 1 intro, moving
-      Make(kHome, kThemeA, Bass::Eighths, true, Drums::Full),             // 2 theme
-      Make(kHome, kThemeA2, Bass::Eighths, true, Drums::Full),            // 3 theme, higher
-      Make(kAway, kThemeB, Bass::Eighths, true, Drums::Full),             // 4 second theme
-      Make(kAway, kThemeB2, Bass::Eighths, true, Drums::Full),            // 5 second theme, end
-      Make(kNight, "", Bass::Long, true, Drums::None),                    // 6 quiet
-      Make(kNight, kNightSong, Bass::Eighths, true, Drums::Roll),         // 7 building up
-      Make(kHome, kThemeA3, Bass::Eighths, true, Drums::Full),            // 8 theme, turned
-      Make(kHome, kThemeA, Bass::Eighths, true, Drums::Full, -12),        // 9 theme, low
-      Make(kClose, kFarewell, Bass::Long, true, Drums::Light),            // 10 farewell
-  };
-  // The farewell jumps back to the start, so the song plays on for as long as the reader runs.
-  patterns.back()[kRows - 1][kChDrums].effects.push_back({kPositionJump, 0});
+  const std::optional<std::string> source = ReadWhole(argv[1]);
+  if (!source) {
+    std::cerr << "make_song: " << argv[1] << ": cannot be read\n";
+    return 1;
+  }
+  std::vector<std::string> problems;
+  const std::optional<Score> score = ReadScore(*source, argv[1], problems);
+  if (!score) {
+    for (const std::string& problem : problems) std::cerr << "make_song: " << problem << "\n";
+    return 1;
+  }
 
-  const std::vector<uint8_t> orders = {0, 1, 2, 3, 4, 5, 2, 3, 6, 7, 4, 5,
-                                       8, 9, 4, 5, 6, 7, 2, 3, 8, 10};
+  std::vector<Pattern> patterns;
+  try {
+    for (const PatternPlan& plan : score->patterns) patterns.push_back(MakePattern(plan));
+  } catch (const ScoreError& error) {
+    std::cerr << "make_song: " << argv[1] << ": " << error.message << "\n";
+    return 1;
+  }
+  // The last order's pattern jumps back to the start, so the song plays on for as long as the
+  // reader runs.
+  Pattern last = patterns[score->orders.back()];
+  last[kRows - 1][kChDrums].effects.push_back({kPositionJump, 0});
+  std::vector<uint8_t> orders = score->orders;
+  orders.back() = static_cast<uint8_t>(patterns.size());
+  patterns.push_back(last);
+
   const std::array<uint8_t, kChannels> pans = {5, 8, 11, 7};
-  const std::string song =
-      BuildGdm("Lantern Light", "The Lantern Reader", pans, Instruments(), patterns, orders);
+  const std::string song = BuildGdm(score->title, score->musician, pans, Instruments(), patterns, orders);
 
   if (song.size() > quill::block::kSongSize) {
     std::cerr << "make_song: the song has " << song.size() << " bytes; its slot holds "
               << quill::block::kSongSize << "\n";
     return 1;
   }
-  const std::string temporary = std::string(argv[1]) + ".tmp";
+  const std::string temporary = std::string(argv[2]) + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(song.data(), static_cast<std::streamsize>(song.size()));
@@ -476,8 +605,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (std::rename(temporary.c_str(), argv[1]) != 0) {
-    std::cerr << "make_song: " << argv[1] << ": cannot be written\n";
+  if (std::rename(temporary.c_str(), argv[2]) != 0) {
+    std::cerr << "make_song: " << argv[2] << ": cannot be written\n";
     return 1;
   }
   return 0;
