@@ -31,6 +31,7 @@ test-asan: deps
 
 bench: build
 	sh bench/idle.sh $(BUILD)
+	sh bench/music.sh $(BUILD)
 	for b in $(BUILD)/bench/*_bench; do "$$b"; done
 
 clean:

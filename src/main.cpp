@@ -9,6 +9,8 @@
 #include "platform/cups_printer.h"
 #include "platform/machine.h"
 #include "platform/process.h"
+#include "platform/sound/pulse_sound_kit.h"
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_host.h"
 #include "state/program_state.h"
 #include "startup/startup.h"
@@ -39,16 +41,27 @@ int main(int argc, char** argv) {
   machine.files.SetCurrentHostDirectory(quill::platform::CurrentHostDirectory());
   machine.mouse.SetInstalled(host->MouseAvailable());
   machine.printer.SetPorts(std::make_unique<quill::platform::CupsPrinterPorts>());
+  machine.soundKit = std::make_unique<quill::platform::PulseSoundKit>(machine.files);
 
   quill::ProgramState state;
   quill::RunProgram(machine, state, commandLine, options);
+  machine.soundKit.reset();  // the music has stopped; the audio thread is gone
   host->Restore();
   host.reset();
+  // What the program ended on stays on the terminal, as it stayed on the DOS screen.
+  for (const std::string& line : state.exitMessages) {
+    std::string utf8;
+    for (const char c : line) {
+      quill::platform::terminal::AppendUtf8(
+          utf8, quill::platform::terminal::Cp437ToUnicode(static_cast<uint8_t>(c)));
+    }
+    std::fprintf(stderr, "%s\n", utf8.c_str());
+  }
 
   if (state.restartRequested) {
     quill::platform::ReExecute(machine.programPath, argv);
     std::perror("quill: cannot start again");
     return 1;
   }
-  return 0;
+  return state.exitStatus;
 }

@@ -7,6 +7,7 @@
 #include "library/folder_scan.h"
 #include "library/packet_files.h"
 #include "maintenance/install_screen.h"
+#include "music/background_music.h"
 #include "screens/folders.h"
 #include "screens/packet_directory.h"
 #include "screens/snippet_list.h"
@@ -14,6 +15,7 @@
 #include "screens/tutorial_viewer.h"
 #include "search/group_search_dialog.h"
 #include "search/packet_search.h"
+#include "state/block_layout.h"
 #include "state/error_trap.h"
 #include "screens/main_screen.h"
 #include "startup/settings.h"
@@ -242,12 +244,19 @@ void InstallWaitingArchives(ui::Console& console) {
   }
 }
 
-void ExitPath(ui::Console& console) {
+void ExitPath(ui::Console& console, BackgroundMusic& music) {
   ProgramState& state = console.state();
   if (state.xmsPresent) {
     console.machine().xms.Free(state.xmsIndexHandle);
     console.machine().xms.Free(state.xmsTextHandle);
   }
+  if (state.musicPlaying) EndBackgroundMusic(console, music);
+}
+
+// Music is wanted with a sound card, music switched on and no "/NS" on the command line.
+bool MusicWanted(const ProgramState& state) {
+  return state.settings.soundCard != block::kNoSoundCard && state.settings.musicOn == 1 &&
+         state.commandLine != "/NS";
 }
 
 }  // namespace
@@ -263,6 +272,7 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   // A fresh state; from here on every file error goes to the trap.
   state = ProgramState{};
   ui::Console console(machine, state);
+  BackgroundMusic music;
   InstallErrorTrap(machine, state);
   state.commandLine = NormaliseCommandLine(commandLine);
   state.sweep.interval = 0.01f;
@@ -276,9 +286,18 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
     DrawMainScreenFrame(console);
     if (SettingsScreen(console)) {
       state.restartRequested = true;
-      ExitPath(console);
+      ExitPath(console, music);
       return;
     }
+  }
+
+  // The music, whose messages appear on the plain screen before the reader's screen is set
+  // up; a song that cannot be played ends the program with its message.
+  if (MusicWanted(state) &&
+      BeginBackgroundMusic(console, music) == MusicStart::EndProgram) {
+    state.exitStatus = 1;
+    state.exitMessages = music.messages;
+    return;
   }
 
   // The screen at the settings' height, the sweep on the title row.
@@ -296,7 +315,11 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   InstallWaitingArchives(console);
   library::ScanPacketFolders(console);
   DrawMainScreenFrame(console);
-  if (!RunStartupChecks(console)) return;
+  if (!RunStartupChecks(console)) {
+    if (state.musicPlaying) EndBackgroundMusic(console, music);
+    return;
+  }
+  if (state.musicPlaying) MarkStatusItem(console, 59, 62, "Music!");
   const int last = state.screenRows;
   if (state.mouseActive) ui::MouseLimit(console, 1, 80, 4, last);
 
@@ -327,7 +350,7 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   ui::FlushKeys(console);
 
   MainLoop(console).Run();
-  ExitPath(console);
+  ExitPath(console, music);
 }
 
 }  // namespace quill

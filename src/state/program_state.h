@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/packet_kind.h"
 #include "state/settings_record.h"
@@ -104,6 +105,10 @@ struct ProgramState {
 
   // Set by a screen that needs the program to start again (a new screen height).
   bool restartRequested = false;
+  // How the program ends: its exit status, and the lines to show again once the terminal is
+  // back as it was (a song that cannot be played ends the program with its message).
+  int exitStatus = 0;
+  std::vector<std::string> exitMessages;
   // The command line as the program takes it: leading blanks removed, upper case.
   std::string commandLine;
 };
