@@ -36,8 +36,8 @@ constexpr uint64_t kLargestSong = 64u << 20;
 
 constexpr std::string_view kGdmSignature = "GDM\xFE";
 
-// What libopenmpt would report goes nowhere: nothing of it may reach the terminal.
-int IgnoreOpenMptError(int /*error*/, void* /*user*/) { return OPENMPT_ERROR_FUNC_RESULT_NONE; }
+// libopenmpt's errors are kept for the codes, never logged: nothing of it may reach the terminal.
+int KeepOpenMptError(int /*error*/, void* /*user*/) { return OPENMPT_ERROR_FUNC_RESULT_STORE; }
 
 enum class Link { Connecting, Ready, Failed };
 
@@ -215,13 +215,13 @@ int PulseSoundKit::KitLoadSong(FileHandle handle, uint64_t offset, bool /*emsPre
 
   const int probe = openmpt_probe_file_header(
       OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, data.data(), data.size(), data.size(),
-      openmpt_log_func_silent, nullptr, IgnoreOpenMptError, nullptr, nullptr, nullptr);
+      openmpt_log_func_silent, nullptr, KeepOpenMptError, nullptr, nullptr, nullptr);
   if (probe != OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS) return song_error::kUnknownType;
 
   int error = OPENMPT_ERROR_OK;
   openmpt_module* module =
       openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent,
-                                         nullptr, IgnoreOpenMptError, nullptr, &error, nullptr,
+                                         nullptr, KeepOpenMptError, nullptr, &error, nullptr,
                                          nullptr);
   if (module == nullptr) {
     return error == OPENMPT_ERROR_OUT_OF_MEMORY ? song_error::kNoMemory : song_error::kCorrupt;
