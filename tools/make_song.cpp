@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -24,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/appended_block.h"
+#include "state/block_layout.h"
 
 namespace {
 

@@ -37,7 +37,6 @@ class SoundServer {
   void Thaw();     // and goes on (SIGCONT)
   // Ends the server now (by its pid); true when it is gone.
   bool Stop();
-  bool running() const { return pid_ > 0; }
 
  private:
   std::filesystem::path directory_;
