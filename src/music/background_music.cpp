@@ -83,7 +83,8 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
   platform::DosFiles& files = machine.files;
   state.musicPlaying = false;
 
-  // 1. The chosen card's driver, at its distance from the end of the program's own file.
+  // The chosen card's driver, at its distance from the end of the program's own file. The
+  // music reports its failures in its own words; the error trap's record is left clear.
   const std::string ownFile = ui::OwnProgramPath(console);
   uint64_t ownLength = 0;
   platform::FileHandle own = 0;
@@ -99,9 +100,7 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
   if (card >= block::kDriverSlots.size()) return MusicStart::Silent;  // "Not available"
   const uint64_t driverOffset = fromEnd(block::kDriverSlots[card].fromEnd);
 
-  // 2. Memory: the kit takes what it needs from the system; nothing is set aside for it.
-
-  // 3.
+  // The kit takes the memory it needs from the system; nothing is set aside for it here.
   if (const int code = kit.KitLoadDriver(ownFile, driverOffset, platform::DriverSettings{});
       code != kNone) {
     const DriverMessage message = DriverFailureMessage(code);
@@ -110,7 +109,7 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
     return MusicStart::Silent;
   }
 
-  // 4., 5.
+  // The song: the command line's, the default song, or the one in the program's own file.
   std::string songFile = SongFileName(state.commandLine, state.settings.defaultSong);
   uint64_t songOffset = 0;
   if (songFile.empty()) {
@@ -118,10 +117,10 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
     songOffset = fromEnd(block::kSongFromEnd);
   }
 
-  // 6. This machine has no expanded memory.
+  // This machine has no expanded memory.
   const bool emsPresent = false;
 
-  // 7. A song file that is missing or empty: nothing is created and nothing deleted.
+  // A song file that is missing or empty: nothing is created and nothing deleted.
   platform::FileHandle song = 0;
   uint64_t songLength = 0;
   const bool opened = files.Open(songFile, platform::OpenMode::BinaryRead, song) == 0;
@@ -136,7 +135,6 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
     return MusicStart::Silent;
   }
 
-  // 8.
   if (const int code = kit.KitLoadSong(song, songOffset, emsPresent, music.songHeader);
       code != platform::song_error::kNone) {
     for (const std::string& line : SongFailureMessage(code)) Say(console, music, line);
@@ -151,7 +149,7 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
   music.songFile = song;
   music.songFileOpen = true;
 
-  // 9., 10.
+  // Output for the channels the song uses; the song file stays open while it plays.
   kit.KitStartMixing(UsedChannels(music.songHeader), 0);
   kit.KitStartSong();
   state.musicPlaying = true;
