@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <libopenmpt/libopenmpt.h>
-#include <pulse/error.h>
 #include <pulse/simple.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sound_driver.h"
