@@ -37,8 +37,9 @@ void Put32(std::string& out, std::size_t at, uint32_t value) {
   Put16(out, at, value & 0xFFFF);
   Put16(out, at + 2, value >> 16);
 }
+// A text field, zero padded (players show blank padding as part of the name).
 void PutText(std::string& out, std::size_t at, std::string_view text, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i) out[at + i] = i < text.size() ? text[i] : ' ';
+  for (std::size_t i = 0; i < width; ++i) out[at + i] = i < text.size() ? text[i] : '\0';
 }
 
 constexpr std::size_t kHeaderSize = 157;

@@ -1,8 +1,12 @@
 // The built-in song as the built program carries it in its data block: a module libopenmpt
-// reads, of four channels, a few minutes long, and starting again where it ends.
+// reads, of four channels, a few minutes long, and starting again where it ends; and the song
+// tool, which refuses a damaged score with the line of each problem.
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,9 +40,11 @@ TEST(BuiltInSong, FourChannelsMinutesLongAndLooping) {
       song.data(), song.size(), openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr,
       nullptr, nullptr);
   ASSERT_NE(module, nullptr);
-  const char* type = openmpt_module_get_metadata(module, "type");
-  EXPECT_STREQ(type, "gdm");
-  openmpt_free_string(type);
+  for (const auto& [key, value] : {std::pair{"type", "gdm"}, {"title", "Lantern Light"}}) {
+    const char* got = openmpt_module_get_metadata(module, key);
+    EXPECT_STREQ(got, value) << key;
+    openmpt_free_string(got);
+  }
   EXPECT_EQ(openmpt_module_get_num_channels(module), 4);
   const double duration = openmpt_module_get_duration_seconds(module);
   EXPECT_GE(duration, 120.0);
@@ -54,6 +60,34 @@ TEST(BuiltInSong, FourChannelsMinutesLongAndLooping) {
   EXPECT_EQ(openmpt_module_read_interleaved_stereo(module, 44100, 44100, second.data()), 44100u);
   EXPECT_GT(Peak(second), 2000);
   openmpt_module_destroy(module);
+}
+
+TEST(SongTool, ScoreProblemsAreReportedWithTheirLines) {
+  const std::filesystem::path directory = std::filesystem::temp_directory_path() /
+                                          ("quill-score-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(directory);
+  const std::filesystem::path score = directory / "score.txt";
+  const std::filesystem::path song = directory / "song.gdm";
+  std::ofstream(score) << "# a score with faults\n"
+                          "chord Am A2 A4 C5 E5 H5\n"
+                          "line short E5/4 A5/2\n"
+                          "pattern 0 home short long off full\n"
+                          "tempo 120\n";
+  const std::string command = (std::filesystem::path(QUILL_BINARY_DIR) / "make_song").string() +
+                              " " + score.string() + " " + song.string() + " 2>&1";
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[1024];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    EXPECT_NE(::pclose(pipe), 0);
+  }
+  for (const char* problem : {"score.txt:2: \"H5\" is not a note",
+                              "score.txt:4: no progression is named \"home\"",
+                              "score.txt:5: \"tempo\" is not a kind of score line"}) {
+    EXPECT_NE(output.find(problem), std::string::npos) << problem << " in:\n" << output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(song));
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace
