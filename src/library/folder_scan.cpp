@@ -1,5 +1,8 @@
 #include "library/folder_scan.h"
 
+#include <array>
+#include <string>
+
 #include "ui/files.h"
 #include "ui/text.h"
 
@@ -7,17 +10,18 @@ namespace quill::library {
 
 namespace {
 
+// Every matching file of the directory, however many there are; only names are read.
 int ScanFolder(ui::Console& console, std::string_view pattern, NameList& names) {
-  int count = 0;
-  std::string found = ui::FindFile(console, pattern);
-  while (!found.empty() && count < kMaxPackets) {
-    names[++count] = found.substr(0, found.find('.'));
-    found = ui::FindFile(console, "");
+  names.Clear();
+  for (std::string found = ui::FindFile(console, pattern); !found.empty();
+       found = ui::FindFile(console, "")) {
+    names.Add(found.substr(0, found.find('.')));
   }
+  const int count = names.Size();
   if (count > 0) {
-    ui::SortNames(names, 1, count);
+    ui::SortNames(names.Entries(), 1, count);
   } else {
-    names[1] = std::string(kNoFiles);
+    names.Add(std::string(kNoFiles));
   }
   return count;
 }
@@ -29,12 +33,18 @@ void ScanPacketFolders(ui::Console& console) {
   state.folders.basics.count = ScanFolder(console, "*.YEW", state.folders.basics.names);
   state.folders.custom.count = ScanFolder(console, "*.CST", state.folders.custom.names);
   state.folders.tutorials.count = ScanFolder(console, "*.TUT", state.folders.tutorials.names);
-  for (int i = 1; i <= state.folders.basics.count; ++i) {
-    const std::string name = text::TrimRight(state.folders.basics.names[i]);
-    state.packetTopic[i] = kTopicCount;
+  // The packet names each topic line stands for, taken once for all packets.
+  std::array<std::string, kTopicCount> keys;
+  for (int topic = 1; topic < kTopicCount; ++topic) {
+    keys[static_cast<std::size_t>(topic)] = text::TrimRight(text::Left(state.topicNames[topic], 8));
+  }
+  const FolderList& basics = state.folders.basics;
+  state.packetTopic.assign(static_cast<std::size_t>(basics.count) + 1, kTopicCount);
+  for (int i = 1; i <= basics.count; ++i) {
+    const std::string name = text::TrimRight(basics.names[i]);
     for (int topic = 1; topic < kTopicCount; ++topic) {
-      if (text::TrimRight(text::Left(state.topicNames[topic], 8)) == name) {
-        state.packetTopic[i] = topic;
+      if (keys[static_cast<std::size_t>(topic)] == name) {
+        state.packetTopic[static_cast<std::size_t>(i)] = topic;
         break;
       }
     }

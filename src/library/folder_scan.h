@@ -12,8 +12,8 @@ namespace quill::library {
 inline constexpr std::string_view kNoFiles = "No Files";
 
 // Lists "*.YEW", "*.CST" and "*.TUT" of the current directory into the three name lists
-// (at most 50 each, sorted; "No Files" when there are none) and gives every BASICS packet its
-// topic.
+// (every matching file, sorted; "No Files" when there are none) and gives every BASICS packet
+// its topic. Only the directory is read: no packet or index is opened.
 void ScanPacketFolders(ui::Console& console);
 
 }  // namespace quill::library

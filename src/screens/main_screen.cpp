@@ -94,13 +94,12 @@ void RunOpeningAnimation(ui::Console& console) {
       console.Color(7, 1);
       for (int folder = kBasics; folder <= kTutorials; ++folder) {
         if (!state.folderOpen[folder]) continue;
-        const std::string& name = state.folders.Of(folder).names[counter[folder]];
+        const std::string& name = state.folders.Of(folder).names[counter[folder]++];
         if (folder == kTutorials) {
           console.PrintAt(r - 1, 42, "  " + text::PadRight(name, 11));
         } else {
           console.PrintAt(r - 1, kFolders[folder].nameColumn, " " + text::PadRight(name, 8) + " ");
         }
-        if (counter[folder] < kMaxPackets) ++counter[folder];
       }
     }
     if (state.mouseActive) ui::MouseShow(console);

@@ -142,8 +142,7 @@ void RunFolderCommand(ui::Console& console, int folder) {
       ui::DrawShadow(console, f.boxLeft, kListTop, f.boxRight, b, 1, ui::kShadowRight);
     }
     if (b > kListTop) {
-      PrintEntryRow(console, folder, b - 1, names[next]);
-      if (next < kMaxPackets) ++next;
+      PrintEntryRow(console, folder, b - 1, names[next++]);
     }
     DropPause(console, noted);
   }
@@ -291,7 +290,7 @@ void DirectoryScreen::Run() {
 void DirectoryScreen::Enter() {
   action_ = DirectoryAction::None;
   // A selection that no longer fits the list (it was rebuilt meanwhile) starts again at the top.
-  const int entries = count_ < 1 ? 1 : (count_ > kMaxPackets ? kMaxPackets : count_);
+  const int entries = count_ < 1 ? 1 : count_;
   if (index_ < 1 || index_ > entries || row_ < kListTop || row_ > ListBottom() ||
       Top() < 1) {
     index_ = 1;
@@ -498,7 +497,8 @@ void DirectoryScreen::DrawPacketStatus() {
   }
   console_.PrintAt(statusRow, 6, text::Spaces(69));
   if (EmptyFolder()) return;
-  const int topic = state_.packetTopic[index_];
+  const auto entry = static_cast<std::size_t>(index_);
+  const int topic = entry < state_.packetTopic.size() ? state_.packetTopic[entry] : kTopicCount;
   const std::string& line = state_.topicNames[topic >= 1 && topic <= kTopicCount ? topic
                                                                                  : kTopicCount];
   const auto length = static_cast<double>(line.size());
@@ -667,7 +667,7 @@ int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int coun
                             PacketKind kind) {
   const platform::DosFiles& files = console.machine().files;
   int32_t total = 0;
-  for (int i = 1; i <= count && i <= kMaxPackets; ++i) {
+  for (int i = 1; i <= count; ++i) {
     platform::FindEntry entry;
     const std::string indexFile = library::IndexFileName(text::TrimRight(list[i]), kind);
     const int found = files.FindAny(

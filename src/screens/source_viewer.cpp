@@ -351,8 +351,8 @@ void Viewer::DrawHeader() {
 
   std::string name;
   if (!addExtension_ && kind_ == PacketKind::Collection) {
-    const int index = std::clamp(packetIndex_, 0, kMaxPackets);
-    const int topic = state_.packetTopic[static_cast<std::size_t>(index)];
+    const auto index = static_cast<std::size_t>(std::max(packetIndex_, 0));
+    const int topic = index < state_.packetTopic.size() ? state_.packetTopic[index] : 0;
     if (1 <= topic && topic <= kTopicCount)
       name = text::Mid(state_.topicNames[static_cast<std::size_t>(topic)], 13);
   } else {

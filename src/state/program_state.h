@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "state/name_list.h"
 #include "state/packet_kind.h"
 #include "state/settings_record.h"
 
 namespace quill {
 
-inline constexpr int kMaxPackets = 50;
 inline constexpr int kTopicCount = 32;
-
-using NameList = std::array<std::string, kMaxPackets + 1>;  // entries 1..count
 
 // The state of the cursor-positioned text output (the colours the next print uses, and a
 // character printed into the last cell of a row whose line break is still to come).
@@ -46,7 +44,7 @@ struct SweepState {
   float interval = 0.0f;
 };
 
-// One folder's packets: names 1..count (at most kMaxPackets).
+// One folder's packets: names 1..count, as many as the folder has files.
 struct FolderList {
   NameList names{};
   int count = 0;
@@ -83,7 +81,7 @@ struct ProgramState {
   bool openPacketRequested = false;
   bool openArticleRequested = false;
   std::array<std::string, kTopicCount + 1> topicNames{};  // 1..32
-  std::array<int, kMaxPackets + 1> packetTopic{};        // 1..50
+  std::vector<int> packetTopic;                          // 1..basics count
   std::array<bool, 5> folderOpen{};                      // 1..4
   std::string currentPacket;                             // 8 characters
   std::string textBlock;

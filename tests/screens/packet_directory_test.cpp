@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "library/folder_scan.h"
 #include "screens/packet_directory.h"
@@ -35,19 +36,37 @@ TEST(FolderScan, NamesAreUpperCaseSortedAndOnlyValidDosNames) {
   EXPECT_EQ(s.folders.tutorials.names[1], "No Files");
 }
 
-TEST(FolderScan, HundredsOfFilesListFifty) {
+TEST(FolderScan, HundredsOfFilesAreAllListedAndARescanFollowsTheFiles) {
   Rig rig;
   for (int i = 300; i > 0; --i) {
     char name[16];
     std::snprintf(name, sizeof name, "P%03d.YEW", i);
     rig.WriteFile(name, "");
   }
+  rig.WriteFile("AI.YEW", "");
   FillTopicNames(rig.state());
   library::ScanPacketFolders(rig.console());
-  EXPECT_EQ(rig.state().folders.basics.count, 50);
-  for (int i = 1; i < 50; ++i) {
-    EXPECT_LT(rig.state().folders.basics.names[i], rig.state().folders.basics.names[i + 1]) << i;
+  const FolderList& basics = rig.state().folders.basics;
+  ASSERT_EQ(basics.count, 301);
+  EXPECT_EQ(basics.names[1], "AI");
+  for (int i = 2; i < 301; ++i) EXPECT_LT(basics.names[i], basics.names[i + 1]) << i;
+  EXPECT_EQ(basics.names[301], "P300");
+  EXPECT_EQ(basics.names[302], "");
+  ASSERT_EQ(rig.state().packetTopic.size(), 302u);
+  EXPECT_EQ(rig.state().packetTopic[1], 2);
+  EXPECT_EQ(rig.state().packetTopic[301], 32);
+
+  // Fewer files: the list shrinks with them, nothing of the longer list stays behind.
+  for (int i = 3; i <= 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%03d.YEW", i);
+    std::filesystem::remove(rig.Path(name));
   }
+  library::ScanPacketFolders(rig.console());
+  EXPECT_EQ(basics.count, 3);
+  EXPECT_EQ(basics.names.Size(), 3);
+  EXPECT_EQ(basics.names[4], "");
+  EXPECT_EQ(rig.state().packetTopic.size(), 4u);
 }
 
 }  // namespace

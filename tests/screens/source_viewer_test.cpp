@@ -64,7 +64,7 @@ class SourceViewerTest : public ::testing::Test {
     state.sweep.row = 2;
     state.sweep.step = 1;
     FillTopicNames(state);
-    state.packetTopic[1] = 3;  // ALGOR
+    state.packetTopic = {0, 3};  // packet 1 is ALGOR
   }
 
   int64_t Add(const std::vector<std::string>& lines, SnippetHeader header = Header()) {
