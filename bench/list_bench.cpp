@@ -1,5 +1,6 @@
-// The snippet list on the virtual host: opening and drawing a list of 999 snippets, and sorting
-// it by subject, author and line count (each figure includes opening and closing the list).
+// The snippet list on the virtual host: opening and drawing a list of 999 snippets and one of
+// 5,000, and sorting each by subject, author and line count (each figure includes opening and
+// closing the list).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,12 +22,13 @@ using namespace quill;
 
 class ListBench {
  public:
-  ListBench()
+  explicit ListBench(int records)
       : host_(rig_.host()),
         machine_(rig_.machine()),
         state_(rig_.state()),
         console_(rig_.console()),
-        directory_(rig_.directory()) {
+        directory_(rig_.directory()),
+        records_(records) {
     state_.screenRows = machine_.video.rows();
     ui::ApplyColourScheme(state_, 1);
     state_.xmsIndexHandle = machine_.xms.Allocate(86);
@@ -35,7 +37,7 @@ class ListBench {
 
     // Subjects, authors and line counts in no order, repeating so that ties occur.
     std::string index;
-    for (int i = 1; i <= kMaxListEntries; ++i) {
+    for (int i = 1; i <= records_; ++i) {
       library::SnippetIndexRecord record;
       char subject[32];
       std::snprintf(subject, sizeof subject, "SUBJECT %05d", (i * 7919) % 10007);
@@ -58,7 +60,7 @@ class ListBench {
     ListHandOver handOver;
     handOver.packetName = "PROGS   ";
     SnippetListScreen(console_, handOver);
-    if (handOver.entryCount != kMaxListEntries) std::abort();
+    if (handOver.entryCount != records_) std::abort();
   }
 
  private:
@@ -69,26 +71,28 @@ class ListBench {
   ProgramState& state_;
   ui::Console& console_;
   const std::filesystem::path& directory_;
+  const int records_;
 };
 
-void BM_OpenAndDraw999(benchmark::State& state) {
-  ListBench bench;
+// Today's 999 records, the most a list held before it grew, against 5,000.
+void BM_OpenAndDraw(benchmark::State& state) {
+  ListBench bench(static_cast<int>(state.range(0)));
   for (auto _ : state) bench.Visit("");
+  state.SetLabel(std::to_string(state.range(0)) + " records");
 }
-BENCHMARK(BM_OpenAndDraw999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndDraw)->Arg(999)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-void BM_Sort999(benchmark::State& state) {
-  ListBench bench;
-  const std::string key(1, static_cast<char>('0' + state.range(0)));
+void BM_Sort(benchmark::State& state) {
+  ListBench bench(static_cast<int>(state.range(0)));
+  const std::string key(1, static_cast<char>('0' + state.range(1)));
   for (auto _ : state) bench.Visit(key);
-  state.SetLabel(state.range(0) == kSortBySubject  ? "by subject"
-                 : state.range(0) == kSortByAuthor ? "by author"
-                                                   : "by line count");
+  state.SetLabel(std::to_string(state.range(0)) + " records " +
+                 (state.range(1) == kSortBySubject  ? "by subject"
+                  : state.range(1) == kSortByAuthor ? "by author"
+                                                    : "by line count"));
 }
-BENCHMARK(BM_Sort999)
-    ->Arg(kSortBySubject)
-    ->Arg(kSortByAuthor)
-    ->Arg(kSortByLineCount)
+BENCHMARK(BM_Sort)
+    ->ArgsProduct({{999, 5000}, {kSortBySubject, kSortByAuthor, kSortByLineCount}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,6 +32,10 @@ void RecordStore::StorePut(int handle, std::string_view buffer, int size, int el
     lastError_ = xms_error::kInvalidDestinationHandle;
 }
 
+void RecordStore::MakeRoom(int handle, std::size_t bytes) {
+  if (xms_.BlockBytes(handle) < bytes) xms_.Grow(handle, bytes);
+}
+
 void RecordStore::StoreGet(int handle, std::string& buffer, int size, int element) {
   std::size_t offset = 0;
   std::size_t length = 0;

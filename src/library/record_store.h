@@ -41,6 +41,9 @@ class RecordStore {
   // Copies element `element` into the first bytes of `buffer` (grown to the size if shorter).
   // A rejected or out-of-range get leaves the buffer as it was.
   void StoreGet(int handle, std::string& buffer, int size, int element);
+  // Grows a block to at least `bytes` (a list longer than the index store holds); the free
+  // figure start-up showed is not touched.
+  void MakeRoom(int handle, std::size_t bytes);
   // The driver's code of the last operation, 0 for success.
   int StoreLastError() const { return lastError_; }
 

@@ -30,11 +30,21 @@ class Xms {
   bool Load(int handle, std::size_t offset, void* data, std::size_t size) const;
   std::size_t BlockBytes(int handle) const;
 
+  // Makes a block at least `bytes` long, for a list or a text larger than the block start-up
+  // reserved. The room comes from the machine's own memory: the free figure does not change.
+  // False for an unknown handle.
+  bool Grow(int handle, std::size_t bytes);
+
  private:
+  struct Block {
+    int kb = 0;                 // what it took of the free memory
+    std::vector<uint8_t> data;  // the block's bytes
+  };
+
   bool installed_ = true;
   int freeKb_ = kDefaultFreeKb;
   int nextHandle_ = 1;
-  std::map<int, std::vector<uint8_t>> blocks_;
+  std::map<int, Block> blocks_;
 };
 
 }  // namespace quill::platform

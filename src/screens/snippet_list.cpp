@@ -40,6 +40,8 @@ constexpr float kRepeatDelay = 0.18f;
 constexpr int kNumberColumn = 4;
 constexpr int kMarkColumn = 8;
 constexpr int kRowWidth = 74;  // "###", three blanks, subject, blank, author, blank, lines
+constexpr int kSubjectOffset = 6;  // from the number's column
+constexpr int kThreeDigits = 999;
 constexpr int kEntryLeft = 4;
 constexpr int kEntryRight = 77;
 constexpr int kScrollColumn = 79;
@@ -419,11 +421,15 @@ void SnippetList::Load() {
   std::vector<std::string> records;
   library::ReadRecords(console_.machine().files, IndexName(),
                        static_cast<std::size_t>(elementSize_), records);
+  if (foundList_ && records.size() > static_cast<std::size_t>(kMaxFoundEntries)) {
+    records.resize(kMaxFoundEntries);
+  }
+  // The index store grows to hold every record of a long index.
+  store_.MakeRoom(state_.xmsIndexHandle, records.size() * static_cast<std::size_t>(elementSize_));
   int kept = 0;
   for (;;) {
     kept = 0;
     for (const std::string& record : records) {
-      if (kept == kMaxListEntries) break;
       const char mark = record[recordAt_ + kMarkAt];
       if (h_.showMode == kShowNew && mark != glyph::kCheckMark) continue;
       if (h_.showMode == kShowSpecial && mark != glyph::kSpecialMark) continue;
@@ -465,15 +471,22 @@ void SnippetList::DrawEntryRow(int row, int entry, bool highlighted) {
     return;
   }
   const Entry e = Get(entry);
-  std::string cells = text::Picture("###", entry) + "   ";
+  // Numbers of four digits and more take the blanks after the number from the left; the
+  // subject stays in its column and the mark moves only past a fifth digit.
+  const std::string number =
+      entry <= kThreeDigits ? text::Picture("###", entry) : std::to_string(entry);
+  const int numberWidth = static_cast<int>(number.size());
+  std::string cells = number + text::Spaces(std::max(1, kSubjectOffset - numberWidth));
   cells += e.Subject();
   cells += ' ';
   cells += e.Author();
   cells += ' ';
   cells += e.LineCount();
+  cells.resize(kRowWidth, ' ');
   console_.PrintAt(row, kNumberColumn, cells);
   if (e.Mark() != ' ') {
-    console_.Poke(row, kMarkColumn, static_cast<uint8_t>(e.Mark()),
+    const int markColumn = std::max(kMarkColumn, kNumberColumn + numberWidth);
+    console_.Poke(row, markColumn, static_cast<uint8_t>(e.Mark()),
                   ui::Attribute(14, background));
   }
 }

@@ -40,6 +40,33 @@ TEST(RecordStore, ElementsOfOneSizeComeBackAndDoNotOverlap) {
   EXPECT_EQ(store.StoreLastError(), xms_error::kNone);
 }
 
+// A list longer than the index store: the block grows, keeps what it held, and the free
+// figure start-up measured stays as it was, also after the block is freed.
+TEST(RecordStore, MakeRoomGrowsABlockAndKeepsItsElements) {
+  platform::Xms xms;
+  const int freeBefore = xms.LargestFreeKb();
+  const int handle = xms.Allocate(kIndexStoreKb);
+  RecordStore store(xms);
+  store.StorePut(handle, Record('a'), 78, 1129);
+  store.StorePut(handle, Record('b'), 78, 5000);
+  EXPECT_EQ(store.StoreLastError(), xms_error::kInvalidDestinationOffset);
+
+  store.MakeRoom(handle, 5000 * 78);
+  EXPECT_EQ(xms.LargestFreeKb(), freeBefore - kIndexStoreKb);
+  store.StorePut(handle, Record('b'), 78, 5000);
+  EXPECT_EQ(store.StoreLastError(), xms_error::kNone);
+  std::string buffer;
+  store.StoreGet(handle, buffer, 78, 1129);
+  EXPECT_EQ(buffer, Record('a'));
+  store.StoreGet(handle, buffer, 78, 5000);
+  EXPECT_EQ(buffer, Record('b'));
+  store.MakeRoom(handle, 78);  // never shrinks
+  EXPECT_EQ(xms.BlockBytes(handle), 5000u * 78);
+
+  EXPECT_TRUE(xms.Free(handle));
+  EXPECT_EQ(xms.LargestFreeKb(), freeBefore);
+}
+
 TEST(RecordStore, OddSizesActAsTheEvenSizeBelow) {
   platform::Xms xms;
   const int handle = xms.Allocate(4);

@@ -736,8 +736,21 @@ TEST(SnippetListDamaged, OddSizesEmptyAndMissingIndexesAndLongLists) {
     EXPECT_FALSE(visit.rig().Exists("PROGS.YEW"));
   }
   {
+    // A packet lists every record past 999; the found list of a search at most 999.
     ListVisit visit;
     visit.rig().WriteFile("PROGS.IDX", IndexBytes(Numbered(1005)));
+    visit.Open();
+    EXPECT_EQ(visit.handOver.entryCount, 1005);
+    visit.rig().Key("End");
+    EXPECT_EQ(visit.rig().Text(kLastRow, 4, 6), "1005  ");
+    EXPECT_EQ(visit.Subjects(12).back(), "SUBJECT 1005");
+  }
+  {
+    ListVisit visit;
+    std::string found;
+    for (const Snippet& s : Numbered(1005)) found += Padded("PROGS", 8) + RecordOf(s, 1).Encode();
+    visit.rig().WriteFile("YEW.FND", found);
+    visit.handOver.packetName = "YEW.FND";
     visit.Open();
     EXPECT_EQ(visit.handOver.entryCount, 999);
     visit.rig().Key("End");
