@@ -132,6 +132,9 @@ class DosFiles {
   // The first match of a pattern, leaving the running search where it is (a find-first into
   // a private transfer area). Never reports to the error sink.
   int FindAny(std::string_view pattern, int attributeMask, FindEntry& entry) const;
+  // Every match of a pattern at once, in the order find-next gives them, leaving the running
+  // search where it is. Never reports to the error sink.
+  int FindAll(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found) const;
 
   // The DOS name of a host path on the drive whose root holds it (the current drive first),
   // for example "C:\usr\bin\quill"; letter case is kept. False when no drive holds it.

@@ -599,21 +599,31 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask,
   if (listing == nullptr) {
     return errno == ENOENT || errno == ENOTDIR ? dos_error::kPathNotFound : ErrorOfErrno(errno);
   }
-  std::vector<std::string> names;
+  // Only the names the pattern matches are sorted and looked at, so that a search in a large
+  // directory costs little more than reading it.
+  struct Listed {
+    std::string name;
+    std::string upper;
+    bool operator<(const Listed& other) const { return name < other.name; }
+  };
+  std::vector<Listed> names;
   while (const dirent* entry = ::readdir(listing)) {
-    if (IsValidShortName(entry->d_name)) names.emplace_back(entry->d_name);
+    if (!IsValidShortName(entry->d_name)) continue;
+    std::string upper = dos_names::ToUpper(entry->d_name);
+    if (dos_names::MatchesPattern(where.written, upper)) {
+      names.push_back({entry->d_name, std::move(upper)});
+    }
   }
-  ::closedir(listing);
   std::sort(names.begin(), names.end());
 
   constexpr int kSpecial = dos_attribute::kHidden | dos_attribute::kSystem |
                            dos_attribute::kDirectory;
   std::set<std::string> seen;
-  for (const std::string& name : names) {
-    std::string upper = dos_names::ToUpper(name);
-    if (!dos_names::MatchesPattern(where.written, upper) || seen.count(upper) != 0) continue;
+  for (auto& [name, upper] : names) {
+    if (seen.count(upper) != 0) continue;
     struct stat info {};
-    if (::stat(JoinHost(where.directory, name).c_str(), &info) != 0) continue;
+    // Relative to the open listing, which spares looking the directory up for every name.
+    if (::fstatat(::dirfd(listing), name.c_str(), &info, 0) != 0) continue;
     int attributes = 0;
     if (S_ISDIR(info.st_mode)) {
       attributes |= dos_attribute::kDirectory;
@@ -629,6 +639,7 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask,
     found.push_back({std::move(upper), attributes,
                      S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size)});
   }
+  ::closedir(listing);
   return found.empty() ? dos_error::kFileNotFound : dos_error::kNone;
 }
 
@@ -657,6 +668,12 @@ int DosFiles::FindAny(std::string_view pattern, int attributeMask, FindEntry& en
   if (const int error = Collect(pattern, attributeMask, found); error != 0) return error;
   entry = found.front();
   return dos_error::kNone;
+}
+
+int DosFiles::FindAll(std::string_view pattern, int attributeMask,
+                      std::vector<FindEntry>& found) const {
+  Touch();
+  return Collect(pattern, attributeMask, found);
 }
 
 bool DosFiles::DosPathOf(const std::string& hostPath, std::string& dosPath) const {

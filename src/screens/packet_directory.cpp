@@ -1,10 +1,14 @@
 #include "screens/packet_directory.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "library/folder_scan.h"
 #include "library/packet_files.h"
 #include "maintenance/add_dialog.h"
+#include "platform/dos_names.h"
 #include "screens/folders.h"
 #include "screens/main_screen.h"
 #include "ui/draw.h"
@@ -665,15 +669,24 @@ DirectoryAction PacketDirectoryScreen(ui::Console& console, NameList& list, int&
 
 int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count,
                             PacketKind kind) {
-  const platform::DosFiles& files = console.machine().files;
+  // One listing of the folder's index files gives every packet's size, however many packets
+  // the folder holds.
+  std::vector<platform::FindEntry> indexes;
+  console.machine().files.FindAll(
+      library::IndexFileName("*", kind),
+      platform::dos_attribute::kHidden | platform::dos_attribute::kSystem, indexes);
+  std::unordered_map<std::string, uint64_t> sizes;
+  for (const platform::FindEntry& entry : indexes) sizes.emplace(entry.name, entry.size);
+
   int32_t total = 0;
   for (int i = 1; i <= count; ++i) {
-    platform::FindEntry entry;
-    const std::string indexFile = library::IndexFileName(text::TrimRight(list[i]), kind);
-    const int found = files.FindAny(
-        indexFile, platform::dos_attribute::kHidden | platform::dos_attribute::kSystem, entry);
+    const std::string indexFile =
+        platform::dos_names::ToUpper(library::IndexFileName(text::TrimRight(list[i]), kind));
+    const auto found = sizes.find(indexFile);
     const double records =
-        found == 0 ? static_cast<double>(entry.size) / library::SnippetIndexRecord::kSize : 0.0;
+        found != sizes.end()
+            ? static_cast<double>(found->second) / library::SnippetIndexRecord::kSize
+            : 0.0;
     // Rounded after each addition, as a whole-number total takes each new share.
     total = static_cast<int32_t>(text::RoundHalfEven(static_cast<double>(total) + records));
   }

@@ -422,6 +422,14 @@ TEST_F(DosFilesTest, SearchesFollowDosWildcardsAndAttributeMasks) {
     }
     return names;
   };
+  // FindAll gives the same names in the same order, all at once.
+  auto atOnce = [this](std::string_view pattern, int mask) {
+    std::string names;
+    std::vector<FindEntry> found;
+    files_.FindAll(pattern, mask, found);
+    for (const FindEntry& entry : found) names += entry.name + " ";
+    return names;
+  };
   const struct {
     std::string_view pattern;
     int mask;
@@ -442,7 +450,10 @@ TEST_F(DosFilesTest, SearchesFollowDosWildcardsAndAttributeMasks) {
       {"*.NUL", 0, ""},
       {"NODIR\\*.*", 0, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(all(c.pattern, c.mask), c.expected) << c.pattern;
+  for (const auto& c : cases) {
+    EXPECT_EQ(all(c.pattern, c.mask), c.expected) << c.pattern;
+    EXPECT_EQ(atOnce(c.pattern, c.mask), c.expected) << c.pattern;
+  }
 
   FindEntry entry;
   ASSERT_EQ(files_.FindFirst("README.TXT", 0, entry), 0);
@@ -460,6 +471,8 @@ TEST_F(DosFilesTest, SearchesFollowDosWildcardsAndAttributeMasks) {
   ASSERT_EQ(files_.FindFirst("*.YEW", 0, entry), 0);
   ASSERT_EQ(files_.FindAny("*.CDE", 0, entry), 0);
   EXPECT_EQ(entry.name, "AB.CDE");
+  std::vector<FindEntry> found;
+  ASSERT_EQ(files_.FindAll("*.TXT", 0, found), 0);
   ASSERT_EQ(files_.FindNext(entry), 0);
   EXPECT_EQ(entry.name, "MIXED.YEW");
 }

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "library/packet_files.h"
 #include "screens/main_screen.h"
+#include "screens/packet_directory.h"
 #include "screens/snippet_list.h"
 #include "startup/startup.h"
 #include "support/rig.h"
@@ -133,6 +135,22 @@ TEST(LargeFolder, TotalsCountEveryPacketsSnippets) {
       << status;
   // B450 is packet 600: 600 % 7 = 5 snippets.
   EXPECT_NE(status.find("Number of snippets for B450 is: 5 "), std::string::npos) << status;
+}
+
+// The total takes each packet's index by its DOS name, whatever the letter case on disk; a
+// packet without an index adds nothing, a directory of that name neither.
+TEST(LargeFolder, TotalsFindEachIndexWhateverItsCase) {
+  Rig rig;
+  rig.WriteFile("ai.idx", std::string(2 * SnippetIndexRecord::kSize, ' '));
+  rig.WriteFile("Dos.Idx", std::string(3 * SnippetIndexRecord::kSize, ' '));
+  rig.WriteFile("ZEBRA.CDX", std::string(5 * SnippetIndexRecord::kSize, ' '));
+  std::filesystem::create_directory(rig.Path("NONE.IDX"));
+  NameList names;
+  for (const char* name : {"AI", "DOS", "NONE", "ZEBRA"}) names.Add(name);
+  EXPECT_EQ(CountFolderSnippets(rig.console(), names, 4, PacketKind::Collection), 5);
+  EXPECT_EQ(CountFolderSnippets(rig.console(), names, 4, PacketKind::Custom), 5);
+  EXPECT_EQ(CountFolderSnippets(rig.console(), names, 2, PacketKind::Collection), 5);
+  EXPECT_EQ(CountFolderSnippets(rig.console(), names, 1, PacketKind::Collection), 2);
 }
 
 // ---- The snippet list: 5,000 records in one index --------------------------------------------
