@@ -397,10 +397,6 @@ bool AddDialog::Add() {
     case AddResult::SourceUnreadable:
       Notice("Nothing added: the file to add cannot be read.", why);
       break;
-    case AddResult::PacketFull:
-      Notice("Nothing added: " + packetFile + " is full.",
-             "A packet holds at most 999 snippets.");
-      break;
     case AddResult::TooManyLines:
       Notice("Nothing added: the file has too many lines.",
              "A snippet holds at most 9,999 lines.");

@@ -49,8 +49,6 @@ AddOutcome AddSnippetToPacket(platform::DosFiles& files, const SnippetToAdd& req
 
   const std::string packetFile = library::PacketFileName(base, request.kind);
   const std::string indexFile = library::IndexFileName(base, request.kind);
-  if (library::CountRecords(files, indexFile, SnippetIndexRecord::kSize) >= kMaxPacketSnippets)
-    return refuse(AddResult::PacketFull);
   const SnippetText text = SnippetTextOf(source);
   if (text.lineCount > kMaxSnippetLines) return refuse(AddResult::TooManyLines);
   if (text.byteCount > kMaxSnippetBytes) return refuse(AddResult::TooLarge);

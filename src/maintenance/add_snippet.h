@@ -14,9 +14,9 @@
 
 namespace quill::maintenance {
 
-// The most snippets a packet holds, the most lines a snippet holds (the header's four-digit
-// field) and the largest snippet (the nine-digit byte count).
-inline constexpr int kMaxPacketSnippets = 999;
+// What the files can hold: the most lines a snippet holds (the four-digit line counts) and the
+// largest snippet (the header's nine-digit byte count). A packet takes any number of snippets
+// while its file stays within the index record's ten-digit position.
 inline constexpr int64_t kMaxSnippetLines = 9999;
 inline constexpr int64_t kMaxSnippetBytes = 999'999'999;
 
@@ -46,7 +46,6 @@ enum class AddResult {
   BadPacketName,     // a path, an extension or a character DOS does not allow
   SourceMissing,
   SourceUnreadable,  // `error` tells why
-  PacketFull,        // already kMaxPacketSnippets snippets
   TooManyLines,
   TooLarge,          // the snippet, or the packet file, past what its fields can give
   WriteFailed,       // `error` tells why; both files are as they were

@@ -256,6 +256,7 @@ bool Installation::InstallOne(const std::string& archive, int number, int count)
   error = InstallArchive(files_, kind_, archive, listName, packets, progress);
   if (error != dos_error::kNone) {
     std::string why = text::Trim(state.errorMessage);
+    if (error == kPacketTooLarge) why = "packet file too large.";
     if (why.empty()) why = "error " + std::to_string(error);
     Refuse("  " + archive + " NOT installed: " + why + "  Press any key...");
     return false;

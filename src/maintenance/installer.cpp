@@ -127,9 +127,15 @@ int ArchiveInstaller::AppendText(FileHandle archive, const library::ArchivePacke
   int error = open.Open(before.packetFile, OpenMode::Binary, target);
   uint64_t length = 0;
   if (error == dos_error::kNone) error = files_.Length(target, length);
-  // The length measured here is the one the records are moved on by.
+  // The length measured here is the one the records are moved on by; the last of them must
+  // keep within the records' ten digits. Nothing else limits a packet.
   before.packetLength = length;
   before.lengthKnown = error == dos_error::kNone;
+  if (error == dos_error::kNone &&
+      !library::FitsDecimal(static_cast<int64_t>(length + packet.textLength),
+                            SnippetIndexRecord::kPositionWidth, false)) {
+    error = kPacketTooLarge;
+  }
   std::string buffer(kInstallCopySize, '\0');
   for (uint64_t done = 0; error == dos_error::kNone && done < packet.textLength;) {
     const std::size_t size = static_cast<std::size_t>(

@@ -38,6 +38,10 @@ struct InstallProgress {
   std::function<void()> working;
 };
 
+// What InstallArchive gives when a packet file would grow past what the ten-digit positions of
+// its index records can reach; nothing is installed then.
+inline constexpr int kPacketTooLarge = -1;
+
 // Installs `packets` (library::PlanArchive) from archive `archiveName`, then deletes it and `listName`.
 // 0, or the error number of the step that failed; then nothing of the archive is installed.
 int InstallArchive(platform::DosFiles& files, library::ArchiveKind kind, std::string_view archiveName,

@@ -25,7 +25,8 @@ constexpr std::size_t kByteCountOffset = 144;
 constexpr std::size_t kByteCountWidth = 9;
 constexpr std::size_t kHeaderLineCountWidth = 4;
 
-// The index holds at most 999 records and the body's read pieces stay well inside the buffer.
+// An index of up to 1,680 records fits the buffer whole (a longer one is read a buffer at a
+// time), and the body's read pieces stay well inside the buffer.
 constexpr std::size_t kIndexBuffer = 128 * 1024;
 constexpr std::size_t kPacketBuffer = 256 * 1024;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,41 @@ TEST(AddSnippetToPacket, ANewNameCreatesBothFilesOfTheFoldersKind) {
   EXPECT_FALSE(rig.Exists("PERSONAL.CST"));
 }
 
+// A packet takes any number of snippets; only a packet file whose next position would pass the
+// index record's ten digits refuses one.
+TEST(AddSnippetToPacket, AnyCountGoesInAndOnlyTheTenDigitPositionRefuses) {
+  {
+    Rig rig;
+    rig.WriteFile("PROG.BAS", "BEEP\r\n");
+    rig.WriteFile("MINE.CST", std::string(9990, 'p'));
+    rig.WriteFile("MINE.CDX", std::string(999 * 78, 'i'));
+    const AddOutcome outcome = AddSnippetToPacket(rig.machine().files, Request("MINE"));
+    ASSERT_EQ(outcome.result, AddResult::Added);
+    EXPECT_EQ(outcome.position, 9991);
+    const std::string index = rig.ReadFile("MINE.CDX");
+    ASSERT_EQ(index.size(), 1000u * 78);
+    EXPECT_EQ(index.substr(999 * 78 + 1, 10), "9991      ");
+  }
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits);
+    Rig rig;
+    rig.WriteFile("PROG.BAS", "BEEP\r\n");
+    rig.WriteFile("MINE.CDX", std::string(78, 'i'));
+    // A sparse file of the size: its next position is 9,999,999,999 or 10,000,000,000.
+    rig.WriteFile("MINE.CST", "");
+    const uint64_t length = fits ? 9'999'999'998u : 9'999'999'999u;
+    std::error_code error;
+    std::filesystem::resize_file(rig.Path("MINE.CST"), length, error);
+    if (error) GTEST_SKIP() << "this file system cannot hold a file of 10 GB: " << error.message();
+    const AddOutcome outcome = AddSnippetToPacket(rig.machine().files, Request("MINE"));
+    EXPECT_EQ(outcome.result, fits ? AddResult::Added : AddResult::TooLarge);
+    EXPECT_EQ(rig.ReadFile("MINE.CDX").size(), fits ? 2u * 78 : 78u);
+    if (!fits) {
+      EXPECT_EQ(std::filesystem::file_size(rig.Path("MINE.CST")), length);
+    }
+  }
+}
+
 TEST(AddSnippetToPacket, RefusedRequestsWriteNothing) {
   struct Case {
     std::string packet;
@@ -129,7 +165,6 @@ TEST(AddSnippetToPacket, RefusedRequestsWriteNothing) {
       {"NINECHARS", "END\r\n", 0, AddResult::BadPacketName},
       {"MY PACK", "END\r\n", 0, AddResult::BadPacketName},
       {"MINE", "", 0, AddResult::SourceMissing},
-      {"MINE", "END\r\n", 999, AddResult::PacketFull},
       {"MINE", tenThousandLines, 0, AddResult::TooManyLines},
   };
   for (const Case& c : cases) {

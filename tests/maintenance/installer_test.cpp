@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -83,6 +84,28 @@ TEST(InstallArchive, AppendsToAnExistingPacketAndCreatesANewOne) {
   EXPECT_FALSE(rig.Exists("YEW9601.CDE"));
   EXPECT_FALSE(rig.Exists("YEW9601.UPD"));
   EXPECT_FALSE(rig.Exists("IDX.TMP"));
+}
+
+// Only the ten digits of the positions limit a packet: a packet file whose records would be
+// moved past them takes nothing of the archive, whatever its number of records.
+TEST(InstallArchive, APacketTakesAnyCountUpToTheTenDigitPosition) {
+  const PackedPacket update = test::Pack("PROGS", "UPDATE", 2);
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits);
+    Rig rig;
+    rig.WriteFile("PROGS.IDX", std::string(1200 * 78, ' '));
+    rig.WriteFile("PROGS.YEW", "");
+    const uint64_t length = 9'999'999'999u - update.text.size() + (fits ? 0 : 1);
+    std::error_code error;
+    std::filesystem::resize_file(rig.Path("PROGS.YEW"), length, error);
+    if (error) GTEST_SKIP() << "this file system cannot hold a file of 10 GB: " << error.message();
+    test::WriteArchive(rig, "YEW9601", {update});
+    EXPECT_EQ(Install(rig, "YEW9601"), fits ? 0 : kPacketTooLarge);
+    EXPECT_EQ(rig.ReadFile("PROGS.IDX").size(), (fits ? 1202u : 1200u) * 78);
+    EXPECT_EQ(std::filesystem::file_size(rig.Path("PROGS.YEW")),
+              fits ? length + update.text.size() : length);
+    EXPECT_EQ(rig.Exists("YEW9601.CDE"), !fits);
+  }
 }
 
 TEST(InstallArchive, TutorialsGoToTheirOwnFiles) {
