@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "library/folder_scan.h"
 #include "library/packet_files.h"
+#include "library/topics.h"
+#include "maintenance/move_delete.h"
 #include "screens/main_screen.h"
 #include "screens/packet_directory.h"
 #include "screens/snippet_list.h"
@@ -151,6 +154,45 @@ TEST(LargeFolder, TotalsFindEachIndexWhateverItsCase) {
   EXPECT_EQ(CountFolderSnippets(rig.console(), names, 4, PacketKind::Custom), 5);
   EXPECT_EQ(CountFolderSnippets(rig.console(), names, 2, PacketKind::Collection), 5);
   EXPECT_EQ(CountFolderSnippets(rig.console(), names, 1, PacketKind::Collection), 2);
+}
+
+// A move into a new packet and the removal of a packet's last snippet scan the folder again:
+// the list follows the files past any count.
+TEST(LargeFolder, MoveIntoANewPacketAndRemovingAPacketRescanEveryName) {
+  Rig rig;
+  FillTopicNames(rig.state());
+  rig.state().folderOpen[kBasics] = true;
+  for (int k = 1; k <= 120; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%03d.YEW", k);
+    rig.WriteFile(name, "");
+  }
+  library::SnippetHeader header;
+  header.subject = "ONE";
+  header.author = "AN AUTHOR";
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(library::AppendSnippet(rig.machine().files, "AI", PacketKind::Collection, header,
+                                     {"PRINT 1"}, false),
+              0);
+  }
+  library::ScanPacketFolders(rig.console());
+  ASSERT_EQ(rig.state().folders.basics.count, 121);
+
+  maintenance::RemovalOutcome outcome =
+      maintenance::MoveSnippet(rig.console(), "AI", PacketKind::Collection, 1, 2, "ZZNEW");
+  ASSERT_TRUE(outcome.targetCreated);
+  const FolderList& basics = rig.state().folders.basics;
+  EXPECT_EQ(basics.count, 122);
+  EXPECT_EQ(basics.names[1], "AI");
+  EXPECT_EQ(basics.names[122], "ZZNEW");
+  EXPECT_EQ(rig.state().packetTopic[1], 2);
+  EXPECT_EQ(rig.state().packetTopic[122], 32);
+
+  outcome = maintenance::DeleteSnippet(rig.console(), "ZZNEW", PacketKind::Collection, 1, 1);
+  ASSERT_TRUE(outcome.packetGone);
+  EXPECT_EQ(basics.count, 121);
+  EXPECT_EQ(basics.names[121], "P120");
+  EXPECT_EQ(basics.names[122], "");
 }
 
 // ---- The snippet list: 5,000 records in one index --------------------------------------------
