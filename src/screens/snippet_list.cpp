@@ -421,8 +421,9 @@ void SnippetList::Load() {
   std::vector<std::string> records;
   library::ReadRecords(console_.machine().files, IndexName(),
                        static_cast<std::size_t>(elementSize_), records);
-  if (foundList_ && records.size() > static_cast<std::size_t>(kMaxFoundEntries)) {
-    records.resize(kMaxFoundEntries);
+  // A packet's list shows every record of its index; a found list its first 999.
+  if (foundList_ && records.size() > static_cast<std::size_t>(library::kMaxFoundRecords)) {
+    records.resize(library::kMaxFoundRecords);
   }
   // The index store grows to hold every record of a long index.
   store_.MakeRoom(state_.xmsIndexHandle, records.size() * static_cast<std::size_t>(elementSize_));

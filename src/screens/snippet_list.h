@@ -23,9 +23,6 @@ inline constexpr std::string_view kSubmissionAddress = "yew@yewbough.example";
 // sweep: "Send in your code! Snippets for the YEW packets go to " and the address.
 std::string InvitationLine();
 
-// A packet's list shows every record of its index, however many; the found list of a search
-// shows at most 999 (the search stops there), and a longer one its first 999.
-inline constexpr int kMaxFoundEntries = 999;
 
 // Show modes: every snippet, the new ones (marked with a check mark), the special ones.
 inline constexpr int kShowAll = 0;

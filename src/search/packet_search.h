@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/packet_files.h"
 #include "platform/dosfiles.h"
 #include "state/packet_kind.h"
 #include "ui/console.h"
@@ -35,7 +36,7 @@ struct SearchCriteria {
 };
 
 // A found list holds at most this many records; the search ends at the last one.
-inline constexpr int kMaxFoundRecords = 999;
+using library::kMaxFoundRecords;
 
 // What the search tells whoever shows it while it runs.
 class SearchProgress {
