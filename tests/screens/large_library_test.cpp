@@ -105,6 +105,32 @@ TEST(LargeFolder, SixHundredPacketsAreListedAndReachable) {
   EXPECT_EQ(rig.state().currentPacket, "B439    ");
 }
 
+// Start-up reads the folder's names only: no packet or index is opened until the user opens
+// one.
+TEST(LargeFolder, StartUpOpensNoPacketAndNoIndex) {
+  Rig rig;
+  MakeLargeFolder(rig);
+  std::vector<std::string> opened;
+  rig.machine().files.SetFaultInjector([&opened](platform::FileOp op, std::string_view name) {
+    if (op == platform::FileOp::Open) opened.emplace_back(name);
+    return 0;
+  });
+  StartProgram(rig);
+  const auto packetFiles = [&opened] {
+    std::vector<std::string> packets;
+    for (const std::string& name : opened) {
+      const std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : "";
+      for (const char* kind : {".YEW", ".IDX", ".CST", ".CDX", ".TUT", ".TDX"}) {
+        if (extension == kind) packets.push_back(name);
+      }
+    }
+    return packets;
+  };
+  EXPECT_EQ(packetFiles(), std::vector<std::string>{});
+  rig.Keys({"End", "Enter"});
+  EXPECT_EQ(packetFiles(), std::vector<std::string>{"B450.IDX"});
+}
+
 TEST(LargeFolder, LetterJumpsIntoTheSecondHundred) {
   Rig rig;
   MakeLargeFolder(rig);
