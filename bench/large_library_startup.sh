@@ -3,7 +3,8 @@
 # when its first main screen is drawn (the folder boxes open, the focused folder's scroll bar
 # drawn), with 10 and with 1,000 packets of three snippets each in BASICS. The two libraries
 # are made here in a temporary directory; the starts alternate in tmux at 80x25 and the
-# medians are shown with their ratio.
+# medians are shown with their ratio. The program starts with /NS: the music's set-up and
+# playing cost the same with any library and would only blur the comparison.
 #   sh bench/large_library_startup.sh [BUILD_DIR] [RUNS]
 set -eu
 build=${1:-build}
@@ -57,7 +58,7 @@ library "$work/large" 1000
 # One start in DIR: prints the CPU microseconds of all the program's threads.
 measure() {
   tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$1" \
-    "exec env TERM=tmux-256color LANG=C.UTF-8 '$quill'"
+    "exec env TERM=tmux-256color LANG=C.UTF-8 '$quill' /NS"
   server=$(tmux -L "$socket" display-message -p '#{pid}')
   pid=$(tmux -L "$socket" display-message -p '#{pane_pid}')
   i=0
