@@ -129,6 +129,8 @@ void MainLoop::GroupSearch(int folder) {
   ui::CopyPage(console_, ui::kVisiblePage, ui::kSavedDirectoryPage);
   search::SearchCriteria criteria;
   if (search::GroupSearchDialog(console_, kind, packets.names[selection.index], criteria)) {
+    // The dialog goes before the search: on tall screens the found list leaves row 4 showing.
+    ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
     std::vector<std::string> searched;
     if (criteria.scopeAll) {
       searched.assign(packets.names.begin() + 1, packets.names.begin() + 1 + packets.count);

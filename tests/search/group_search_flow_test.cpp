@@ -97,5 +97,27 @@ TEST_F(GroupSearchFlowTest, NoMatchesLeavesTheDirectoryAsItWas) {
   ASSERT_TRUE(rig_.Running());
 }
 
+TEST(GroupSearchFlow, TallScreensShowTheFoundListOverTheDirectoryNotTheDialog) {
+  // From 43 rows on the found list starts on row 5: row 4 stays the directory's, where the
+  // dialog's top border was drawn.
+  for (const int rows : {43, 50}) {
+    SCOPED_TRACE(rows);
+    Rig rig;
+    Add(rig, "AI", PacketKind::Collection, "CHAT PROGRAM");
+    StartOptions options;
+    options.forcedRows = rows;
+    rig.Start([&rig, options] { RunProgram(rig.machine(), rig.state(), "", options); });
+    rig.Advance(4.0);
+    ASSERT_TRUE(rig.Running()) << rig.failure();
+    const std::string row4 = rig.RowText(4);
+    rig.Key("Alt+S");
+    rig.Keys({"Down", "Down", "Enter"});
+    rig.Type("ned");
+    rig.Keys({"Enter", "S"});
+    ASSERT_NE(rig.RowText(5).find("YEW Group Search Results"), std::string::npos);
+    EXPECT_EQ(rig.RowText(4), row4);
+  }
+}
+
 }  // namespace
 }  // namespace quill
