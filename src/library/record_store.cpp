@@ -54,6 +54,8 @@ void AddTextBlock(RecordStore& store, int textHandle, std::string_view block, in
                   LineStartTable& table, int& linesFound) {
   if (blockNumber < 1) return;
   block = block.substr(0, kTextBlockSize);
+  // A text larger than the store start-up reserved: the store grows as far as the text goes.
+  store.MakeRoom(textHandle, static_cast<std::size_t>(blockNumber) * kTextBlockSize);
   store.StorePut(textHandle, block, kTextBlockSize, blockNumber);
   if (blockNumber == 1) {
     linesFound = 0;

@@ -41,8 +41,8 @@ class RecordStore {
   // Copies element `element` into the first bytes of `buffer` (grown to the size if shorter).
   // A rejected or out-of-range get leaves the buffer as it was.
   void StoreGet(int handle, std::string& buffer, int size, int element);
-  // Grows a block to at least `bytes` (a list longer than the index store holds); the free
-  // figure start-up showed is not touched.
+  // Grows a block to at least `bytes` (a list longer than the index store holds, a text
+  // larger than the text store); the free figure start-up showed is not touched.
   void MakeRoom(int handle, std::size_t bytes);
   // The driver's code of the last operation, 0 for success.
   int StoreLastError() const { return lastError_; }
@@ -65,7 +65,7 @@ using LineStartTable = std::vector<int32_t>;
 inline constexpr std::size_t kLineStartTableEntries = 5001;
 
 // One 250-byte block of a text being loaded (block 1 first): puts it as element `blockNumber`
-// of the text store and enters into the table, grown as far as needed, the start of the line
+// of the text store (grown when the text reaches past it) and enters into the table, grown as far as needed, the start of the line
 // after every terminator in it. `linesFound` counts the terminators seen so far; block 1 sets
 // entry 1 and starts the count at 0.
 void AddTextBlock(RecordStore& store, int textHandle, std::string_view block, int blockNumber,

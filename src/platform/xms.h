@@ -1,6 +1,9 @@
 // Extended memory behind the XMS calls the program makes: presence, the largest free block in
 // KB, allocate, free and move. Here it is ordinary memory; the figures can be set, so that a
 // machine with too little extended memory can be tried.
+//
+// A block is reserved, not filled: memory is taken as bytes are stored into it, so a block of
+// 16 MB that holds a short list costs what the list costs. Bytes never stored read as zeros.
 #pragma once
 
 #include <cstddef>
@@ -34,11 +37,14 @@ class Xms {
   // reserved. The room comes from the machine's own memory: the free figure does not change.
   // False for an unknown handle.
   bool Grow(int handle, std::size_t bytes);
+  // The bytes the blocks hold in memory now (for tests and benchmarks).
+  std::size_t ResidentBytes() const;
 
  private:
   struct Block {
-    int kb = 0;                 // what it took of the free memory
-    std::vector<uint8_t> data;  // the block's bytes
+    int kb = 0;                  // what it took of the free memory
+    std::size_t bytes = 0;       // the block's size as the program sees it
+    std::vector<uint8_t> data;   // what has been stored: the first data.size() bytes
   };
 
   bool installed_ = true;

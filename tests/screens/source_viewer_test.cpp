@@ -313,6 +313,24 @@ TEST_F(SourceViewerTest, ShowsASnippetOfMoreThan4999LinesWhole) {
   EXPECT_EQ(Row(kWindowTop), "LINE 5156");
 }
 
+// 1 MB of text in a text store of 426 KB (what start-up reserves with Minimum): the store
+// grows as the text is loaded, and every line is there whole.
+TEST_F(SourceViewerTest, ASnippetLargerThanTheTextStoreIsShownWhole) {
+  platform::Xms& xms = rig_.machine().xms;
+  xms.Free(rig_.state().xmsTextHandle);
+  rig_.state().xmsTextHandle = xms.Allocate(512 - 86);
+  std::vector<std::string> lines = NumberedLines(4999);
+  for (std::string& line : lines) line += " " + std::string(195, 'x');
+  Open(Add(lines, Header(1000000)));
+  rig_.Key("End");
+  EXPECT_EQ(Row(kWindowBottom), "LINE 4999");
+  EXPECT_EQ(rig_.Text(kWindowBottom, 4, 70), lines.back().substr(0, 70));
+  EXPECT_EQ(Row(kWindowBottom - 1), "LINE 4998");
+  EXPECT_GE(xms.BlockBytes(rig_.state().xmsTextHandle), 4999u * 205u);
+  EXPECT_EQ(xms.LargestFreeKb(), platform::Xms::kDefaultFreeKb - 512 + 86)
+      << "the growth is not taken from the figure start-up showed";
+}
+
 // A header that counts more lines than the packet holds: the text stops at the end of the
 // file, the last line without its terminator included.
 TEST_F(SourceViewerTest, ShortPacketShowsWhatIsThere) {
