@@ -84,9 +84,15 @@ class Keyboard {
 
   std::size_t size() const { return queue_.size(); }
 
+  // Program side: a field is taking typed text, so characters the terminal sends are text
+  // even where they could be read as Alt and a key (xterm's 8-bit Alt forms).
+  void SetTypingText(bool typing) { typingText_ = typing; }
+  bool TypingText() const { return typingText_; }
+
  private:
   PollSite& site_;
   std::deque<KeyStroke> queue_;
+  bool typingText_ = false;
 };
 
 }  // namespace quill::platform

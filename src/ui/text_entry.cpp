@@ -284,7 +284,11 @@ void EntryField::DrawPathLine(int entry, const std::string& fileName, bool highl
 std::string TextEntryField(Console& console, const EntryFieldOptions& options, std::string& text,
                            bool* endedByEsc) {
   EntryField field(console, options);
+  platform::Keyboard& keyboard = console.machine().keyboard;
+  const bool wasTyping = keyboard.TypingText();
+  keyboard.SetTypingText(true);
   text = field.Run(text);
+  keyboard.SetTypingText(wasTyping);
   if (endedByEsc != nullptr) *endedByEsc = field.endedByEsc();
   return text;
 }

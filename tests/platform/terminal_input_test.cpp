@@ -28,8 +28,10 @@ std::string Printable(std::string_view bytes) {
   return out;
 }
 
-std::vector<KeyStroke> Keys(std::string_view bytes, double elapsed = kLater) {
+std::vector<KeyStroke> Keys(std::string_view bytes, double elapsed = kLater,
+                            bool typingText = false) {
   InputParser parser;
+  parser.SetTypingText(typingText);
   parser.Feed(bytes);
   std::vector<InputEvent> events;
   parser.Decode(elapsed, events);
@@ -203,11 +205,64 @@ TEST(TerminalInput, OldX10MouseReports) {
 }
 
 TEST(TerminalInput, TypedTextInUtf8BecomesCodePage437) {
+  constexpr bool kTyping = true;
   // é is 130, ü 129, ½ 171, ░ 176; the euro sign has no code-page-437 form and is dropped.
-  EXPECT_EQ(Keys("\xc3\xa9" "\xe2\x82\xac" "\xc3\xbc" "\xc2\xbd" "\xe2\x96\x91" "z"),
+  EXPECT_EQ(Keys("\xc3\xa9" "\xe2\x82\xac" "\xc3\xbc" "\xc2\xbd" "\xe2\x96\x91" "z", kLater,
+                 kTyping),
             (std::vector<KeyStroke>{{130, 0}, {129, 0}, {171, 0}, {176, 0}, {'z', 44}}));
   // A broken sequence loses only its own bytes.
-  EXPECT_EQ(Keys("\xa9" "a" "\xc3" "b"), (std::vector<KeyStroke>{{'a', 30}, {'b', 48}}));
+  EXPECT_EQ(Keys("\xa9" "a" "\xc3" "b", kLater, kTyping),
+            (std::vector<KeyStroke>{{'a', 30}, {'b', 48}}));
+  // Box drawing and other characters above U+00FF are text whether or not a field is open.
+  EXPECT_EQ(Keys("\xe2\x96\x91"), (std::vector<KeyStroke>{{176, 0}}));
+}
+
+// xterm without metaSendsEscape sends Alt+key as the key with its eighth bit set: the byte
+// itself in an 8-bit locale, that byte as a UTF-8 character in a UTF-8 one.
+TEST(TerminalInput, XtermEightBitAltFormsOfTheScreensAltCommands) {
+  struct AltCase {
+    char letter;
+    uint8_t scanCode;
+  };
+  // The Alt commands the screens act on: B C T O S G Y (directory), F S P (viewer),
+  // F S M (snippet list), P (extraction field), X.
+  const AltCase cases[] = {{'b', 48}, {'c', 46}, {'t', 20}, {'o', 24}, {'s', 31}, {'g', 34},
+                           {'y', 21}, {'f', 33}, {'p', 25}, {'m', 50}, {'x', 45}};
+  for (const AltCase& c : cases) {
+    for (const char letter : {c.letter, static_cast<char>(c.letter - 'a' + 'A')}) {
+      const auto high = static_cast<uint8_t>(static_cast<uint8_t>(letter) | 0x80);
+      std::string utf8;
+      utf8 += static_cast<char>(0xC0 | (high >> 6));
+      utf8 += static_cast<char>(0x80 | (high & 0x3F));
+      const std::string forms[] = {std::string("\x1b") + letter,
+                                   std::string(1, static_cast<char>(high)), utf8};
+      for (const std::string& bytes : forms) {
+        EXPECT_EQ(Keys(bytes), (std::vector<KeyStroke>{{0, c.scanCode}})) << Printable(bytes);
+        if (bytes[0] == '\x1b') continue;
+        // The 8-bit forms several in a row, and followed at once by a key.
+        EXPECT_EQ(Keys(bytes + bytes + "a", kQuick),
+                  (std::vector<KeyStroke>{{0, c.scanCode}, {0, c.scanCode}, {'a', 30}}))
+            << Printable(bytes);
+      }
+    }
+  }
+  // Digits and the other keys the eighth bit can carry.
+  EXPECT_EQ(Keys("\xb1"), (std::vector<KeyStroke>{{0, scan::kAlt1}}));
+  EXPECT_EQ(Keys("\xc2\xb0"), (std::vector<KeyStroke>{{0, scan::kAlt1 + 9}}));
+  EXPECT_EQ(Keys("\xad"), (std::vector<KeyStroke>{{0, 130}}));  // Alt+-
+  // A raw lead byte waits for the rest of a UTF-8 character until the Esc delay.
+  EXPECT_TRUE(Keys("\xe3", kQuick).empty());
+  EXPECT_EQ(Keys("\xe3", kLater), (std::vector<KeyStroke>{{0, 46}}));
+}
+
+TEST(TerminalInput, EightBitFormsAreTextWhileAFieldTakesTypedText) {
+  constexpr bool kTyping = true;
+  // é as UTF-8 and as the Latin-1 byte: code page 437's 130, not Alt+I.
+  EXPECT_EQ(Keys("\xc3\xa9", kLater, kTyping), (std::vector<KeyStroke>{{130, 0}}));
+  EXPECT_EQ(Keys("\xe9", kLater, kTyping), (std::vector<KeyStroke>{{130, 0}}));
+  EXPECT_EQ(Keys("\xc3\xa9"), (std::vector<KeyStroke>{{0, 23}}));
+  // The ESC-prefixed form stays Alt in a field (Alt+P switches the extraction field).
+  EXPECT_EQ(Keys("\x1bp", kLater, kTyping), (std::vector<KeyStroke>{{0, 25}}));
 }
 
 TEST(TerminalInput, SuspendKeyAndLearnedKeyStrings) {

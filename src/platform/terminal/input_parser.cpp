@@ -402,6 +402,23 @@ InputParser::Step InputParser::DecodeX10Mouse(std::string_view bytes) {
   return Mouse(kind, code & 3, column, row, 6);
 }
 
+std::optional<KeyStroke> InputParser::EightBitAlt(char32_t character) const {
+  if (typingText_ || character < 0xA1 || character > 0xFF) return std::nullopt;
+  return AltOf(KeyOfByte(static_cast<uint8_t>(character - 0x80)));
+}
+
+InputParser::Step InputParser::DecodeRawByte(uint8_t byte) const {
+  Step step{Status::Done, 1};
+  if (const auto alt = EightBitAlt(byte)) {
+    step.hasEvent = true;
+    step.event.key = *alt;
+  } else if (const auto code = UnicodeToCp437(byte); code && byte >= 0xA0) {
+    step.hasEvent = true;  // Latin-1, the 8-bit locales' common ground
+    step.event.key = KeyStroke{*code, 0};
+  }
+  return step;
+}
+
 InputParser::Step InputParser::DecodeUtf8(std::string_view bytes, bool timedOut) {
   const auto lead = static_cast<uint8_t>(bytes[0]);
   std::size_t length = 0;
@@ -416,16 +433,19 @@ InputParser::Step InputParser::DecodeUtf8(std::string_view bytes, bool timedOut)
     length = 4;
     value = lead & 0x07;
   } else {
-    return Step{Status::Done, 1};  // not a lead byte: dropped
+    return DecodeRawByte(lead);  // not a lead byte
   }
   for (std::size_t k = 1; k < length; ++k) {
-    if (k >= bytes.size()) return timedOut ? Step{Status::Done, k} : Step{Status::Incomplete};
+    if (k >= bytes.size()) return timedOut ? DecodeRawByte(lead) : Step{Status::Incomplete};
     const auto next = static_cast<uint8_t>(bytes[k]);
-    if ((next & 0xC0) != 0x80) return Step{Status::Done, k};
+    if ((next & 0xC0) != 0x80) return DecodeRawByte(lead);
     value = (value << 6) | (next & 0x3F);
   }
   Step step{Status::Done, length};
-  if (const auto code = UnicodeToCp437(value); code && value >= 0x80) {
+  if (const auto alt = EightBitAlt(value)) {
+    step.hasEvent = true;
+    step.event.key = *alt;
+  } else if (const auto code = UnicodeToCp437(value); code && value >= 0x80) {
     step.hasEvent = true;
     step.event.key = KeyStroke{*code, 0};
   }

@@ -5,9 +5,15 @@
 // sequence split over two reads decodes as one. Whether a lone Esc is the Esc key or the start
 // of a sequence still on its way is decided by the time since the last byte, which the caller
 // passes in: a sequence that is still incomplete after kEscapeDelay is taken as keys.
+//
+// xterm, unless told to send Alt as an ESC prefix, sends Alt+key as the key with its eighth
+// bit set: the raw byte (0xE3 for Alt+C) in an 8-bit locale, its UTF-8 form ("ã", C3 A3) in a
+// UTF-8 one. Both are decoded as Alt and the key, except while the program takes typed text
+// (SetTypingText), when they are the characters they are.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +53,10 @@ class InputParser {
 
   void Feed(std::string_view bytes);
 
+  // Whether characters U+00A1..U+00FF and raw bytes 0xA1..0xFF are text (true) or xterm's
+  // 8-bit Alt forms (false, the start).
+  void SetTypingText(bool typing) { typingText_ = typing; }
+
   // Decodes what it can into `out`. `secondsSinceLastByte` decides over an incomplete sequence
   // at the end: it waits while less than kEscapeDelay has passed.
   void Decode(double secondsSinceLastByte, std::vector<InputEvent>& out);
@@ -72,6 +82,10 @@ class InputParser {
   Step DecodeSgrMouse(std::string_view bytes);
   Step DecodeX10Mouse(std::string_view bytes);
   Step DecodeUtf8(std::string_view bytes, bool timedOut);
+  // A byte of 0x80 or above that is not part of a UTF-8 character: Latin-1 text, or Alt.
+  Step DecodeRawByte(uint8_t byte) const;
+  // A character the terminal sent with the eighth bit of an ASCII key: Alt and that key.
+  std::optional<KeyStroke> EightBitAlt(char32_t character) const;
   Step MatchLearned(std::string_view bytes, bool& prefixOfLearned) const;
   Step Mouse(MouseReport::Kind kind, int button, int column, int row, std::size_t length);
 
@@ -82,6 +96,7 @@ class InputParser {
   std::vector<Learned> learned_;
   std::string buffer_;
   int heldButtons_ = 0;
+  bool typingText_ = false;
 };
 
 // The PC's key for a cursor or function key with the xterm modifier number m (1 + shift 1 +
