@@ -6,6 +6,7 @@
 
 #include "library/folder_scan.h"
 #include "library/packet_files.h"
+#include "platform/temporary_files.h"
 #include "ui/draw.h"
 #include "ui/text.h"
 #include "ui/text_entry.h"
@@ -294,6 +295,9 @@ bool Removal::WriteTemporaries() {
   if (moved_.to < static_cast<int64_t>(packetSize_)) {
     kept.push_back({moved_.to, static_cast<int64_t>(packetSize_)});
   }
+  // A signal that ends the program before they are in place removes them.
+  platform::temporary_files::AddByName(files_, kIndexTemporary);
+  platform::temporary_files::AddByName(files_, kPacketTemporary);
   return WriteWholeFile(files_, kIndexTemporary, index) == dos_error::kNone &&
          CopyRanges(kPacketTemporary, OpenMode::Output, kept, 0) == dos_error::kNone;
 }
@@ -314,6 +318,7 @@ bool Removal::PutTemporariesInPlace() {
 void Removal::RemoveTemporaries() {
   for (std::string_view name : {kIndexTemporary, kPacketTemporary}) {
     if (Exists(files_, name)) files_.Kill(name);
+    platform::temporary_files::DropByName(files_, name);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/temporary_files.h"
+
 namespace quill::platform {
 
 namespace {
@@ -43,9 +45,27 @@ bool IsReadOnly(const DosFiles& files, std::string_view dosName) {
 
 }  // namespace
 
+namespace {
+
+int PatchThroughCopy(DosFiles& files, std::string_view dosName, const std::string& temporary,
+                     uint64_t offset, std::string_view bytes);
+
+}  // namespace
+
 int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t offset,
                            std::string_view bytes) {
   const std::string temporary = SiblingName(dosName, kReplacementName);
+  // A signal that ends the program meanwhile removes the copy.
+  temporary_files::AddByName(files, temporary);
+  const int error = PatchThroughCopy(files, dosName, temporary, offset, bytes);
+  temporary_files::DropByName(files, temporary);
+  return error;
+}
+
+namespace {
+
+int PatchThroughCopy(DosFiles& files, std::string_view dosName, const std::string& temporary,
+                     uint64_t offset, std::string_view bytes) {
   if (IsReadOnly(files, dosName)) return dos_error::kPermissionDenied;
 
   FileHandle source = 0;
@@ -119,5 +139,7 @@ int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t o
   }
   return 0;
 }
+
+}  // namespace
 
 }  // namespace quill::platform
