@@ -176,6 +176,19 @@ void TerminalHost::PushOutput(std::string enter, std::string leave) {
 }
 
 bool TerminalHost::Establish(std::string& error) {
+  if (!LearnTerminal(error)) return false;
+  TakeOver();
+  if (!OpenSignalPipe(error)) return false;
+  HoldBackStderr();
+  if (!EnterRawMode(error)) return false;
+  InstallSignalHandlers();
+  EnterScreenModes();
+  Measure();
+  return true;
+}
+
+// Reads what the terminal is and can do from its terminfo entry and the locale.
+bool TerminalHost::LearnTerminal(std::string& error) {
   if (!isatty(kTerminalIn) || !isatty(kTerminalOut)) {
     error = "standard input and output must be a terminal";
     return false;
@@ -191,6 +204,31 @@ bool TerminalHost::Establish(std::string& error) {
     return false;
   }
   const std::string typeName = type;
+  const int colours = tigetnum("colors");
+  traits_.colours = colours > 0 ? colours : 0;
+  const char* codeset = nl_langinfo(CODESET);
+  traits_.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  traits_.acsc = StringCapability("acsc");
+  traits_.enterAcs = StringCapability("smacs");
+  traits_.exitAcs = StringCapability("rmacs");
+  if (traits_.exitAcs.empty()) traits_.enterAcs.clear();
+  traits_.cursorShape = !StringCapability("Ss").empty();
+  if (const std::string civis = StringCapability("civis"); !civis.empty()) traits_.hideCursor = civis;
+  if (const std::string cnorm = StringCapability("cnorm"); !cnorm.empty()) traits_.showCursor = cnorm;
+  if (const std::string bel = StringCapability("bel"); !bel.empty()) bell_ = bel;
+  // The Linux console reports no mouse; gpm is not a terminal's business.
+  mouseAvailable_ = typeName.rfind("linux", 0) != 0 && typeName != "dumb";
+  for (const LearnedKey& learned : kLearnedKeys) {
+    parser_.AddKeyString(StringCapability(learned.capability), learned.key);
+  }
+  renderer_ = std::make_unique<terminal::Renderer>(traits_, [](std::string_view bytes) {
+    WriteAll(kTerminalOut, bytes);
+  });
+  return true;
+}
+
+// From here on the exit stack is this host's, and an exit() of anyone's runs it.
+void TerminalHost::TakeOver() {
   gActive = this;
   gRestored = 0;
   gCrashRestoreLength = 0;
@@ -201,30 +239,10 @@ bool TerminalHost::Establish(std::string& error) {
       if (gActive != nullptr) gActive->Restore();
     });
   }
+}
 
-  terminal::TerminalTraits traits;
-  const int colours = tigetnum("colors");
-  traits.colours = colours > 0 ? colours : 0;
-  const char* codeset = nl_langinfo(CODESET);
-  traits.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  traits.acsc = StringCapability("acsc");
-  traits.enterAcs = StringCapability("smacs");
-  traits.exitAcs = StringCapability("rmacs");
-  if (traits.exitAcs.empty()) traits.enterAcs.clear();
-  traits.cursorShape = !StringCapability("Ss").empty();
-  if (const std::string civis = StringCapability("civis"); !civis.empty()) traits.hideCursor = civis;
-  if (const std::string cnorm = StringCapability("cnorm"); !cnorm.empty()) traits.showCursor = cnorm;
-  if (const std::string bel = StringCapability("bel"); !bel.empty()) bell_ = bel;
-  // The Linux console reports no mouse; gpm is not a terminal's business.
-  mouseAvailable_ = typeName.rfind("linux", 0) != 0 && typeName != "dumb";
-  for (const LearnedKey& learned : kLearnedKeys) {
-    parser_.AddKeyString(StringCapability(learned.capability), learned.key);
-  }
-  renderer_ = std::make_unique<terminal::Renderer>(traits, [](std::string_view bytes) {
-    WriteAll(kTerminalOut, bytes);
-  });
-
-  // The self-pipe through which the signal handlers report.
+// The self-pipe through which the signal handlers report.
+bool TerminalHost::OpenSignalPipe(std::string& error) {
   if (pipe(gSignalPipe) != 0) {
     error = std::string("cannot create a pipe: ") + std::strerror(errno);
     return false;
@@ -238,35 +256,39 @@ bool TerminalHost::Establish(std::string& error) {
     close(gSignalPipe[1]);
     gSignalPipe[0] = gSignalPipe[1] = -1;
   });
+  return true;
+}
 
-  // What libraries print to stderr waits in a file until the screen is gone.
-  if (FILE* held = std::tmpfile()) {
-    gHeldStderr = fcntl(fileno(held), F_DUPFD_CLOEXEC, 3);
-    std::fclose(held);
-    gRealStderr = fcntl(kStderr, F_DUPFD_CLOEXEC, 3);
-    if (gHeldStderr >= 0 && gRealStderr >= 0) {
-      Push([] {
-        close(gHeldStderr);
-        close(gRealStderr);
-        gHeldStderr = gRealStderr = -1;
+// What libraries print to stderr waits in a file until the screen is gone.
+void TerminalHost::HoldBackStderr() {
+  FILE* held = std::tmpfile();
+  if (held == nullptr) return;
+  gHeldStderr = fcntl(fileno(held), F_DUPFD_CLOEXEC, 3);
+  std::fclose(held);
+  gRealStderr = fcntl(kStderr, F_DUPFD_CLOEXEC, 3);
+  if (gHeldStderr < 0 || gRealStderr < 0) return;
+  Push([] {
+    close(gHeldStderr);
+    close(gRealStderr);
+    gHeldStderr = gRealStderr = -1;
+  });
+  std::fflush(stderr);
+  dup2(gHeldStderr, kStderr);
+  Push(
+      [] {
+        std::fflush(stderr);
+        dup2(gRealStderr, kStderr);
+        ReleaseHeldStderr();
+      },
+      [] {
+        std::fflush(stderr);
+        dup2(gHeldStderr, kStderr);
       });
-      std::fflush(stderr);
-      dup2(gHeldStderr, kStderr);
-      Push(
-          [] {
-            std::fflush(stderr);
-            dup2(gRealStderr, kStderr);
-            ReleaseHeldStderr();
-          },
-          [] {
-            std::fflush(stderr);
-            dup2(gHeldStderr, kStderr);
-          });
-    }
-  }
+}
 
-  // Raw modes: no echo, no line editing, no signals from keys (Ctrl+C is key 3 and Ctrl+Z is
-  // ours), no flow control, Enter as 13.
+// Raw modes: no echo, no line editing, no signals from keys (Ctrl+C is key 3 and Ctrl+Z is
+// ours), no flow control, Enter as 13.
+bool TerminalHost::EnterRawMode(std::string& error) {
   if (tcgetattr(kTerminalIn, &gSavedModes) != 0) {
     error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return false;
@@ -282,8 +304,11 @@ bool TerminalHost::Establish(std::string& error) {
   auto enterRaw = [raw] { tcsetattr(kTerminalIn, TCSADRAIN, &raw); };
   enterRaw();
   Push([] { tcsetattr(kTerminalIn, TCSADRAIN, &gSavedModes); }, enterRaw);
+  return true;
+}
 
-  // The signals: every handler only records.
+// Every handler only records.
+void TerminalHost::InstallSignalHandlers() {
   auto install = [this](int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     struct sigaction previous {};
@@ -295,19 +320,20 @@ bool TerminalHost::Establish(std::string& error) {
   };
   for (const int signal : kRecordedSignals) install(signal, RecordSignal, SA_RESTART);
   for (const int signal : kCrashSignals) install(signal, RestoreAfterCrash, SA_RESETHAND | SA_NODEFER);
+}
 
+// The alternate screen, the keypad, the hidden cursor, the mouse; each sent now and undone at
+// exit and around a suspend.
+void TerminalHost::EnterScreenModes() {
   PushOutput(StringCapability("smcup"), StringCapability("rmcup"));
   PushOutput(StringCapability("smkx"), StringCapability("rmkx"));
-  std::string showAgain = traits.showCursor;
-  if (traits.cursorShape) showAgain += "\x1b[0 q";  // the terminal's own cursor shape
-  PushOutput(traits.hideCursor, showAgain);
+  std::string showAgain = traits_.showCursor;
+  if (traits_.cursorShape) showAgain += "\x1b[0 q";  // the terminal's own cursor shape
+  PushOutput(traits_.hideCursor, showAgain);
   if (mouseAvailable_) PushOutput(std::string(kMouseOn), std::string(kMouseOff));
   std::string plain = StringCapability("sgr0");
   if (plain.empty()) plain = "\x1b[0m";
-  PushOutput(std::string(), plain + traits.exitAcs);
-
-  Measure();
-  return true;
+  PushOutput(std::string(), plain + traits_.exitAcs);
 }
 
 void TerminalHost::Restore() {

@@ -53,7 +53,16 @@ class TerminalHost final : public Host {
   };
 
   TerminalHost() = default;
+  // The set-up, step by step; each step pushes the undo of what it changed.
   bool Establish(std::string& error);
+  bool LearnTerminal(std::string& error);
+  void TakeOver();
+  bool OpenSignalPipe(std::string& error);
+  void HoldBackStderr();
+  bool EnterRawMode(std::string& error);
+  void InstallSignalHandlers();
+  void EnterScreenModes();
+
   void Push(std::function<void()> undo, std::function<void()> redo = {});
   void PushOutput(std::string enter, std::string leave);
   void Measure();
@@ -69,6 +78,7 @@ class TerminalHost final : public Host {
   bool restored_ = false;
   bool mouseAvailable_ = false;
   std::string bell_ = "\a";
+  terminal::TerminalTraits traits_;
   std::unique_ptr<terminal::Renderer> renderer_;
   terminal::InputParser parser_;
   double lastByteTime_ = 0;
