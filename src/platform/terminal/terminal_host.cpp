@@ -15,14 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "platform/machine.h"
-
-// terminfo's own names (columns, lines, ...) are macros in term.h: it comes last.
-#include <term.h>
-#undef buttons
-#undef columns
-#undef lines
+#include "platform/temporary_files.h"
 
 namespace quill::platform {
 
@@ -34,11 +30,14 @@ constexpr int kTerminalIn = 0;
 constexpr int kTerminalOut = 1;
 constexpr int kStderr = 2;
 
-constexpr std::string_view kMouseOn = "\x1b[?1002h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l";
-
-constexpr int kRecordedSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+// Signals that end the program (after the terminal is restored), or that it acts on.
+constexpr int kRecordedSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
+                                    SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                                    SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// A closed pipe (a printer's filter) or a file-size limit fails the write that met it
+// (EPIPE, EFBIG) instead of ending the program.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 // What the signal handlers may touch: plain data, set up before the handlers are installed.
 int gSignalPipe[2] = {-1, -1};
@@ -49,6 +48,7 @@ std::size_t gCrashRestoreLength = 0;
 int gRealStderr = -1;
 int gHeldStderr = -1;
 volatile sig_atomic_t gRestored = 1;
+volatile sig_atomic_t gTerminalGone = 0;  // a write found the terminal hung up
 TerminalHost* gActive = nullptr;
 
 void WriteAll(int fd, const char* data, std::size_t size) {
@@ -60,11 +60,15 @@ void WriteAll(int fd, const char* data, std::size_t size) {
       size -= static_cast<std::size_t>(done);
     } else if (done < 0 && errno == EAGAIN) {
       pollfd ready{fd, POLLOUT, 0};
-      poll(&ready, 1, 100);
+      if (poll(&ready, 1, 100) > 0 && (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        gTerminalGone = 1;
+        return;
+      }
     } else if (done < 0 && errno == EINTR) {
       continue;
     } else {
-      return;  // the terminal is gone
+      if (fd == kTerminalOut) gTerminalGone = 1;  // EIO: the terminal has hung up
+      return;
     }
   }
 }
@@ -96,6 +100,7 @@ void RecordSignal(int signal) {
 }
 
 void RestoreAfterCrash(int signal) {
+  temporary_files::RemoveAll();
   if (!gRestored) {
     gRestored = 1;
     WriteAll(kTerminalOut, gCrashRestore, gCrashRestoreLength);
@@ -108,37 +113,6 @@ void RestoreAfterCrash(int signal) {
   ::signal(signal, SIG_DFL);
   raise(signal);
 }
-
-std::string StringCapability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
-}
-
-struct LearnedKey {
-  const char* capability;
-  KeyStroke key;
-};
-
-// Key strings of the terminal's terminfo entry, so that terminals with odd keys work too.
-constexpr LearnedKey kLearnedKeys[] = {
-    {"kcuu1", {0, scan::kUp}},       {"kcud1", {0, scan::kDown}},
-    {"kcub1", {0, scan::kLeft}},     {"kcuf1", {0, scan::kRight}},
-    {"khome", {0, scan::kHome}},     {"kend", {0, scan::kEnd}},
-    {"kpp", {0, scan::kPageUp}},     {"knp", {0, scan::kPageDown}},
-    {"kich1", {0, scan::kInsert}},   {"kdch1", {0, scan::kDelete}},
-    {"kcbt", {0, scan::kTab}},       {"kf1", {0, 59}},
-    {"kf2", {0, 60}},                {"kf3", {0, 61}},
-    {"kf4", {0, 62}},                {"kf5", {0, 63}},
-    {"kf6", {0, 64}},                {"kf7", {0, 65}},
-    {"kf8", {0, 66}},                {"kf9", {0, 67}},
-    {"kf10", {0, 68}},               {"kf11", {0, scan::kF11}},
-    {"kf12", {0, scan::kF12}},       {"kLFT5", {0, scan::kCtrlLeft}},
-    {"kRIT5", {0, scan::kCtrlRight}}, {"kHOM5", {0, scan::kCtrlHome}},
-    {"kEND5", {0, scan::kCtrlEnd}},  {"kUP3", {0, scan::kAltUp}},
-    {"kDN3", {0, scan::kAltDown}},   {"kUP5", {0, scan::kCtrlUp}},
-    {"kDN5", {0, scan::kCtrlDown}},
-};
 
 }  // namespace
 
@@ -187,7 +161,8 @@ bool TerminalHost::Establish(std::string& error) {
   return true;
 }
 
-// Reads what the terminal is and can do from its terminfo entry and the locale.
+// Reads what the terminal is and can do; a terminal that cannot show the screen is refused
+// here, before anything is sent to it.
 bool TerminalHost::LearnTerminal(std::string& error) {
   if (!isatty(kTerminalIn) || !isatty(kTerminalOut)) {
     error = "standard input and output must be a terminal";
@@ -198,30 +173,14 @@ bool TerminalHost::LearnTerminal(std::string& error) {
     error = "the terminal type is not set (TERM)";
     return false;
   }
-  int status = 0;
-  if (setupterm(nullptr, kTerminalOut, &status) != 0) {  // 0 is terminfo's OK
-    error = std::string("unknown terminal type \"") + type + "\"";
-    return false;
-  }
-  const std::string typeName = type;
-  const int colours = tigetnum("colors");
-  traits_.colours = colours > 0 ? colours : 0;
+  if (!terminal::LoadTerminalProfile(type, kTerminalOut, profile_, error)) return false;
   const char* codeset = nl_langinfo(CODESET);
-  traits_.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  traits_.acsc = StringCapability("acsc");
-  traits_.enterAcs = StringCapability("smacs");
-  traits_.exitAcs = StringCapability("rmacs");
-  if (traits_.exitAcs.empty()) traits_.enterAcs.clear();
-  traits_.cursorShape = !StringCapability("Ss").empty();
-  if (const std::string civis = StringCapability("civis"); !civis.empty()) traits_.hideCursor = civis;
-  if (const std::string cnorm = StringCapability("cnorm"); !cnorm.empty()) traits_.showCursor = cnorm;
-  if (const std::string bel = StringCapability("bel"); !bel.empty()) bell_ = bel;
-  // The Linux console reports no mouse; gpm is not a terminal's business.
-  mouseAvailable_ = typeName.rfind("linux", 0) != 0 && typeName != "dumb";
-  for (const LearnedKey& learned : kLearnedKeys) {
-    parser_.AddKeyString(StringCapability(learned.capability), learned.key);
+  profile_.traits.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  mouseAvailable_ = profile_.mouse;
+  for (const terminal::KeyString& learned : profile_.keys) {
+    parser_.AddKeyString(learned.bytes, learned.key);
   }
-  renderer_ = std::make_unique<terminal::Renderer>(traits_, [](std::string_view bytes) {
+  renderer_ = std::make_unique<terminal::Renderer>(profile_.traits, [](std::string_view bytes) {
     WriteAll(kTerminalOut, bytes);
   });
   return true;
@@ -231,6 +190,7 @@ bool TerminalHost::LearnTerminal(std::string& error) {
 void TerminalHost::TakeOver() {
   gActive = this;
   gRestored = 0;
+  gTerminalGone = 0;
   gCrashRestoreLength = 0;
   static bool exitHook = false;
   if (!exitHook) {
@@ -307,7 +267,7 @@ bool TerminalHost::EnterRawMode(std::string& error) {
   return true;
 }
 
-// Every handler only records.
+// Every handler only records; the ignored signals become errors of the call that met them.
 void TerminalHost::InstallSignalHandlers() {
   auto install = [this](int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
@@ -320,20 +280,15 @@ void TerminalHost::InstallSignalHandlers() {
   };
   for (const int signal : kRecordedSignals) install(signal, RecordSignal, SA_RESTART);
   for (const int signal : kCrashSignals) install(signal, RestoreAfterCrash, SA_RESETHAND | SA_NODEFER);
+  for (const int signal : kIgnoredSignals) install(signal, SIG_IGN, 0);
 }
 
-// The alternate screen, the keypad, the hidden cursor, the mouse; each sent now and undone at
-// exit and around a suspend.
+// The alternate screen, the line-drawing set, the keypad, the hidden cursor, the mouse, Alt
+// as an ESC prefix; each sent now and undone at exit and around a suspend.
 void TerminalHost::EnterScreenModes() {
-  PushOutput(StringCapability("smcup"), StringCapability("rmcup"));
-  PushOutput(StringCapability("smkx"), StringCapability("rmkx"));
-  std::string showAgain = traits_.showCursor;
-  if (traits_.cursorShape) showAgain += "\x1b[0 q";  // the terminal's own cursor shape
-  PushOutput(traits_.hideCursor, showAgain);
-  if (mouseAvailable_) PushOutput(std::string(kMouseOn), std::string(kMouseOff));
-  std::string plain = StringCapability("sgr0");
-  if (plain.empty()) plain = "\x1b[0m";
-  PushOutput(std::string(), plain + traits_.exitAcs);
+  for (terminal::ModeChange& mode : terminal::ScreenModes(profile_)) {
+    PushOutput(std::move(mode.enter), std::move(mode.leave));
+  }
 }
 
 void TerminalHost::Restore() {
@@ -353,13 +308,12 @@ void TerminalHost::Measure() {
   winsize size{};
   int columns = 0;
   int rows = 0;
-  // (the names columns and lines are terminfo macros, undone above)
   if (ioctl(kTerminalOut, TIOCGWINSZ, &size) == 0) {
     columns = size.ws_col;
     rows = size.ws_row;
   }
-  if (columns <= 0) columns = std::max(tigetnum("cols"), 80);
-  if (rows <= 0) rows = std::max(tigetnum("lines"), 25);
+  if (columns <= 0) columns = profile_.columns;
+  if (rows <= 0) rows = profile_.rows;
   renderer_->Resize(columns, rows);
 }
 
@@ -381,8 +335,11 @@ double TerminalHost::TimeOfDay() {
 
 void TerminalHost::ReadInput() {
   if (restored_) return;
+  // With VMIN 0 a read that finds nothing returns 0 as the end of input does; after a poll
+  // that saw input waiting, 0 is the end of input: the terminal has gone away.
+  const bool expectInput = std::exchange(inputReady_, false);
   char buffer[4096];
-  for (;;) {
+  for (bool first = true;; first = false) {
     const ssize_t got = read(kTerminalIn, buffer, sizeof buffer);
     if (got > 0) {
       parser_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
@@ -390,16 +347,22 @@ void TerminalHost::ReadInput() {
       if (static_cast<std::size_t>(got) < sizeof buffer) return;
     } else if (got < 0 && errno == EINTR) {
       continue;
-    } else if (got < 0 && errno == EIO) {
-      DieOf(SIGHUP);  // the terminal has gone away
+    } else if ((got < 0 && errno == EIO) || (got == 0 && first && expectInput)) {
+      DieOf(SIGHUP);
     } else {
       return;
     }
   }
 }
 
+void TerminalHost::CheckTerminalPresent() {
+  if (gTerminalGone && !restored_) DieOf(SIGHUP);
+}
+
 void TerminalHost::Deliver(Machine& machine) {
   events_.clear();
+  // xterm's 8-bit Alt forms are Alt commands except while a field takes typed text.
+  parser_.SetTypingText(machine.keyboard.TypingText());
   parser_.Decode(Monotonic() - lastByteTime_, events_);
   for (const InputEvent& event : events_) {
     switch (event.type) {
@@ -471,6 +434,7 @@ void TerminalHost::ComeBack(Machine* machine) {
 }
 
 void TerminalHost::DieOf(int signal) {
+  temporary_files::RemoveAll();
   Restore();
   ::signal(signal, SIG_DFL);
   sigset_t unblock;
@@ -483,6 +447,7 @@ void TerminalHost::DieOf(int signal) {
 
 void TerminalHost::PollInput(Machine& machine) {
   HandleSignals(&machine);
+  CheckTerminalPresent();
   ReadInput();
   Deliver(machine);
 }
@@ -491,10 +456,13 @@ void TerminalHost::Present(Machine& machine) {
   HandleSignals(&machine);
   if (restored_) return;
   renderer_->Present(machine.video, machine.mouse);
+  CheckTerminalPresent();
 }
 
 void TerminalHost::Beep() {
-  if (!restored_) WriteAll(kTerminalOut, bell_);
+  if (restored_) return;
+  WriteAll(kTerminalOut, profile_.bell);
+  CheckTerminalPresent();
 }
 
 void TerminalHost::WaitForInput(Machine& machine, double seconds) {
@@ -508,10 +476,10 @@ void TerminalHost::WaitForInput(Machine& machine, double seconds) {
   pollfd watched[2] = {{kTerminalIn, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
   const int milliseconds = static_cast<int>(std::ceil(std::max(timeout, 0.0) * 1000.0));
   const int ready = poll(watched, 2, milliseconds);
-  if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-      (watched[0].revents & POLLIN) == 0) {
-    DieOf(SIGHUP);
-  }
+  // A hung-up terminal reports POLLHUP, often with POLLIN and nothing to read: that is the
+  // end, whatever else is set.
+  if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) DieOf(SIGHUP);
+  inputReady_ = ready > 0 && (watched[0].revents & POLLIN) != 0;
   (void)machine;
 }
 
