@@ -33,8 +33,28 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
+# The processes a test started, ended by their ids whatever the test's outcome: the program
+# copies still running and the tmux server.
+e2e_end_pid() {
+  local pid=$1 i
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  echo "process $pid did not end" >&2
+}
 e2e_cleanup() {
+  local server pid
+  server=$(tm display-message -p '#{pid}' 2>/dev/null || true)
+  for pid in $(pgrep -f "^$QUILL" 2>/dev/null || true); do e2e_end_pid "$pid"; done
   tm kill-server 2>/dev/null || true
+  [ -z "$server" ] || e2e_end_pid "$server"
   # The shell in the pane may still be writing its history into the directory.
   rm -rf "$E2E_WORK" 2>/dev/null || { sleep 0.5; rm -rf "$E2E_WORK" 2>/dev/null; } || true
 }
@@ -54,11 +74,12 @@ fresh_library() {
   echo "$E2E_WORK/library"
 }
 
-# start_shell COLUMNS ROWS: a plain shell in a terminal of that size, in the library.
+# start_shell COLUMNS ROWS: a plain shell in a terminal of that size, in the library; its
+# TERM and LANG are E2E_TERM and E2E_LANG where a test sets them.
 start_shell() {
   local dir
   dir=$(fresh_library)
-  tm new-session -d -s e2e -x "$1" -y "$2" -c "$dir" "env -i HOME=$E2E_WORK TERM=tmux-256color LANG=C.UTF-8 PS1='e2e\$ ' bash --norc --noprofile"
+  tm new-session -d -s e2e -x "$1" -y "$2" -c "$dir" "env -i HOME=$E2E_WORK TERM=${E2E_TERM:-tmux-256color} LANG=${E2E_LANG:-C.UTF-8} PS1='e2e\$ ' bash --norc --noprofile"
   tm set-option -t e2e status off >/dev/null
   tm set-option -t e2e escape-time 0 >/dev/null
   wait_for 'e2e\$' 5

@@ -1,0 +1,38 @@
+# The signals that end the program give the terminal back first (main screen, cursor, mouse
+# and keypad modes, terminal modes) and the program then dies of the signal itself; SIGPIPE and
+# SIGXFSZ do not end it. (SIGTERM and Ctrl+Z: terminal_state_test.sh.)
+. "$QUILL_E2E_LIB"
+
+start_shell 80 25
+for signal in USR1 USR2 ALRM XCPU VTALRM PROF; do
+  keys "clear" Enter
+  start_quill
+  wait_ready 25
+  pid=$(quill_pid)
+  [ -n "$pid" ] || fail "SIG$signal: no running program"
+  [ "$(pane '#{keypad_cursor_flag}')" = 1 ] || fail "SIG$signal: the keypad mode was never set"
+  kill -"$signal" "$pid"
+  status=$((128 + $(kill -l "$signal")))
+  wait_for "QUILL-ENDED:$status" 10
+  wait_for 'TTY-(SAME|CHANGED)' 5
+  screen | grep -q TTY-SAME || fail "SIG$signal: the terminal modes were not restored"
+  expect_terminal_restored
+  [ "$(pane '#{keypad_cursor_flag}')" = 0 ] || fail "SIG$signal: the keypad mode was left on"
+  kill -0 "$pid" 2>/dev/null && fail "SIG$signal: the program still runs"
+done
+
+# A closed pipe and a file-size limit are errors of the step that meets them, not an end.
+keys "clear" Enter
+start_quill
+wait_ready 25
+pid=$(quill_pid)
+[ -n "$pid" ] || fail "no running program"
+kill -PIPE "$pid"
+kill -XFSZ "$pid"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "SIGPIPE or SIGXFSZ ended the program"
+wait_for 'F1 Help' 5
+keys Escape
+expect_ended_cleanly
+screen | grep -q 'QUILL-ENDED:0' || fail "the program did not end normally after SIGPIPE and SIGXFSZ"
+echo PASS
