@@ -33,6 +33,7 @@ bench: build
 	sh bench/idle.sh $(BUILD)
 	sh bench/music.sh $(BUILD)
 	sh bench/large_library_startup.sh $(BUILD)
+	sh bench/startup.sh $(BUILD)
 	for b in $(BUILD)/bench/*_bench; do "$$b"; done
 
 clean:

@@ -18,14 +18,42 @@ cat "$block" >> "$quill"
 chmod +x "$quill"
 printf '\001' | dd of="$quill" bs=1 seek=$(( $(stat -c %s "$quill") - 89403 )) conv=notrunc status=none
 socket="quill-bench-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+server=""
+script_pid=""
+pid=""
+
+# Ends a process this script started, by its id, and checks that it is gone.
+end_pid() {
+  [ -n "$1" ] || return 0
+  kill -TERM "$1" 2>/dev/null || return 0
+  i=0
+  while kill -0 "$1" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
+  kill -KILL "$1" 2>/dev/null || true
+  sleep 0.1
+  if kill -0 "$1" 2>/dev/null; then echo "process $1 did not end" >&2; return 1; fi
+}
+# The program first (it gives its terminal back), then script(1), then the tmux server.
+cleanup() {
+  status=0
+  end_pid "$pid" || status=1
+  end_pid "$script_pid" || status=1
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  end_pid "$server" || status=1
+  rm -rf "$work"
+  return $status
+}
+trap cleanup EXIT
 
 cp -r "$build/samples" "$work/library"
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work/library" \
-  "env TERM=tmux-256color LANG=C.UTF-8 script -qfc '$quill' '$work/out.log'"
+  "exec env TERM=tmux-256color LANG=C.UTF-8 script -qfc '$quill' '$work/out.log'"
+server=$(tmux -L "$socket" display-message -p '#{pid}')
+script_pid=$(tmux -L "$socket" display-message -p '#{pane_pid}')
 sleep 5  # the opening animation is over; only the sweep moves
 
-pid=$(pgrep -f "^$quill" | head -n 1)
+# The program is script's child.
+pid=$(pgrep -P "$script_pid" -f "$quill" | head -n 1 || true)
+[ -n "$pid" ] || pid=$(pgrep -f "^$quill" | head -n 1 || true)
 [ -n "$pid" ] || { echo "the program did not start" >&2; exit 1; }
 # Nanoseconds on a CPU, all threads.
 cpu() { cat /proc/"$pid"/task/*/schedstat | awk '{ ns += $1 } END { printf "%d", ns }'; }
@@ -41,4 +69,7 @@ awk -v c0="$cpu0" -v c1="$cpu1" -v b0="$bytes0" -v b1="$bytes1" -v t0="$t0" -v t
   printf "  CPU: %.3f %% of one core (%.1f ms)\n", (c1 - c0) / 1e9 / elapsed * 100, (c1 - c0) / 1e6
   printf "  output: %d bytes, %.1f bytes per sweep step (%.0f steps)\n", b1 - b0, (b1 - b0) / steps, steps
 }'
+# Esc ends the program on the main screen; cleanup makes sure of it and of the rest.
 tmux -L "$socket" send-keys Escape
+i=0
+while kill -0 "$pid" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done

@@ -1,0 +1,88 @@
+#!/bin/sh
+# Start-up cost with "Allocate XMS: Minimum" and "Maximum" side by side: the CPU time the
+# program has used when its main screen is ready (the folder boxes open, the scroll bar drawn)
+# and its peak resident memory (VmHWM) then. Each setting runs several times in turn in tmux at
+# 80x25; the medians are shown with the ratio Maximum / Minimum.
+#   sh bench/startup.sh [BUILD_DIR] [RUNS]
+set -eu
+build=${1:-build}
+runs=${2:-5}
+work=$(mktemp -d)
+socket="quill-startup-$$"
+server=""
+pid=""
+
+# Ends a process this script started, by its id, and checks that it is gone.
+end_pid() {
+  [ -n "$1" ] || return 0
+  kill -TERM "$1" 2>/dev/null || return 0
+  i=0
+  while kill -0 "$1" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
+  kill -KILL "$1" 2>/dev/null || true
+  sleep 0.1
+  if kill -0 "$1" 2>/dev/null; then echo "process $1 did not end" >&2; return 1; fi
+}
+cleanup() {
+  end_pid "$pid" || true
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  end_pid "$server" || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Copies of the program with the block as built, the first run done (the flag is 89,403 bytes
+# from the end) and the setting (byte 1 of the settings record, 22,128 bytes from the end).
+block="$build/quill.block"
+for setting in 0 1; do
+  copy="$work/quill$setting"
+  head -c -"$(stat -c %s "$block")" "$build/quill" > "$copy"
+  cat "$block" >> "$copy"
+  chmod +x "$copy"
+  size=$(stat -c %s "$copy")
+  printf '\001' | dd of="$copy" bs=1 seek=$((size - 89403)) conv=notrunc status=none
+  printf "\\$(printf '%03o' "$setting")" | dd of="$copy" bs=1 seek=$((size - 22128 + 1)) conv=notrunc status=none
+done
+cp -r "$build/samples" "$work/library"
+
+# One start: prints "CPU_MICROSECONDS PEAK_RSS_KB".
+measure() {
+  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work/library" \
+    "exec env TERM=tmux-256color LANG=C.UTF-8 '$1'"
+  server=$(tmux -L "$socket" display-message -p '#{pid}')
+  pid=$(tmux -L "$socket" display-message -p '#{pane_pid}')
+  i=0
+  until tmux -L "$socket" capture-pane -p | grep -q '↑'; do
+    i=$((i + 1))
+    [ $i -lt 2000 ] || { echo "the main screen did not come up" >&2; exit 1; }
+    sleep 0.005
+  done
+  cpu=$(awk '{ printf "%d", $1 / 1000 }' /proc/"$pid"/schedstat)
+  rss=$(awk '/^VmHWM:/ { print $2 }' /proc/"$pid"/status)
+  echo "$cpu $rss"
+  end_pid "$pid"
+  pid=""
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  end_pid "$server"
+  server=""
+}
+
+: > "$work/minimum"
+: > "$work/maximum"
+n=0
+while [ $n -lt "$runs" ]; do
+  measure "$work/quill0" >> "$work/minimum"
+  measure "$work/quill1" >> "$work/maximum"
+  n=$((n + 1))
+done
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+min_cpu=$(cut -d' ' -f1 "$work/minimum" | median)
+max_cpu=$(cut -d' ' -f1 "$work/maximum" | median)
+min_rss=$(cut -d' ' -f2 "$work/minimum" | median)
+max_rss=$(cut -d' ' -f2 "$work/maximum" | median)
+awk -v c0="$min_cpu" -v c1="$max_cpu" -v r0="$min_rss" -v r1="$max_rss" -v n="$runs" 'BEGIN {
+  printf "start-up to the ready main screen, median of %d runs each\n", n
+  printf "                      Minimum    Maximum    Maximum / Minimum\n"
+  printf "  CPU time            %6.1f ms  %6.1f ms  %.2f\n", c0 / 1000, c1 / 1000, c1 / c0
+  printf "  peak resident size  %6.1f MB  %6.1f MB  %.2f\n", r0 / 1024, r1 / 1024, r1 / r0
+}'
