@@ -1,6 +1,7 @@
 # The signals that end the program give the terminal back first (main screen, cursor, mouse
 # and keypad modes, terminal modes) and the program then dies of the signal itself; SIGPIPE and
-# SIGXFSZ do not end it. (SIGTERM and Ctrl+Z: terminal_state_test.sh.)
+# SIGXFSZ do not end it, and a file-size limit met while extracting is error 61 on the screen.
+# (SIGTERM and Ctrl+Z: terminal_state_test.sh.)
 . "$QUILL_E2E_LIB"
 
 start_shell 80 25
@@ -35,4 +36,20 @@ wait_for 'F1 Help' 5
 keys Escape
 expect_ended_cleanly
 screen | grep -q 'QUILL-ENDED:0' || fail "the program did not end normally after SIGPIPE and SIGXFSZ"
+
+# Under a file-size limit of 1 KB the extracted file (about 1.4 KB) cannot be written whole:
+# the write that meets the limit fails as a full disk does.
+keys "clear; (ulimit -f 1; q)" Enter
+wait_ready 25
+keys Enter; wait_for 'AI\.IDX' 5
+keys Enter; wait_for 'TINY COUNSELLOR CHAT PROGRAM' 5
+keys x; wait_for 'COUNSEL\.BAS' 5
+keys C-Home; keys -l COUNSEL.BAS; keys Enter
+wait_for 'ERROR 61' 10
+keys Enter; wait_gone 'ERROR 61' 5
+keys Escape; wait_for 'AI\.IDX' 5
+keys Escape; wait_ready 25
+keys Escape
+expect_ended_cleanly
+screen | grep -q 'QUILL-ENDED:0' || fail "the file-size limit ended the program"
 echo PASS
