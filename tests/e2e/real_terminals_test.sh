@@ -6,8 +6,13 @@
 
 # vt220 and vt100 with LANG=C: the main screen's frame is line drawing (tmux marks such cells
 # with SO and SI in a capture with attributes), at its place, with no "$<" anywhere.
+# Every byte the pane receives is recorded too: enacs goes out once, before the first shift
+# into the line-drawing set, and no padding mark at all.
 for type in vt220 vt100; do
   E2E_TERM=$type E2E_LANG=C start_shell 80 25
+  bytes="$E2E_WORK/$type.bytes"
+  : > "$bytes"
+  tm pipe-pane -t "$E2E_PANE" -o "cat >> '$bytes'"
   start_quill
   wait_for 'F1 Help' 10
   wait_for 'lqqqq' 10
@@ -20,6 +25,18 @@ for type in vt220 vt100; do
   screen | grep -q 'BASICS' || fail "$type: no BASICS folder"
   keys Escape
   expect_ended_cleanly
+  tm pipe-pane -t "$E2E_PANE"
+  enacs=$(infocmp -1 -x "$type" | sed -n 's/^\tenacs=\(.*\),$/\1/p' | sed 's/\\E/\x1b/g')
+  smacs=$(infocmp -1 "$type" | sed -n 's/^\tsmacs=\(.*\),$/\1/p' | sed 's/\\E/\x1b/g; s/\$<[0-9]*>//; s/\^N/\x0e/')
+  [ -n "$enacs" ] && [ -n "$smacs" ] || fail "$type: no enacs or smacs in terminfo"
+  enacs=$(printf '%b' "$enacs"); smacs=$(printf '%b' "$smacs")
+  count=$(LC_ALL=C grep -aoF -- "$enacs" "$bytes" | wc -l)
+  [ "$count" = 1 ] || fail "$type: enacs was sent $count times"
+  first_enacs=$(LC_ALL=C grep -aobF -- "$enacs" "$bytes" | head -n 1 | cut -d: -f1)
+  first_smacs=$(LC_ALL=C grep -aobF -- "$smacs" "$bytes" | head -n 1 | cut -d: -f1)
+  [ -n "$first_smacs" ] && [ "$first_enacs" -lt "$first_smacs" ] || fail "$type: enacs did not come before the first smacs"
+  if LC_ALL=C grep -aqF '$<' "$bytes"; then fail "$type: a padding mark was sent"; fi
+  echo "$type: enacs once at byte $first_enacs, the first smacs at byte $first_smacs, no padding"
   tm kill-server
 done
 
