@@ -121,6 +121,7 @@ TEST(TerminalProfile, TerminalsThatCannotShowTheScreenAreRefused) {
     std::string said;
   } cases[] = {
       {"dumb", "no cursor addressing (cup)"},
+      {"vt52", "cursor addressing is not the ANSI one"},
       {"no-such-terminal-type", "unknown terminal type"},
   };
   for (const auto& c : cases) {

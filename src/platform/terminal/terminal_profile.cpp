@@ -86,13 +86,29 @@ bool LoadTerminalProfile(const std::string& type, int fd, TerminalProfile& profi
     error = "unknown terminal type \"" + type + "\"";
     return false;
   }
+  // Everything is copied out of the entry: it is given back when the profile is made.
+  struct EntryRelease {
+    ~EntryRelease() {
+      if (cur_term != nullptr) del_curterm(cur_term);
+    }
+  } release;
   if (FlagCapability("hc")) {
     error = "the terminal \"" + type + "\" is a printing terminal and cannot show the screen";
     return false;
   }
-  if (StringCapability("cup").empty()) {
+  const std::string cup = StringCapability("cup");
+  if (cup.empty()) {
     error = "the terminal \"" + type +
             "\" cannot show the screen: its terminfo entry has no cursor addressing (cup)";
+    return false;
+  }
+  // The screen is drawn with ANSI cursor moves (ESC [ row ; column H and their kin); vt52's
+  // ESC Y row column is not that.
+  const char* moved = tiparm(cup.c_str(), 4, 9);
+  if (moved == nullptr || StripPadding(moved) != "\x1b[5;10H") {
+    error = "the terminal \"" + type +
+            "\" cannot show the screen: its cursor addressing is not the ANSI one (ESC [ row ; "
+            "column H)";
     return false;
   }
 

@@ -1,0 +1,104 @@
+# A real xterm (on a virtual X server): Alt+C opens CUSTOM in a stock xterm, which by itself
+# would send Alt+C as an 8-bit character. The screen is read with xterm's print-immediate
+# (bound to F12 here), keys are typed through the X server's test extension. (print-immediate
+# prints line-drawing cells as their letters, so the vt100 frames are checked in tmux, in
+# real_terminals_test.sh.)
+. "$QUILL_E2E_LIB"
+
+for tool in Xvfb xterm xdotool; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "SKIP: $tool is not installed (tools/install-deps.sh installs it)"
+    exit 0
+  fi
+done
+
+xvfb_pid=""
+xterm_pid=""
+xterm_cleanup() {
+  [ -z "$xterm_pid" ] || e2e_end_pid "$xterm_pid"
+  [ -z "$xvfb_pid" ] || e2e_end_pid "$xvfb_pid"
+  e2e_cleanup
+}
+trap xterm_cleanup EXIT
+
+: > "$E2E_WORK/display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> "$E2E_WORK/display" 2> "$E2E_WORK/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 100); do [ -s "$E2E_WORK/display" ] && break; sleep 0.05; done
+[ -s "$E2E_WORK/display" ] || fail "the X server did not start: $(cat "$E2E_WORK/xvfb.log")"
+export DISPLAY=":$(cat "$E2E_WORK/display")"
+
+# start_xterm TERM LANG [XTERM OPTIONS...]: the program in a stock xterm of 80x25; when it
+# ends, its status and whether the terminal modes came back are left in files.
+start_xterm() {
+  local type=$1 lang=$2 library
+  shift 2
+  library=$(fresh_library)
+  rm -f "$E2E_WORK/status" "$E2E_WORK/tty"
+  cat > "$E2E_WORK/run.sh" <<EOF
+#!/bin/sh
+cd '$library'
+saved=\$(stty -g)
+TERM=$type '$QUILL'
+echo \$? > '$E2E_WORK/status'
+[ "\$(stty -g)" = "\$saved" ] && echo SAME > '$E2E_WORK/tty' || echo CHANGED > '$E2E_WORK/tty'
+EOF
+  chmod +x "$E2E_WORK/run.sh"
+  LANG=$lang LC_ALL=$lang xterm -geometry 80x25 "$@" \
+    -xrm "XTerm*printFileImmediate: $E2E_WORK/shot" -xrm 'XTerm*printAttributes: 0' \
+    -xrm 'XTerm*VT100.translations: #override <Key>F12: print-immediate()' \
+    -e "$E2E_WORK/run.sh" 2> "$E2E_WORK/xterm.log" &
+  xterm_pid=$!
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --pid "$xterm_pid" 2> /dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || fail "no xterm window: $(cat "$E2E_WORK/xterm.log")"
+  xdotool windowfocus --sync "$window"
+}
+
+# shot: what the xterm shows now, as text.
+shot() {
+  rm -f "$E2E_WORK"/shot*
+  xdotool key F12
+  for _ in $(seq 1 100); do
+    set -- "$E2E_WORK"/shot*
+    [ -s "$1" ] && { sleep 0.05; cat "$1"; return; }
+    sleep 0.02
+  done
+  echo "(no picture of the screen)"
+}
+
+# until_shown PATTERN SECONDS
+until_shown() {
+  local deadline=$(( $(date +%s) + $2 ))
+  while ! shot | grep -Eq -- "$1"; do
+    [ "$(date +%s)" -le "$deadline" ] || { shot >&2; fail "the xterm did not show /$1/ within $2 s"; }
+    sleep 0.2
+  done
+}
+
+# until_ended: the program has ended with status 0 and given the terminal modes back.
+until_ended() {
+  for _ in $(seq 1 100); do [ -s "$E2E_WORK/tty" ] && break; sleep 0.05; done
+  [ -s "$E2E_WORK/tty" ] || fail "the program did not end"
+  [ "$(cat "$E2E_WORK/status")" = 0 ] || fail "the program ended with $(cat "$E2E_WORK/status")"
+  [ "$(cat "$E2E_WORK/tty")" = SAME ] || fail "the terminal modes were not restored"
+  for _ in $(seq 1 40); do kill -0 "$xterm_pid" 2> /dev/null || break; sleep 0.05; done
+  e2e_end_pid "$xterm_pid"
+  xterm_pid=""
+}
+
+# A stock xterm in a UTF-8 locale: Alt+C (which xterm would send as "ã" unless asked for the
+# ESC prefix) opens the CUSTOM folder.
+start_xterm xterm-256color C.UTF-8 -u8
+until_shown '↑' 10
+sleep 0.3
+shot | grep -q 'MYCODE' && fail "CUSTOM is open before Alt+C"
+xdotool key alt+c
+until_shown '│ MYCODE ' 5
+xdotool key Escape
+until_ended
+
+echo PASS
