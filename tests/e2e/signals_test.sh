@@ -1,11 +1,11 @@
 # The signals that end the program give the terminal back first (main screen, cursor, mouse
 # and keypad modes, terminal modes) and the program then dies of the signal itself; SIGPIPE and
 # SIGXFSZ do not end it, and a file-size limit met while extracting is error 61 on the screen.
-# (SIGTERM and Ctrl+Z: terminal_state_test.sh.)
+# (SIGTERM and Ctrl+Z: terminal_state_test.sh; a terminal that goes away: real_terminals_test.sh.)
 . "$QUILL_E2E_LIB"
 
 start_shell 80 25
-for signal in USR1 USR2 ALRM XCPU VTALRM PROF; do
+for signal in HUP USR1 USR2 ALRM XCPU VTALRM PROF; do
   keys "clear" Enter
   start_quill
   wait_ready 25
