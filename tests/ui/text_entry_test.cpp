@@ -412,5 +412,18 @@ TEST(TextEntryField, ThePathListFollowsTheScreenHeight) {
   EXPECT_EQ(field.result, "Y.BAS");
 }
 
+// While the field is open the keyboard knows that text is being typed (so the terminal's
+// 8-bit characters arrive as text, not as Alt commands); afterwards it is as before.
+TEST(TextEntryField, TellsTheKeyboardWhileItTakesText) {
+  Rig rig;
+  FieldRun field(rig);
+  EXPECT_FALSE(rig.machine().keyboard.TypingText());
+  field.Start("", 10, 10);
+  EXPECT_TRUE(rig.machine().keyboard.TypingText());
+  field.Press({"a", "Enter"});
+  ASSERT_TRUE(field.returned);
+  EXPECT_FALSE(rig.machine().keyboard.TypingText());
+}
+
 }  // namespace
 }  // namespace quill::ui
