@@ -34,7 +34,7 @@ start_xterm() {
   local type=$1 lang=$2 library
   shift 2
   library=$(fresh_library)
-  rm -f "$E2E_WORK/status" "$E2E_WORK/tty"
+  rm -f "$E2E_WORK/status" "$E2E_WORK/tty" "$E2E_WORK/after"
   cat > "$E2E_WORK/run.sh" <<EOF
 #!/bin/sh
 cd '$library'
@@ -42,6 +42,10 @@ saved=\$(stty -g)
 TERM=$type '$QUILL'
 echo \$? > '$E2E_WORK/status'
 [ "\$(stty -g)" = "\$saved" ] && echo SAME > '$E2E_WORK/tty' || echo CHANGED > '$E2E_WORK/tty'
+# What the next key sends, now that the program has given the terminal back.
+stty raw -echo
+head -c 2 > '$E2E_WORK/after'
+stty "\$saved"
 EOF
   chmod +x "$E2E_WORK/run.sh"
   LANG=$lang LC_ALL=$lang xterm -geometry 80x25 "$@" \
@@ -85,13 +89,17 @@ until_ended() {
   [ -s "$E2E_WORK/tty" ] || fail "the program did not end"
   [ "$(cat "$E2E_WORK/status")" = 0 ] || fail "the program ended with $(cat "$E2E_WORK/status")"
   [ "$(cat "$E2E_WORK/tty")" = SAME ] || fail "the terminal modes were not restored"
+}
+
+# end_xterm: the xterm has closed with the script it ran.
+end_xterm() {
   for _ in $(seq 1 40); do kill -0 "$xterm_pid" 2> /dev/null || break; sleep 0.05; done
   e2e_end_pid "$xterm_pid"
   xterm_pid=""
 }
 
 # A stock xterm in a UTF-8 locale: Alt+C (which xterm would send as "ã" unless asked for the
-# ESC prefix) opens the CUSTOM folder.
+# ESC prefix) opens the CUSTOM folder; once the program has ended, xterm's own Alt is back.
 start_xterm xterm-256color C.UTF-8 -u8
 until_shown '↑' 10
 sleep 0.3
@@ -100,5 +108,12 @@ xdotool key alt+c
 until_shown '│ MYCODE ' 5
 xdotool key Escape
 until_ended
+# At exit xterm is back to its own Alt: Alt+C is "ã" (C3 A3) again, not ESC c.
+sleep 0.2
+xdotool key alt+c
+for _ in $(seq 1 50); do [ "$(stat -c %s "$E2E_WORK/after" 2> /dev/null || echo 0)" = 2 ] && break; sleep 0.05; done
+[ "$(od -An -tx1 "$E2E_WORK/after" | tr -d ' ')" = c3a3 ] ||
+  fail "after the program, Alt+C sends [$(od -An -tx1 "$E2E_WORK/after")], not xterm's own c3 a3"
+end_xterm
 
 echo PASS
