@@ -1,8 +1,8 @@
 # A real xterm (on a virtual X server): Alt+C opens CUSTOM in a stock xterm, which by itself
-# would send Alt+C as an 8-bit character. The screen is read with xterm's print-immediate
-# (bound to F12 here), keys are typed through the X server's test extension. (print-immediate
-# prints line-drawing cells as their letters, so the vt100 frames are checked in tmux, in
-# real_terminals_test.sh.)
+# would send Alt+C as an 8-bit character; with TERM=vt100 in the C locale the frames are drawn
+# as lines, not as "lqqqk" letters. The screen's text is read with xterm's print-immediate
+# (bound to F12 here), which prints line-drawing cells as their letters, so the frames are
+# looked for in the X server's frame buffer; keys are typed through the X test extension.
 . "$QUILL_E2E_LIB"
 
 for tool in Xvfb xterm xdotool; do
@@ -22,7 +22,9 @@ xterm_cleanup() {
 trap xterm_cleanup EXIT
 
 : > "$E2E_WORK/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> "$E2E_WORK/display" 2> "$E2E_WORK/xvfb.log" &
+mkdir "$E2E_WORK/frame"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 -fbdir "$E2E_WORK/frame" \
+  3> "$E2E_WORK/display" 2> "$E2E_WORK/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do [ -s "$E2E_WORK/display" ] && break; sleep 0.05; done
 [ -s "$E2E_WORK/display" ] || fail "the X server did not start: $(cat "$E2E_WORK/xvfb.log")"
@@ -48,7 +50,7 @@ head -c 2 > '$E2E_WORK/after'
 stty "\$saved"
 EOF
   chmod +x "$E2E_WORK/run.sh"
-  LANG=$lang LC_ALL=$lang xterm -geometry 80x25 "$@" \
+  LANG=$lang LC_ALL=$lang xterm -geometry 80x25+0+0 "$@" \
     -xrm "XTerm*printFileImmediate: $E2E_WORK/shot" -xrm 'XTerm*printAttributes: 0' \
     -xrm 'XTerm*VT100.translations: #override <Key>F12: print-immediate()' \
     -e "$E2E_WORK/run.sh" 2> "$E2E_WORK/xterm.log" &
@@ -81,6 +83,32 @@ until_shown() {
     [ "$(date +%s)" -le "$deadline" ] || { shot >&2; fail "the xterm did not show /$1/ within $2 s"; }
     sleep 0.2
   done
+}
+
+# drawn_lines: how many pixel rows of the screen hold a horizontal line one pixel thin and at
+# least 300 pixels long (a frame drawn with line-drawing characters; letters make none). The
+# frame buffer is an XWD image of 32-bit pixels.
+drawn_lines() {
+  local image="$E2E_WORK/frame/Xvfb_screen0" header width height stride colours
+  header=$(od -An -v -tu4 --endian=big -N 100 "$image")
+  set -- $header
+  width=$5 height=$6 stride=${13} colours=${20}
+  od -An -v -tx4 -w"$stride" -j $(($1 + colours * 12)) -N $((stride * height)) "$image" |
+    awk -v width="$width" '
+      { for (x = 1; x <= width; x++) { above[x] = here[x]; here[x] = below[x]; below[x] = $x } }
+      NR >= 3 {
+        run = 1
+        for (x = 2; x <= width + 1; x++) {
+          if (x <= width && here[x] == here[x - 1]) { run++; continue }
+          if (run >= 300) {
+            thin = 0
+            for (k = x - run; k < x; k++) if (above[k] != here[k] && below[k] != here[k]) thin++
+            if (thin >= run * 0.9) { lines++; break }
+          }
+          run = 1
+        }
+      }
+      END { print lines + 0 }'
 }
 
 # until_ended: the program has ended with status 0 and given the terminal modes back.
@@ -116,4 +144,17 @@ for _ in $(seq 1 50); do [ "$(stat -c %s "$E2E_WORK/after" 2> /dev/null || echo 
   fail "after the program, Alt+C sends [$(od -An -tx1 "$E2E_WORK/after")], not xterm's own c3 a3"
 end_xterm
 
+# TERM=vt100 in the C locale: xterm is then an 8-bit terminal whose line drawing is reached
+# through enacs and SO; the frames are lines.
+start_xterm vt100 C
+until_shown 'BASICS' 10
+sleep 1
+shot | grep -q '\$<' && fail "vt100: a padding mark is on the screen"
+lines=$(drawn_lines)
+echo "vt100: $lines pixel rows hold a drawn line"
+[ "$lines" -ge 2 ] || fail "vt100: the frames are not drawn as lines ($lines line rows)"
+xdotool key Escape
+until_ended
+xdotool key a b
+end_xterm
 echo PASS
