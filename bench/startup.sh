@@ -2,7 +2,7 @@
 # Start-up cost with "Allocate XMS: Minimum" and "Maximum" side by side: the CPU time the
 # program has used when its main screen is ready (the folder boxes open, the scroll bar drawn)
 # and its peak resident memory (VmHWM) then. Each setting runs several times in turn in tmux at
-# 80x25; the medians are shown with the ratio Maximum / Minimum.
+# 80x25, without music (/NS); the medians are shown with the ratio Maximum / Minimum.
 #   sh bench/startup.sh [BUILD_DIR] [RUNS]
 set -eu
 build=${1:-build}
@@ -47,7 +47,7 @@ cp -r "$build/samples" "$work/library"
 # One start: prints "CPU_MICROSECONDS PEAK_RSS_KB".
 measure() {
   tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work/library" \
-    "exec env TERM=tmux-256color LANG=C.UTF-8 '$1'"
+    "exec env TERM=tmux-256color LANG=C.UTF-8 '$1' /NS"
   server=$(tmux -L "$socket" display-message -p '#{pid}')
   pid=$(tmux -L "$socket" display-message -p '#{pane_pid}')
   i=0
