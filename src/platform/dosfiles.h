@@ -7,6 +7,8 @@
 //   finds progs.idx; a file the program creates gets its name as the program wrote it.
 // - Directory searches return only valid 8.3 names, in upper case, with the attribute-mask
 //   rules of find-first/find-next.
+// - Only regular files are opened (directly or through a symbolic link); any other kind of
+//   entry is refused with kNotARegularFile before a byte is read or written.
 // - Failures are the BASIC runtime error numbers (DosError). Every operation but the searches
 //   and the drive test also reports its failure to the error sink, the program's error trap;
 //   a failed operation has no effect.
@@ -44,6 +46,9 @@ inline constexpr int kPermissionDenied = 70;
 inline constexpr int kDiskNotReady = 71;
 inline constexpr int kPathFileAccessError = 75;
 inline constexpr int kPathNotFound = 76;
+// A name that is a directory, a device, a pipe, a socket or a link that leads nowhere: the
+// program opens only regular files, and says so as of a bad file name.
+inline constexpr int kNotARegularFile = kBadFileName;
 }  // namespace dos_error
 
 // Attribute bits of directory entries and search masks.

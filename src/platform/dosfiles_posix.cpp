@@ -114,7 +114,6 @@ struct DosFiles::OpenFile {
   OpenMode mode = OpenMode::Input;
   std::string name;  // as the program gave it
   bool canWrite = false;
-  bool regular = true;
   uint64_t device = 0;
   uint64_t inode = 0;
 };
@@ -320,10 +319,9 @@ int DosFiles::Open(std::string_view dosName, OpenMode mode, FileHandle& handle) 
   const bool wantsWrite = mode != OpenMode::Input && mode != OpenMode::BinaryRead;
   bool canWrite = wantsWrite;
   if (where.exists) {
-    if (S_ISDIR(where.info.st_mode)) return Fail(dos_error::kPathFileAccessError);
-    if (!S_ISREG(where.info.st_mode) && !S_ISCHR(where.info.st_mode)) {
-      return Fail(dos_error::kPathFileAccessError);
-    }
+    // Only regular files are opened: a directory, a device, a pipe or a socket, directly or
+    // through a symbolic link, is not a file the program may read or write.
+    if (!S_ISREG(where.info.st_mode)) return Fail(dos_error::kNotARegularFile);
     if (IsOpen(where.info.st_dev, where.info.st_ino, IsWriteMode(mode))) {
       return Fail(dos_error::kFileAlreadyOpen);
     }
@@ -333,11 +331,15 @@ int DosFiles::Open(std::string_view dosName, OpenMode mode, FileHandle& handle) 
       canWrite = false;
     }
   } else {
+    // A symbolic link that leads nowhere is not followed to create its target.
+    struct stat link {};
+    if (::lstat(where.hostPath.c_str(), &link) == 0) return Fail(dos_error::kNotARegularFile);
     if (!wantsWrite) return Fail(dos_error::kFileNotFound);
     if (!IsValidShortName(where.written)) return Fail(dos_error::kBadFileName);
   }
 
-  int flags = O_CLOEXEC;
+  // Not blocking on the open itself, should the name have become a pipe in the meantime.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case OpenMode::Input:
     case OpenMode::BinaryRead: flags |= O_RDONLY; break;
@@ -346,24 +348,29 @@ int DosFiles::Open(std::string_view dosName, OpenMode mode, FileHandle& handle) 
     case OpenMode::Binary: flags |= (canWrite ? O_RDWR : O_RDONLY) | O_CREAT; break;
   }
   if (where.exists) flags &= ~O_CREAT;
-  // A file that appeared in the meantime is not truncated by a create that meant a new one.
-  if (!where.exists && mode != OpenMode::Output && mode != OpenMode::Append) flags |= O_EXCL;
+  // A new file is created only where no entry is, never through a link or over a file that
+  // appeared in the meantime.
+  if (!where.exists) flags |= O_EXCL;
   int descriptor = ::open(where.hostPath.c_str(), flags, 0666);
   if (descriptor < 0 && mode == OpenMode::Binary && canWrite && where.exists &&
       (errno == EACCES || errno == EROFS)) {
     canWrite = false;
-    descriptor = ::open(where.hostPath.c_str(), O_CLOEXEC | O_RDONLY);
+    descriptor = ::open(where.hostPath.c_str(), O_CLOEXEC | O_NONBLOCK | O_RDONLY);
   }
   if (descriptor < 0) return Fail(ErrorOfErrno(errno));
 
+  // What was opened is checked again: the name may lead elsewhere than it did a moment ago.
   struct stat info {};
-  ::fstat(descriptor, &info);
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return Fail(dos_error::kNotARegularFile);
+  }
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   auto file = std::make_unique<OpenFile>();
   file->descriptor = descriptor;
   file->mode = mode;
   file->name = std::string(dosName);
   file->canWrite = canWrite;
-  file->regular = S_ISREG(info.st_mode);
   file->device = info.st_dev;
   file->inode = info.st_ino;
   handle = nextHandle_++;
@@ -420,18 +427,14 @@ int DosFiles::Write(FileHandle handle, uint64_t offset, const void* data, std::s
   }
   if (!file.canWrite) return Fail(dos_error::kPermissionDenied);
   struct stat before {};
-  const bool sized = file.regular && ::fstat(file.descriptor, &before) == 0;
+  const bool sized = ::fstat(file.descriptor, &before) == 0;
   const auto* bytes = static_cast<const char*>(data);
   std::size_t done = 0;
-  bool positioned = file.mode != OpenMode::Append;
+  const bool positioned = file.mode != OpenMode::Append;
   while (done < size) {
     ssize_t count = positioned ? ::pwrite(file.descriptor, bytes + done, size - done,
                                           static_cast<off_t>(offset + done))
                                : ::write(file.descriptor, bytes + done, size - done);
-    if (count < 0 && positioned && errno == ESPIPE) {
-      positioned = false;  // a character device has no positions
-      continue;
-    }
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       const int error = count < 0 ? ErrorOfErrno(errno) : dos_error::kDiskFull;

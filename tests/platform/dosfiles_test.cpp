@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -215,7 +219,7 @@ TEST_F(DosFilesTest, FailuresGiveTheirErrorNumbersAndLeaveNoTrace) {
       {"empty name", open("", OpenMode::Input), 64},
       {"bad character", open("A<B.TXT", OpenMode::Output), 64},
       {"colon inside", open("AB:C.TXT", OpenMode::Output), 64},
-      {"a directory opened as a file", open("FULL", OpenMode::Input), 75},
+      {"a directory opened as a file", open("FULL", OpenMode::Input), 64},
       {"output over a read-only file", open("READONLY.TXT", OpenMode::Output), 70},
       {"append to a read-only file", open("READONLY.TXT", OpenMode::Append), 70},
       {"output over a file open for reading", open("SECOND.TXT", OpenMode::Output), 55},
@@ -313,13 +317,51 @@ TEST_F(DosFilesTest, AnExistingLongUnixNameOpensByItsExactName) {
 }
 
 TEST_F(DosFilesTest, AFullDiskIsError61) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
-  files_.MapDrive('D', "/dev");
+  // A file-size limit stands in for a full disk: the write fails with EFBIG.
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 2;
+  setrlimit(RLIMIT_FSIZE, &small);
   FileHandle handle = 0;
-  ASSERT_EQ(files_.Open("D:\\FULL", OpenMode::Output, handle), 0);
-  EXPECT_EQ(files_.Write(handle, 0, "data", 4), 61);
+  const int opened = files_.Open("FULL.BIN", OpenMode::Output, handle);
+  const int written = files_.Write(handle, 0, "data", 4);
   files_.Close(handle);
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(written, 61);
   EXPECT_EQ(reported_, std::vector<int>{61});
+  EXPECT_EQ(Read("FULL.BIN"), "") << "a failed write leaves the file no longer than it was";
+}
+
+// Whatever a name leads to that is not a regular file is refused before anything is read or
+// written, through a link or not; nothing is created at the end of a link that leads nowhere.
+TEST_F(DosFilesTest, OnlyRegularFilesOpen) {
+  Write("PLAIN.YEW", "text");
+  fs::create_directory(root_ / "SUBDIR.YEW");
+  ASSERT_EQ(mkfifo((root_ / "PIPE.YEW").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root_ / "ZERO.YEW");
+  fs::create_symlink(root_ / "SUBDIR.YEW", root_ / "TODIR.YEW");
+  fs::create_symlink(root_ / "NOWHERE.BIN", root_ / "DANGLING.YEW");
+  fs::create_symlink(root_ / "PLAIN.YEW", root_ / "LINKED.YEW");
+  const std::string before = Tree();
+  for (const char* name : {"SUBDIR.YEW", "PIPE.YEW", "ZERO.YEW", "TODIR.YEW", "DANGLING.YEW"}) {
+    for (OpenMode mode : {OpenMode::Input, OpenMode::BinaryRead, OpenMode::Binary,
+                          OpenMode::Output, OpenMode::Append}) {
+      reported_.clear();
+      FileHandle handle = 0;
+      EXPECT_EQ(files_.Open(name, mode, handle), 64) << name << " mode " << static_cast<int>(mode);
+      EXPECT_EQ(reported_, std::vector<int>{64}) << name;
+    }
+  }
+  EXPECT_EQ(Tree(), before);
+  EXPECT_FALSE(fs::exists(root_ / "NOWHERE.BIN"));
+  EXPECT_EQ(ReadThrough("LINKED.YEW"), "text") << "a link to a regular file is that file";
 }
 
 TEST_F(DosFilesTest, ReadOnlyDirectoriesRefuseNewEntries) {
