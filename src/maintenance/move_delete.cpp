@@ -6,6 +6,7 @@
 
 #include "library/folder_scan.h"
 #include "library/packet_files.h"
+#include "maintenance/refusal.h"
 #include "platform/temporary_files.h"
 #include "ui/draw.h"
 #include "ui/text.h"
@@ -57,9 +58,13 @@ class OpenFiles {
   std::vector<FileHandle> handles_;
 };
 
+// Whether any entry has this name: a file, a folder, a device or a link.
 bool Exists(const DosFiles& files, std::string_view name) {
+  constexpr int kEveryEntry =
+      platform::dos_attribute::kHidden | platform::dos_attribute::kSystem |
+      platform::dos_attribute::kDirectory;
   platform::FindEntry entry;
-  return files.FindAny(name, 0, entry) == dos_error::kNone;
+  return files.FindAny(name, kEveryEntry, entry) == dos_error::kNone;
 }
 
 // The position field of a raw index record.
@@ -138,13 +143,17 @@ class Removal {
 
   int CopyRanges(std::string_view toName, OpenMode mode, const std::vector<Range>& ranges,
                  uint64_t toOffset);
-  int AppendToTarget(const std::string& targetBase, const Range& moved, bool& created);
+  int AppendToTarget(const std::string& targetBase, const Range& moved);
   void CutBack(const std::string& packetName, uint64_t size);
   void UndoNewTarget(const std::string& targetBase);
   bool RemoveOnly();
   bool WriteTemporaries();
   bool PutTemporariesInPlace();
   void RemoveTemporaries();
+  // Notes why the removal did not happen (the first reason counts); false.
+  bool Refuse(std::string reason);
+  // The same for a failed file operation on `name`; the error is returned.
+  int Failed(int error, std::string_view name);
 
   ui::Console& console_;
   DosFiles& files_;
@@ -156,25 +165,45 @@ class Removal {
   int entry_ = 0;
   uint64_t packetSize_ = 0;
   Range moved_{0, 0};  // the snippet's bytes
+  bool createdPacket_ = false;  // a move made the target's packet file
+  bool createdIndex_ = false;   // and its index
+  std::string refusal_;
+
+ public:
+  const std::string& refusal() const { return refusal_; }
 };
+
+bool Removal::Refuse(std::string reason) {
+  if (refusal_.empty()) refusal_ = std::move(reason);
+  return false;
+}
+
+int Removal::Failed(int error, std::string_view name) {
+  if (error != dos_error::kNone) Refuse(ReasonOfError(error, name));
+  return error;
+}
 
 bool Removal::Prepare(int entry, int entryCount) {
   if (base_.empty() || (kind_ == PacketKind::Tutorial)) {
     return false;
   }
-  if (library::ReadRecords(files_, indexFile_, SnippetIndexRecord::kSize, records_) !=
-      dos_error::kNone) {
+  if (Failed(library::ReadRecords(files_, indexFile_, SnippetIndexRecord::kSize, records_),
+             indexFile_) != dos_error::kNone) {
     return false;
   }
   const int count = static_cast<int>(records_.size());
-  if (count != entryCount || entry < 1 || entry > count) return false;
+  if (count != entryCount || entry < 1 || entry > count) {
+    return Refuse(indexFile_ + " has changed since the list was read");
+  }
 
   {
     OpenFiles open(files_);
     FileHandle packet = 0;
-    if (open.Open(packetFile_, OpenMode::BinaryRead, packet) != dos_error::kNone) return false;
-    if (files_.Length(packet, packetSize_) != dos_error::kNone) return false;
-    if (open.CloseAll() != dos_error::kNone) return false;
+    if (Failed(open.Open(packetFile_, OpenMode::BinaryRead, packet), packetFile_) != 0 ||
+        Failed(files_.Length(packet, packetSize_), packetFile_) != 0 ||
+        Failed(open.CloseAll(), packetFile_) != 0) {
+      return false;
+    }
   }
 
   // A snippet runs from its position to the next one's, the last one to the end of the file;
@@ -183,7 +212,9 @@ bool Removal::Prepare(int entry, int entryCount) {
   int64_t previous = 0;
   for (const std::string& record : records_) {
     const int64_t position = PositionOf(record);
-    if (position <= previous || (previous == 0 && position != 1) || position > size) return false;
+    if (position <= previous || (previous == 0 && position != 1) || position > size) {
+      return Refuse(indexFile_ + " is damaged: its positions do not fit " + packetFile_);
+    }
     previous = position;
   }
   const int64_t p = PositionOf(records_[static_cast<std::size_t>(entry - 1)]);
@@ -212,10 +243,12 @@ int Removal::CopyRanges(std::string_view toName, OpenMode mode, const std::vecto
 
 // The snippet's bytes at the end of the target packet, then its record at the end of the
 // target index, so that the index never names bytes that are not there.
-int Removal::AppendToTarget(const std::string& targetBase, const Range& moved, bool& created) {
+int Removal::AppendToTarget(const std::string& targetBase, const Range& moved) {
   const std::string targetPacket = library::PacketFileName(targetBase, kind_);
   const std::string targetIndex = library::IndexFileName(targetBase, kind_);
-  created = !Exists(files_, targetPacket);
+  createdPacket_ = !Exists(files_, targetPacket);
+  createdIndex_ = !Exists(files_, targetIndex);
+  const bool created = createdPacket_;
 
   uint64_t targetSize = 0;
   uint64_t indexSize = 0;
@@ -223,16 +256,18 @@ int Removal::AppendToTarget(const std::string& targetBase, const Range& moved, b
     OpenFiles open(files_);
     FileHandle packet = 0;
     FileHandle index = 0;
-    int error = open.Open(targetPacket, OpenMode::Binary, packet);
-    if (error == dos_error::kNone) error = files_.Length(packet, targetSize);
-    if (error == dos_error::kNone) error = open.Open(targetIndex, OpenMode::Binary, index);
-    if (error == dos_error::kNone) error = files_.Length(index, indexSize);
-    const int closeError = open.CloseAll();
+    int error = Failed(open.Open(targetPacket, OpenMode::Binary, packet), targetPacket);
+    if (error == dos_error::kNone) error = Failed(files_.Length(packet, targetSize), targetPacket);
+    if (error == dos_error::kNone) {
+      error = Failed(open.Open(targetIndex, OpenMode::Binary, index), targetIndex);
+    }
+    if (error == dos_error::kNone) error = Failed(files_.Length(index, indexSize), targetIndex);
+    const int closeError = Failed(open.CloseAll(), targetPacket);
     if (error == dos_error::kNone) error = closeError;
     if (error != dos_error::kNone) return error;
   }
 
-  int error = CopyRanges(targetPacket, OpenMode::Binary, {moved}, targetSize);
+  int error = Failed(CopyRanges(targetPacket, OpenMode::Binary, {moved}, targetSize), targetPacket);
   bool recordWritten = false;
   if (error == dos_error::kNone) {
     const std::string record = WithPosition(records_[static_cast<std::size_t>(entry_ - 1)],
@@ -246,6 +281,7 @@ int Removal::AppendToTarget(const std::string& targetBase, const Range& moved, b
     }
     const int closeError = open.CloseAll();
     if (error == dos_error::kNone) error = closeError;
+    Failed(error, targetIndex);
   }
   // A target that was there keeps exactly its old bytes when its index did not take the
   // record: what was appended is cut off again (a new target is taken away by the caller).
@@ -262,19 +298,20 @@ void Removal::CutBack(const std::string& packetName, uint64_t size) {
   open.CloseAll();
 }
 
-// A target that this move created and could not fill is taken away again.
+// The files of the target that this move created and could not fill are taken away again;
+// a file that was there before stays.
 void Removal::UndoNewTarget(const std::string& targetBase) {
-  for (const std::string& name : {library::IndexFileName(targetBase, kind_),
-                                  library::PacketFileName(targetBase, kind_)}) {
-    if (Exists(files_, name)) files_.Kill(name);
-  }
+  const std::string index = library::IndexFileName(targetBase, kind_);
+  const std::string packet = library::PacketFileName(targetBase, kind_);
+  if (createdIndex_ && Exists(files_, index)) files_.Kill(index);
+  if (createdPacket_ && Exists(files_, packet)) files_.Kill(packet);
 }
 
 // The packet's only snippet: both files go, the index first. When the packet file cannot be
 // deleted, the index is written back, so the packet stays as it was.
 bool Removal::RemoveOnly() {
-  if (files_.Kill(indexFile_) != dos_error::kNone) return false;
-  if (files_.Kill(packetFile_) != dos_error::kNone) {
+  if (Failed(files_.Kill(indexFile_), indexFile_) != dos_error::kNone) return false;
+  if (Failed(files_.Kill(packetFile_), packetFile_) != dos_error::kNone) {
     WriteWholeFile(files_, indexFile_, records_);
     return false;
   }
@@ -298,15 +335,21 @@ bool Removal::WriteTemporaries() {
   // A signal that ends the program before they are in place removes them.
   platform::temporary_files::AddByName(files_, kIndexTemporary);
   platform::temporary_files::AddByName(files_, kPacketTemporary);
-  return WriteWholeFile(files_, kIndexTemporary, index) == dos_error::kNone &&
-         CopyRanges(kPacketTemporary, OpenMode::Output, kept, 0) == dos_error::kNone;
+  return Failed(WriteWholeFile(files_, kIndexTemporary, index), kIndexTemporary) ==
+             dos_error::kNone &&
+         Failed(CopyRanges(kPacketTemporary, OpenMode::Output, kept, 0), kPacketTemporary) ==
+             dos_error::kNone;
 }
 
 // The index is replaced first: should the packet file then fail to be replaced, the old index
 // is put back from the records read at the start, which match the packet file still in place.
 bool Removal::PutTemporariesInPlace() {
-  if (RenameStep(console_, kIndexTemporary, indexFile_, true) != dos_error::kNone) return false;
-  if (RenameStep(console_, kPacketTemporary, packetFile_, true) != dos_error::kNone) {
+  if (Failed(RenameStep(console_, kIndexTemporary, indexFile_, true), indexFile_) !=
+      dos_error::kNone) {
+    return false;
+  }
+  if (Failed(RenameStep(console_, kPacketTemporary, packetFile_, true), packetFile_) !=
+      dos_error::kNone) {
     if (WriteWholeFile(files_, kIndexTemporary, records_) == dos_error::kNone) {
       RenameStep(console_, kIndexTemporary, indexFile_, true);
     }
@@ -329,17 +372,18 @@ RemovalOutcome Removal::Run(const std::optional<std::string>& targetBase) {
   // way leaves the target as it was.
   if (!only && !WriteTemporaries()) {
     RemoveTemporaries();
+    outcome.refusal = refusal_;
     return outcome;
   }
   if (targetBase) {
-    bool created = false;
     const Range whole{0, static_cast<int64_t>(packetSize_)};
-    if (AppendToTarget(*targetBase, only ? whole : moved_, created) != dos_error::kNone) {
-      if (created) UndoNewTarget(*targetBase);
+    if (AppendToTarget(*targetBase, only ? whole : moved_) != dos_error::kNone) {
+      UndoNewTarget(*targetBase);
       RemoveTemporaries();
+      outcome.refusal = refusal_;
       return outcome;
     }
-    outcome.targetCreated = created;
+    outcome.targetCreated = createdPacket_;
   }
   if (only) {
     outcome.packetGone = RemoveOnly();
@@ -348,6 +392,7 @@ RemovalOutcome Removal::Run(const std::optional<std::string>& targetBase) {
     outcome.removed = PutTemporariesInPlace();
     RemoveTemporaries();
   }
+  if (!outcome.removed) outcome.refusal = refusal_;
   return outcome;
 }
 
@@ -466,7 +511,7 @@ int RenameFile(ui::Console& console, std::string_view oldName, std::string_view 
 RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
                              int entry, int entryCount) {
   Removal removal(console, packetName, kind);
-  if (!removal.Prepare(entry, entryCount)) return {};
+  if (!removal.Prepare(entry, entryCount)) return {.refusal = removal.refusal()};
   RemovalOutcome outcome = removal.Run(std::nullopt);
   RefreshDirectory(console, kind, outcome);
   return outcome;
@@ -477,7 +522,7 @@ RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, Pa
   const std::string target = text::UpperCase(text::Trim(targetName));
   if (target.empty() || target == text::UpperCase(text::Trim(packetName))) return {};
   Removal removal(console, packetName, kind);
-  if (!removal.Prepare(entry, entryCount)) return {};
+  if (!removal.Prepare(entry, entryCount)) return {.refusal = removal.refusal()};
   RemovalOutcome outcome = removal.Run(target);
   RefreshDirectory(console, kind, outcome);
   return outcome;

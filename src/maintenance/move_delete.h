@@ -62,6 +62,9 @@ struct RemovalOutcome {
   // The directory's name list of this kind changed: the list tells the directory to put its
   // selection back on the first entry.
   bool returnMarker = false;
+  // Why the snippet stayed where it was ("" when it left, or when nothing was asked): a
+  // damaged index, a full disk, a write-protected folder, a target that is not a file.
+  std::string refusal;
 };
 
 // Deletes snippet `entry` (1-based, in index order) of packet `packetName` (base name, blanks

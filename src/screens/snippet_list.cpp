@@ -7,6 +7,7 @@
 #include "library/packet_files.h"
 #include "library/record_store.h"
 #include "maintenance/move_delete.h"
+#include "maintenance/refusal.h"
 #include "screens/main_screen.h"
 #include "ui/draw.h"
 #include "ui/find_box.h"
@@ -883,6 +884,11 @@ bool SnippetList::Remove(bool move) {
     if (ui::AskYesNo(console_, "Delete this snippet") == 0) return false;
     outcome = maintenance::DeleteSnippet(console_, packet, h_.kind, h_.currentEntry,
                                          h_.entryCount);
+  }
+  if (!outcome.refusal.empty()) {
+    maintenance::ShowRefusal(console_,
+                             move ? "The snippet was not moved." : "The snippet was not deleted.",
+                             outcome.refusal);
   }
   if (outcome.listsRescanned) {
     RedrawSavedFolderPanel(console_, FolderOfPacketKind(h_.kind));

@@ -175,9 +175,10 @@ TEST(DeleteSnippet, AListThatNoLongerMatchesTheIndexChangesNothing) {
   for (const Case& c : cases) {
     Rig rig;
     Build(rig, "PROGS", PacketKind::Collection, {"ALPHA", "BETA", "OMEGA"});
-    EXPECT_FALSE(DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, c.entry, c.entryCount)
-                     .removed)
-        << c.why;
+    const RemovalOutcome outcome =
+        DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, c.entry, c.entryCount);
+    EXPECT_FALSE(outcome.removed) << c.why;
+    EXPECT_EQ(outcome.refusal, "PROGS.IDX has changed since the list was read") << c.why;
     EXPECT_TRUE(Holds(rig, "PROGS", PacketKind::Collection, {"ALPHA", "BETA", "OMEGA"})) << c.why;
   }
 }
@@ -192,8 +193,10 @@ TEST(DeleteSnippet, DamagedPositionsChangeNothing) {
     rig.WriteFile("PROGS.IDX", index);
     const std::string packet = rig.ReadFile("PROGS.YEW");
     for (int entry = 1; entry <= 3; ++entry) {
-      EXPECT_FALSE(DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, entry, 3).removed)
-          << position << " entry " << entry;
+      const RemovalOutcome outcome =
+          DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, entry, 3);
+      EXPECT_FALSE(outcome.removed) << position << " entry " << entry;
+      EXPECT_EQ(outcome.refusal, "PROGS.IDX is damaged: its positions do not fit PROGS.YEW");
     }
     EXPECT_EQ(rig.ReadFile("PROGS.IDX"), index);
     EXPECT_EQ(rig.ReadFile("PROGS.YEW"), packet);
@@ -407,6 +410,7 @@ TEST(RemovalFailures, AFailureAtAnyStepLosesNothing) {
       const bool sourceNew = Holds(rig, "PROGS", PacketKind::Collection, sourceAfter);
       EXPECT_TRUE(sourceOld || sourceNew) << rig.ReadFile("PROGS.IDX");
       EXPECT_EQ(outcome.removed, sourceNew);
+      EXPECT_EQ(outcome.refusal.empty(), outcome.removed) << outcome.refusal;
       EXPECT_TRUE(NoTemporaries(rig));
       if (c.move) {
         const bool targetNew = Holds(rig, "OTHER", PacketKind::Collection, targetAfter);

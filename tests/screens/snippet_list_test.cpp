@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -689,6 +690,50 @@ TEST(SnippetListRemove, MoveToANewPacketAsksAndHandsBackTheMarkerOnClosing) {
   rig.Key("Esc");
   ASSERT_FALSE(rig.Running());
   EXPECT_TRUE(visit.handOver.resetDirectorySelection);
+}
+
+// A move into a packet whose file is a link to a device, and a delete in a packet whose index
+// lost its positions, are refused in a box that says why; nothing changes on disk.
+TEST(SnippetListRemove, ARefusedMoveOrDeleteSaysWhyInABox) {
+  for (const bool move : {true, false}) {
+    SCOPED_TRACE(move ? "move" : "delete");
+    ListVisit visit;
+    Rig& rig = visit.rig();
+    for (int i = 1; i <= 2; ++i) {
+      library::SnippetHeader header;
+      header.subject = "SNIPPET " + std::to_string(i);
+      ASSERT_EQ(library::AppendSnippet(rig.machine().files, "PROGS", PacketKind::Collection,
+                                       header, {"X"}, false),
+                0);
+    }
+    std::filesystem::create_symlink("/dev/zero", rig.Path("SINK.YEW"));
+    if (!move) {
+      std::string index = rig.ReadFile("PROGS.IDX");
+      index.replace(78 + 1, 10, "1         ");
+      rig.WriteFile("PROGS.IDX", index);
+    }
+    const std::string index = rig.ReadFile("PROGS.IDX");
+    const std::string packet = rig.ReadFile("PROGS.YEW");
+    visit.Open();
+    if (move) {
+      rig.Key("Alt+M");
+      rig.Type("sink");
+      rig.Key("Enter");
+    } else {
+      rig.Keys({"Del", "Y"});
+    }
+    ASSERT_TRUE(rig.Running());
+    EXPECT_EQ(rig.Text(11, 8, 28),
+              move ? "The snippet was not moved.  " : "The snippet was not deleted.");
+    EXPECT_EQ(rig.Attr(11, 8), ui::Attribute(15, 4));
+    EXPECT_EQ(rig.Text(12, 8, 10), move ? "SINK.YEW: " : "PROGS.IDX ");
+    rig.Key("Enter");
+    EXPECT_EQ(rig.RowText(11).find("was not"), std::string::npos) << "the box is taken away";
+    EXPECT_EQ(rig.ReadFile("PROGS.IDX"), index);
+    EXPECT_EQ(rig.ReadFile("PROGS.YEW"), packet);
+    EXPECT_FALSE(rig.Exists("SINK.IDX"));
+    EXPECT_EQ(visit.handOver.entryCount, 2);
+  }
 }
 
 TEST(SnippetListRemove, DeletingTheOnlySnippetClosesTheList) {
