@@ -161,6 +161,51 @@ int ReadHeader(DosFiles& files, std::string_view packetFileName, int64_t positio
   return closed;
 }
 
+int64_t TextLimitOf(const SnippetHeader& header) {
+  const int64_t bytes = std::max<int64_t>(header.byteCount, 0);
+  const int64_t lines = std::max(header.lineCount, 0);
+  return std::max(bytes + lines + 1, kLeastTextLimit);
+}
+
+int MeasureSnippet(DosFiles& files, std::string_view packetFileName, int64_t position,
+                   SnippetExtent& extent) {
+  extent = {};
+  SnippetHeader header;
+  if (const int error = ReadHeader(files, packetFileName, position, header);
+      error != dos_error::kNone && error != dos_error::kInputPastEnd) {
+    return error;
+  }
+  OpenedFile file(files, packetFileName, OpenMode::BinaryRead);
+  if (file.error() != dos_error::kNone) return file.error();
+  uint64_t length = 0;
+  if (const int error = files.Length(file.handle(), length); error != dos_error::kNone)
+    return error;
+  const auto size = static_cast<int64_t>(length);
+  const int64_t textStart = std::min(position - 1 + static_cast<int64_t>(SnippetHeader::kSize), size);
+  const int64_t stop = std::min(size, textStart + TextLimitOf(header));
+  int lines = 0;
+  int64_t at = textStart;
+  std::string block(4096, '\0');
+  while (lines < header.lineCount && at < stop) {
+    const auto want = static_cast<std::size_t>(std::min<int64_t>(stop - at, 4096));
+    std::size_t got = 0;
+    if (const int error = files.Read(file.handle(), static_cast<uint64_t>(at), block.data(), want,
+                                     got);
+        error != dos_error::kNone)
+      return error;
+    if (got == 0) break;
+    std::size_t i = 0;
+    for (; i < got && lines < header.lineCount; ++i) {
+      if (block[i] == glyph::kTerminator) ++lines;
+    }
+    at += static_cast<int64_t>(i);
+  }
+  extent.complete = lines >= header.lineCount;
+  extent.end = extent.complete ? at : stop;
+  extent.atFileEnd = extent.end >= size;
+  return file.Close();
+}
+
 std::vector<std::string> SplitSourceLines(std::string_view bytes) {
   if (const auto end = bytes.find('\x1A'); end != std::string_view::npos)
     bytes = bytes.substr(0, end);

@@ -54,6 +54,24 @@ int ReadFoundRecords(platform::DosFiles& files, std::vector<FoundRecord>& record
 int ReadHeader(platform::DosFiles& files, std::string_view packetFileName, int64_t position,
                SnippetHeader& header);
 
+// How far a snippet's own bytes go: its header, then its text up to the terminator of its
+// `lineCount`-th line. The text is looked for only as far as the header's `byteCount` allows
+// (a line of the packet never takes more bytes than it does as a line of a DOS text file, but
+// the last one may lack its line end), so a damaged count never makes the search read the
+// whole of a huge file.
+struct SnippetExtent {
+  int64_t end = 0;        // 0-based offset just after the snippet's last byte found
+  bool complete = false;  // every line's terminator was found
+  bool atFileEnd = false;  // the search reached the end of the packet file
+};
+// The largest number of text bytes a header lets the snippet have: its `byteCount` and one
+// byte for each line, but never less than kLeastTextLimit, so that a snippet whose count was
+// never filled in (0 or blank) still reads whole.
+inline constexpr int64_t kLeastTextLimit = 64 * 1024;
+int64_t TextLimitOf(const SnippetHeader& header);
+int MeasureSnippet(platform::DosFiles& files, std::string_view packetFileName, int64_t position,
+                   SnippetExtent& extent);
+
 // A source file's lines as the add dialog copies them: a line ends at CR LF, at a lone CR or at
 // a lone LF, which is not part of it; a Ctrl+Z ends the file; an empty file is one empty line.
 std::vector<std::string> SplitSourceLines(std::string_view bytes);

@@ -218,7 +218,21 @@ bool Removal::Prepare(int entry, int entryCount) {
     previous = position;
   }
   const int64_t p = PositionOf(records_[static_cast<std::size_t>(entry - 1)]);
-  const int64_t q = entry < count ? PositionOf(records_[static_cast<std::size_t>(entry)]) : size + 1;
+  int64_t q = entry < count ? PositionOf(records_[static_cast<std::size_t>(entry)]) : size + 1;
+  if (entry == count) {
+    // The last snippet runs to the end of the file only when its own lines do: bytes after
+    // them belong to snippets the index has lost, and they stay.
+    library::SnippetExtent extent;
+    if (Failed(library::MeasureSnippet(files_, packetFile_, p, extent), packetFile_) != 0) {
+      return false;
+    }
+    if (!extent.atFileEnd) {
+      if (!extent.complete || count == 1) {
+        return Refuse(indexFile_ + " does not list all of " + packetFile_);
+      }
+      q = extent.end + 1;
+    }
+  }
   entry_ = entry;
   moved_ = {p - 1, q - 1};
   return true;

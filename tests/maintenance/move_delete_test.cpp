@@ -203,6 +203,48 @@ TEST(DeleteSnippet, DamagedPositionsChangeNothing) {
   }
 }
 
+// An index cut short lists fewer snippets than the packet holds: a removal takes only the
+// listed snippet's own bytes, and the bytes of the snippets the index lost stay; where the
+// listed one is the only one, the removal is refused, since the files cannot both go.
+TEST(DeleteSnippet, AnIndexCutShortKeepsTheBytesItDoesNotList) {
+  const std::map<std::string, Snippet> alone = Alone();
+  for (const bool move : {false, true}) {
+    SCOPED_TRACE(move ? "move" : "delete");
+    {
+      Rig rig;
+      FillTopicNames(rig.state());
+      Build(rig, "PROGS", PacketKind::Collection, {"ALPHA", "LONG", "OMEGA"});
+      const std::string packet = rig.ReadFile("PROGS.YEW");
+      const std::string index = rig.ReadFile("PROGS.IDX").substr(0, 78);
+      rig.WriteFile("PROGS.IDX", index);
+      const RemovalOutcome outcome =
+          move ? MoveSnippet(rig.console(), "PROGS", PacketKind::Collection, 1, 1, "OTHER")
+               : DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, 1, 1);
+      EXPECT_FALSE(outcome.removed);
+      EXPECT_EQ(outcome.refusal, "PROGS.IDX does not list all of PROGS.YEW");
+      EXPECT_EQ(rig.ReadFile("PROGS.YEW"), packet);
+      EXPECT_EQ(rig.ReadFile("PROGS.IDX"), index);
+      EXPECT_FALSE(rig.Exists("OTHER.YEW"));
+      EXPECT_FALSE(rig.Exists("OTHER.IDX"));
+    }
+    {
+      Rig rig;
+      FillTopicNames(rig.state());
+      Build(rig, "PROGS", PacketKind::Collection, {"ALPHA", "LONG", "OMEGA"});
+      rig.WriteFile("PROGS.IDX", rig.ReadFile("PROGS.IDX").substr(0, 2 * 78));
+      const RemovalOutcome outcome =
+          move ? MoveSnippet(rig.console(), "PROGS", PacketKind::Collection, 2, 2, "OTHER")
+               : DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, 2, 2);
+      ASSERT_TRUE(outcome.removed) << outcome.refusal;
+      EXPECT_EQ(rig.ReadFile("PROGS.YEW"), alone.at("ALPHA").bytes + alone.at("OMEGA").bytes);
+      EXPECT_EQ(rig.ReadFile("PROGS.IDX"), alone.at("ALPHA").record);
+      if (move) {
+        EXPECT_TRUE(Holds(rig, "OTHER", PacketKind::Collection, {"LONG"}));
+      }
+    }
+  }
+}
+
 TEST(MoveSnippet, ToAnExistingAndToANewPacket) {
   struct Case {
     std::vector<std::string> source;
