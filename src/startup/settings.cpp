@@ -42,18 +42,56 @@ int OwnFileLength(ui::Console& console, const std::string& path, uint64_t& lengt
   return error;
 }
 
-int CheckHoldsBlock(ui::Console& console, uint64_t length) {
-  if (length >= block::kSize) return 0;
-  TrapError(console.machine(), console.state(), kBadRecordNumber);
-  return kBadRecordNumber;
+// Whether the open program file ends with our block, known by its contents: every sound
+// driver's slot starts with the descriptor's identification line, and the help text holds
+// text only. A file too short, with bytes appended behind the block or with the block cut
+// off does not pass, and nothing is read from it or written into it.
+// 0, the error of a read that failed (the error trap has it), or kBadRecordNumber.
+int CheckBlock(platform::DosFiles& files, platform::FileHandle handle, uint64_t length) {
+  if (length < block::kSize) return kBadRecordNumber;
+  std::string bytes;
+  std::size_t got = 0;
+  for (const block::DriverSlot& slot : block::kDriverSlots) {
+    bytes.assign(kSoundDriverIdentification.size() + 1, '\0');
+    if (const int error = files.Read(handle, length - slot.fromEnd, bytes.data(), bytes.size(), got);
+        error != 0) {
+      return error;
+    }
+    if (got != bytes.size() || bytes != std::string(kSoundDriverIdentification) + "\n") {
+      return kBadRecordNumber;
+    }
+  }
+  bytes.assign(block::kHelpFromEnd, '\0');
+  if (const int error =
+          files.Read(handle, length - block::kHelpFromEnd, bytes.data(), bytes.size(), got);
+      error != 0) {
+    return error;
+  }
+  return got == bytes.size() && bytes.find('\0') == std::string::npos ? 0 : kBadRecordNumber;
+}
+
+// 0 when the program file holds the block, else the error (a missing block is told to the
+// error trap as a bad record number).
+int CheckHoldsBlock(ui::Console& console, const std::string& path) {
+  platform::DosFiles& files = console.machine().files;
+  platform::FileHandle handle = 0;
+  if (const int error = files.Open(path, platform::OpenMode::BinaryRead, handle); error != 0) {
+    return error;
+  }
+  uint64_t length = 0;
+  int error = files.Length(handle, length);
+  if (error == 0) error = CheckBlock(files, handle, length);
+  files.Close(handle);
+  if (error == kBadRecordNumber) TrapError(console.machine(), console.state(), kBadRecordNumber);
+  return error;
 }
 
 // Changes bytes of the program's own file at `fromEnd` bytes before its end: 0, or the error.
 int WriteOwnFileTail(ui::Console& console, uint64_t fromEnd, std::string_view bytes) {
   const std::string path = ui::OwnProgramPath(console);
   uint64_t length = 0;
+  if (const int error = CheckHoldsBlock(console, path); error != 0) return error;
   if (const int error = OwnFileLength(console, path, length); error != 0) return error;
-  if (const int error = CheckHoldsBlock(console, length); error != 0) return error;
   const int error =
       platform::PatchFileByReplacement(console.machine().files, path, length - fromEnd, bytes);
   if (error != 0) TrapError(console.machine(), console.state(), error);
@@ -123,6 +161,11 @@ bool ReadOwnFileTail(ui::Console& console, uint64_t fromEnd, std::size_t size,
   if (ok && length < std::max(fromEnd, block::kSize)) {
     TrapError(console.machine(), console.state(), kBadRecordNumber);
     ok = false;
+  }
+  if (ok) {
+    const int error = CheckBlock(files, handle, length);
+    if (error == kBadRecordNumber) TrapError(console.machine(), console.state(), error);
+    ok = error == 0;
   }
   if (ok) {
     bytes.assign(size, '\0');

@@ -3,8 +3,11 @@
 // every write replaces the whole file in one step, so the program file is never left
 // half-written.
 //
-// A program file too short to hold the block has no settings to read or write: the error trap
-// gets error 63 (bad record number) and the program goes on with the distributed settings.
+// The block is known by its contents (the sound drivers' identification lines at their places
+// and the help text behind them). A program file without it (too short, cut off, or with
+// bytes appended behind the block) has no settings to read or write: the error trap gets
+// error 63 (bad record number), nothing is written, and the program goes on with the
+// distributed settings.
 #pragma once
 
 #include <cstdint>

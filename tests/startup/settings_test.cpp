@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -165,6 +166,42 @@ TEST(Settings, LoadReadsEveryFieldAndTheStoredColours) {
   EXPECT_EQ(s.colours.notice, 10);
   EXPECT_EQ(s.colours.frameLight, 11);
   EXPECT_EQ(s.colours.frameDark, 12);
+}
+
+// A program file whose block is not where it belongs (bytes appended behind it, the block cut
+// off, an image without one) is neither read nor written: the distributed settings hold, the
+// first run counts as done, and a save or the flag leaves the file byte for byte as it was.
+TEST(Settings, AFileWithoutItsBlockInPlaceIsNeverReadOrWritten) {
+  AppendedBlock contents = SampleBlock();
+  contents.settings.musicOn = 1;
+  contents.settings.printerPort = 3;
+  contents.firstRunFlag = 0;
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string&)> damage;
+  } cases[] = {
+      {"bytes appended", [](const std::string& f) { return f + std::string(100, 'x'); }},
+      {"one byte appended", [](const std::string& f) { return f + "\n"; }},
+      {"the block cut off", [](const std::string& f) { return f.substr(0, f.size() - 5000); }},
+      {"no block at all",
+       [](const std::string& f) { return f.substr(0, kImageSize) + std::string(block::kSize, 'y'); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    const std::string file = c.damage(InstallProgram(rig, contents));
+    rig.WriteFile(kProgramName, file);
+    LoadSettings(rig.console());
+    EXPECT_EQ(rig.state().errorCode, 63);
+    EXPECT_EQ(rig.state().settings.musicOn, SettingsRecord::Distributed().musicOn);
+    EXPECT_EQ(rig.state().settings.printerPort, SettingsRecord::Distributed().printerPort);
+    EXPECT_EQ(ReadFirstRunFlag(rig.console()), 1);
+    rig.state().errorCode = 0;
+    EXPECT_EQ(SaveSettings(rig.console()), 63);
+    EXPECT_EQ(SetFirstRunFlag(rig.console()), 63);
+    EXPECT_EQ(rig.ReadFile(kProgramName), file);
+    EXPECT_FALSE(TemporaryLeft(rig));
+  }
 }
 
 TEST(Settings, HeightCodes) {
