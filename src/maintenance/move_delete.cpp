@@ -7,7 +7,7 @@
 #include "library/folder_scan.h"
 #include "library/packet_files.h"
 #include "maintenance/refusal.h"
-#include "platform/temporary_files.h"
+#include "platform/temporary_names.h"
 #include "ui/draw.h"
 #include "ui/text.h"
 #include "ui/text_entry.h"
@@ -150,6 +150,8 @@ class Removal {
   bool WriteTemporaries();
   bool PutTemporariesInPlace();
   void RemoveTemporaries();
+  // A new temporary file beside `beside`, created empty and closed again: 0 and its name.
+  int NewTemporary(std::string_view beside, std::string& name);
   // Notes why the removal did not happen (the first reason counts); false.
   bool Refuse(std::string reason);
   // The same for a failed file operation on `name`; the error is returned.
@@ -167,6 +169,8 @@ class Removal {
   Range moved_{0, 0};  // the snippet's bytes
   bool createdPacket_ = false;  // a move made the target's packet file
   bool createdIndex_ = false;   // and its index
+  std::string indexTemporary_;   // the rebuilt index and packet file, until they are in place
+  std::string packetTemporary_;
   std::string refusal_;
 
  public:
@@ -334,6 +338,15 @@ bool Removal::RemoveOnly() {
 
 // "IDX.TMP" with the records after the snippet moved up by its length, "YEW.TMP" with every
 // byte of the packet but the snippet's.
+int Removal::NewTemporary(std::string_view beside, std::string& name) {
+  FileHandle handle = 0;
+  int error = platform::CreateTemporaryBeside(files_, beside, name, handle);
+  if (error != dos_error::kNone) return Failed(error, beside);
+  error = files_.Close(handle);
+  if (error != dos_error::kNone) files_.Close(handle);  // so that it can be removed
+  return Failed(error, name);
+}
+
 bool Removal::WriteTemporaries() {
   const int64_t length = moved_.to - moved_.from;
   std::vector<std::string> index;
@@ -346,36 +359,41 @@ bool Removal::WriteTemporaries() {
   if (moved_.to < static_cast<int64_t>(packetSize_)) {
     kept.push_back({moved_.to, static_cast<int64_t>(packetSize_)});
   }
-  // A signal that ends the program before they are in place removes them.
-  platform::temporary_files::AddByName(files_, kIndexTemporary);
-  platform::temporary_files::AddByName(files_, kPacketTemporary);
-  return Failed(WriteWholeFile(files_, kIndexTemporary, index), kIndexTemporary) ==
-             dos_error::kNone &&
-         Failed(CopyRanges(kPacketTemporary, OpenMode::Output, kept, 0), kPacketTemporary) ==
+  return NewTemporary(indexFile_, indexTemporary_) == dos_error::kNone &&
+         Failed(WriteWholeFile(files_, indexTemporary_, index), indexFile_) == dos_error::kNone &&
+         NewTemporary(packetFile_, packetTemporary_) == dos_error::kNone &&
+         Failed(CopyRanges(packetTemporary_, OpenMode::Output, kept, 0), packetFile_) ==
              dos_error::kNone;
 }
 
 // The index is replaced first: should the packet file then fail to be replaced, the old index
 // is put back from the records read at the start, which match the packet file still in place.
 bool Removal::PutTemporariesInPlace() {
-  if (Failed(RenameStep(console_, kIndexTemporary, indexFile_, true), indexFile_) !=
+  if (Failed(RenameStep(console_, indexTemporary_, indexFile_, true), indexFile_) !=
       dos_error::kNone) {
     return false;
   }
-  if (Failed(RenameStep(console_, kPacketTemporary, packetFile_, true), packetFile_) !=
+  platform::TemporaryPutInPlace(files_, indexTemporary_);
+  indexTemporary_.clear();
+  if (Failed(RenameStep(console_, packetTemporary_, packetFile_, true), packetFile_) !=
       dos_error::kNone) {
-    if (WriteWholeFile(files_, kIndexTemporary, records_) == dos_error::kNone) {
-      RenameStep(console_, kIndexTemporary, indexFile_, true);
+    if (NewTemporary(indexFile_, indexTemporary_) == dos_error::kNone &&
+        WriteWholeFile(files_, indexTemporary_, records_) == dos_error::kNone &&
+        RenameStep(console_, indexTemporary_, indexFile_, true) == dos_error::kNone) {
+      platform::TemporaryPutInPlace(files_, indexTemporary_);
+      indexTemporary_.clear();
     }
     return false;
   }
+  platform::TemporaryPutInPlace(files_, packetTemporary_);
+  packetTemporary_.clear();
   return true;
 }
 
 void Removal::RemoveTemporaries() {
-  for (std::string_view name : {kIndexTemporary, kPacketTemporary}) {
-    if (Exists(files_, name)) files_.Kill(name);
-    platform::temporary_files::DropByName(files_, name);
+  for (std::string* name : {&indexTemporary_, &packetTemporary_}) {
+    if (!name->empty()) platform::RemoveTemporary(files_, *name);
+    name->clear();
   }
 }
 

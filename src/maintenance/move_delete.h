@@ -2,8 +2,9 @@
 // (Alt+M and Del), with the dialog that asks for the target packet, the byte copy between open
 // files, and the rename of the temporary files.
 //
-// A removal rebuilds the packet through "IDX.TMP" and "YEW.TMP" and puts them in place of the
-// index and the packet file by renaming them over the originals. Nothing of the packet is
+// A removal rebuilds the packet through two temporary files of the program's own, made new
+// beside the index and the packet file (never over a file of the user's, such as "YEW.TMP"),
+// and puts them in place of the index and the packet file by renaming them over the originals. Nothing of the packet is
 // changed until both temporary files are complete; if any step fails, the packet keeps its
 // old index and packet file, the temporary files are removed, and no snippet is lost.
 #pragma once
@@ -16,9 +17,6 @@
 #include "ui/console.h"
 
 namespace quill::maintenance {
-
-inline constexpr std::string_view kIndexTemporary = "IDX.TMP";
-inline constexpr std::string_view kPacketTemporary = "YEW.TMP";
 
 // Asks for the packet a snippet is moved to, in a box in the middle of the screen. `targetName`
 // gives the text to start from and receives the name typed, in upper case ("" for Esc or a

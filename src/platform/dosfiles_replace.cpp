@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/temporary_files.h"
+#include "platform/temporary_names.h"
 
 namespace quill::platform {
 
 namespace {
 
 constexpr std::size_t kCopyChunk = 64 * 1024;
-
-std::string SiblingName(std::string_view dosName, std::string_view name) {
-  const std::size_t cut = dosName.find_last_of("\\/:");
-  std::string sibling(cut == std::string_view::npos ? std::string_view() : dosName.substr(0, cut + 1));
-  sibling += name;
-  return sibling;
-}
 
 // Gives `copy` the permission bits of `original`, so a replaced executable stays executable.
 int CopyModeBits(const DosFiles& files, std::string_view original, std::string_view copy) {
@@ -45,27 +38,8 @@ bool IsReadOnly(const DosFiles& files, std::string_view dosName) {
 
 }  // namespace
 
-namespace {
-
-int PatchThroughCopy(DosFiles& files, std::string_view dosName, const std::string& temporary,
-                     uint64_t offset, std::string_view bytes);
-
-}  // namespace
-
 int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t offset,
                            std::string_view bytes) {
-  const std::string temporary = SiblingName(dosName, kReplacementName);
-  // A signal that ends the program meanwhile removes the copy.
-  temporary_files::AddByName(files, temporary);
-  const int error = PatchThroughCopy(files, dosName, temporary, offset, bytes);
-  temporary_files::DropByName(files, temporary);
-  return error;
-}
-
-namespace {
-
-int PatchThroughCopy(DosFiles& files, std::string_view dosName, const std::string& temporary,
-                     uint64_t offset, std::string_view bytes) {
   if (IsReadOnly(files, dosName)) return dos_error::kPermissionDenied;
 
   FileHandle source = 0;
@@ -76,14 +50,15 @@ int PatchThroughCopy(DosFiles& files, std::string_view dosName, const std::strin
     return error;
   }
   FileHandle target = 0;
-  if (int error = files.Open(temporary, OpenMode::Output, target); error != 0) {
+  std::string temporary;
+  if (int error = CreateTemporaryBeside(files, dosName, temporary, target); error != 0) {
     files.Close(source);
     return error;
   }
 
   auto abandon = [&](int error) {
-    files.Close(target);
-    files.Kill(temporary);
+    if (files.Close(target) != 0) files.Close(target);
+    RemoveTemporary(files, temporary);
     return error;
   };
 
@@ -126,20 +101,19 @@ int PatchThroughCopy(DosFiles& files, std::string_view dosName, const std::strin
   }
 
   if (error = files.Close(target); error != 0) {
-    files.Kill(temporary);
+    RemoveTemporary(files, temporary);
     return error;
   }
   if (error = CopyModeBits(files, dosName, temporary); error != 0) {
-    files.Kill(temporary);
+    RemoveTemporary(files, temporary);
     return error;
   }
   if (error = files.Replace(temporary, dosName); error != 0) {
-    files.Kill(temporary);
+    RemoveTemporary(files, temporary);
     return error;
   }
+  TemporaryPutInPlace(files, temporary);
   return 0;
 }
-
-}  // namespace
 
 }  // namespace quill::platform

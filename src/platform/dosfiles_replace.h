@@ -1,5 +1,5 @@
 // Changing bytes inside an existing file by atomic replacement: the whole file is copied to a
-// temporary file beside it, the bytes are changed there, the copy gets the original's mode
+// new temporary file of the program's own beside it (temporary_names.h), the bytes are changed there, the copy gets the original's mode
 // bits and is renamed over the original. A reader sees either the old file or the new one,
 // never a half-written one, and a running program's own executable can be changed this way
 // (it cannot be opened for writing in place).
@@ -11,9 +11,6 @@
 #include "platform/dosfiles.h"
 
 namespace quill::platform {
-
-// The name of the temporary copy, in the directory of `dosName`.
-inline constexpr std::string_view kReplacementName = "QUILL$$$.TMP";
 
 // Writes `bytes` at the 0-based `offset` of the existing file `dosName`, which keeps its
 // length when the bytes lie inside it. 0, or the error number of the failed step; then the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "library/packet_files.h"
 #include "library/topics.h"
+#include "platform/temporary_names.h"
 #include "screens/packet_directory.h"
 #include "support/rig.h"
 #include "ui/draw.h"
@@ -120,7 +122,13 @@ void Build(Rig& rig, std::string_view base, PacketKind kind, const std::vector<s
   for (const auto& subject : subjects) AddSnippet(rig, base, kind, subject);
 }
 
-bool NoTemporaries(const Rig& rig) { return !rig.Exists("IDX.TMP") && !rig.Exists("YEW.TMP"); }
+// No temporary file of the program's own is left in the folder.
+bool NoTemporaries(const Rig& rig) {
+  for (const auto& entry : std::filesystem::directory_iterator(rig.directory())) {
+    if (platform::IsTemporaryName(entry.path().filename().string())) return false;
+  }
+  return true;
+}
 
 TEST(DeleteSnippet, TakesOutTheFirstAMiddleTheLastAndTheOnlySnippet) {
   struct Case {
@@ -242,6 +250,25 @@ TEST(DeleteSnippet, AnIndexCutShortKeepsTheBytesItDoesNotList) {
         EXPECT_TRUE(Holds(rig, "OTHER", PacketKind::Collection, {"LONG"}));
       }
     }
+  }
+}
+
+// Files of the user's that bear the names other programs give their temporary files stay as
+// they are through a delete and a move.
+TEST(DeleteSnippet, TheUsersOwnTemporaryNamesAreNeverTouched) {
+  for (const bool move : {false, true}) {
+    Rig rig;
+    FillTopicNames(rig.state());
+    Build(rig, "PROGS", PacketKind::Collection, {"ALPHA", "BETA", "OMEGA"});
+    const std::vector<std::string> theirs = {"YEW.TMP", "IDX.TMP", "QUILL$$$.TMP"};
+    for (const std::string& name : theirs) rig.WriteFile(name, "the user's " + name);
+    const RemovalOutcome outcome =
+        move ? MoveSnippet(rig.console(), "PROGS", PacketKind::Collection, 2, 3, "OTHER")
+             : DeleteSnippet(rig.console(), "PROGS", PacketKind::Collection, 2, 3);
+    ASSERT_TRUE(outcome.removed) << outcome.refusal;
+    EXPECT_TRUE(Holds(rig, "PROGS", PacketKind::Collection, {"ALPHA", "OMEGA"}));
+    for (const std::string& name : theirs) EXPECT_EQ(rig.ReadFile(name), "the user's " + name);
+    EXPECT_TRUE(NoTemporaries(rig));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "startup/appended_block.h"
 #include "state/error_trap.h"
 #include "startup/settings.h"
+#include "platform/temporary_names.h"
 #include "support/rig.h"
 
 namespace quill {
@@ -204,6 +205,21 @@ TEST(Settings, AFileWithoutItsBlockInPlaceIsNeverReadOrWritten) {
   }
 }
 
+// A file of the user's named as the old fixed temporary name is neither overwritten nor put
+// in place of the program file by a save.
+TEST(Settings, ASaveLeavesTheUsersOwnTemporaryNameAlone) {
+  Rig rig;
+  InstallProgram(rig, SampleBlock());
+  rig.WriteFile("QUILL$$$.TMP", "mine");
+  rig.state().settings.musicOn = 1;
+  EXPECT_EQ(SaveSettings(rig.console()), 0);
+  EXPECT_EQ(rig.ReadFile("QUILL$$$.TMP"), "mine");
+  EXPECT_EQ(RecordIn(rig.ReadFile(kProgramName))[10], '\1');
+  for (const fs::directory_entry& entry : fs::directory_iterator(rig.directory())) {
+    EXPECT_FALSE(platform::IsTemporaryName(entry.path().filename().string()));
+  }
+}
+
 TEST(Settings, HeightCodes) {
   const struct {
     uint8_t code;
@@ -310,7 +326,6 @@ TEST(Settings, SaveChangesOnlyTheWrittenPartOfTheRecord) {
 // A failed save leaves the old program file whole, with nothing beside it, and the error in
 // the trap; the program goes on.
 TEST(Settings, FailedSaveLeavesTheProgramFileAsItWas) {
-  const std::string temporaryName = "QUILL$$$.TMP";
   const struct {
     FileOp op;
     bool onTemporary;
@@ -327,7 +342,9 @@ TEST(Settings, FailedSaveLeavesTheProgramFileAsItWas) {
       const std::string before = InstallProgram(rig, SampleBlock());
       rig.state().screenRows = 50;
       rig.machine().files.SetFaultInjector([&](FileOp op, std::string_view name) {
-        const bool temporary = name.find(temporaryName) != std::string_view::npos;
+        const std::size_t cut = name.find_last_of("\\/:");
+        const bool temporary = platform::IsTemporaryName(
+            cut == std::string_view::npos ? name : name.substr(cut + 1));
         return op == c.op && temporary == c.onTemporary ? c.error : 0;
       });
       const int returned = flag ? SetFirstRunFlag(rig.console()) : SaveSettings(rig.console());
