@@ -6,6 +6,7 @@
 
 #include "library/postit.h"
 #include "platform/dosfiles.h"
+#include "platform/temporary_names.h"
 #include "ui/draw.h"
 #include "ui/glyphs.h"
 #include "ui/palette.h"
@@ -52,6 +53,12 @@ class ExtractionDialog {
 
   void Run() {
     ui::SaveRegion(console_, left_, top_, right_, bottom_, saved_);
+    if (!source_.wholeInStore) {
+      // Only what the text store holds could be written: the file would be cut short.
+      ShowMessage("This snippet is too large to extract whole.");
+      ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
+      return;
+    }
     for (;;) {
       RecognisePostIt();
       DrawDialog();
@@ -62,11 +69,12 @@ class ExtractionDialog {
         ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
         continue;
       }
-      if (target == Target::Ready) Write(name);
+      if (target == Target::Ready) Finish(name, Write(name));
       break;
     }
     if (handle_ != 0) files_.Close(handle_);
     handle_ = 0;
+    if (!temporary_.empty()) platform::RemoveTemporary(files_, temporary_);
     ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
   }
 
@@ -180,6 +188,12 @@ class ExtractionDialog {
   // Opens the target, created when missing. A file that already holds data is overwritten,
   // appended to or left alone as the user answers.
   Target OpenTarget(const std::string& name) {
+    platform::FindEntry entry;
+    constexpr int kEveryEntry = platform::dos_attribute::kHidden |
+                                platform::dos_attribute::kSystem |
+                                platform::dos_attribute::kDirectory;
+    created_ = files_.FindAny(name, kEveryEntry, entry) != dos_error::kNone;
+    keptLength_ = 0;
     if (files_.Open(name, platform::OpenMode::Binary, handle_) != dos_error::kNone) {
       handle_ = 0;
       ShowError();
@@ -196,14 +210,17 @@ class ExtractionDialog {
     const std::string answer = AskOverwrite();
     if (answer == "A") {
       offset_ = length;
+      keptLength_ = length;
       return Target::Ready;
     }
     files_.Close(handle_);
     handle_ = 0;
     if (answer != "Y") return Target::Declined;
-    // Reopened for output, the file starts empty.
-    if (files_.Open(name, platform::OpenMode::Output, handle_) != dos_error::kNone) {
+    // The new contents go into a file beside the old one, which takes its place only when
+    // they are complete: an overwrite that fails leaves the old file as it was.
+    if (platform::CreateTemporaryBeside(files_, name, temporary_, handle_) != dos_error::kNone) {
       handle_ = 0;
+      temporary_.clear();
       ShowError();
       return Target::Failed;
     }
@@ -238,12 +255,43 @@ class ExtractionDialog {
     return key;
   }
 
-  void Write(const std::string& name) {
+  // True when every byte was written.
+  bool Write(const std::string& name) {
     DrawProgress(name);
-    if (mode_ == Mode::PostItDecode) {
-      WriteDecoded();
+    return mode_ == Mode::PostItDecode ? WriteDecoded() : WriteText();
+  }
+
+  // Closes the target. A complete overwrite takes the old file's place; anything that failed
+  // leaves no trace: a file this extraction created is removed, one appended to is cut back
+  // to its old length, and an overwrite's new contents are thrown away.
+  void Finish(const std::string& name, bool written) {
+    if (written) {
+      const int error = files_.Close(handle_);
+      handle_ = 0;
+      written = error == dos_error::kNone;
+      if (written && !temporary_.empty()) {
+        written = files_.Replace(temporary_, name) == dos_error::kNone;
+        if (written) {
+          platform::TemporaryPutInPlace(files_, temporary_);
+          temporary_.clear();
+        }
+      }
+      if (!written) ShowError();
+    }
+    if (written) return;
+    if (handle_ != 0 && files_.Close(handle_) != dos_error::kNone) files_.Close(handle_);
+    handle_ = 0;
+    if (!temporary_.empty()) {
+      platform::RemoveTemporary(files_, temporary_);
+      temporary_.clear();
+    } else if (created_) {
+      files_.Kill(name);
     } else {
-      WriteText();
+      platform::FileHandle handle = 0;
+      if (files_.Open(name, platform::OpenMode::Binary, handle) == dos_error::kNone) {
+        files_.Truncate(handle, keptLength_);
+        files_.Close(handle);
+      }
     }
   }
 
@@ -285,23 +333,36 @@ class ExtractionDialog {
     return true;
   }
 
-  void WriteText() {
+  bool WriteText() {
     std::string head;
     for (const std::string& line : ExtractionHeaderLines(source_.header, source_.packetFileName))
       head += line + std::string(kLineEnd);
-    if (!Put(head)) return;
+    if (!Put(head)) return false;
 
     for (int n = 1; n <= source_.lineCount; ++n) {
-      if (!Put(Line(n) + std::string(kLineEnd))) return;
+      if (!Put(Line(n) + std::string(kLineEnd))) return false;
       ShowPercent(n, source_.lineCount);
     }
+    return true;
   }
 
-  void WriteDecoded() {
+  bool WriteDecoded() {
     library::PostItDecoder decoder;
     for (int n = 1; n <= source_.lineCount; ++n) {
-      if (!Put(decoder.DecodeLine(Line(n)))) return;
+      if (!Put(decoder.DecodeLine(Line(n)))) return false;
       ShowPercent(decoder.bytesWritten, postitSize_);
+    }
+    return true;
+  }
+
+  // A message of the dialog's own in a box until a key is pressed.
+  void ShowMessage(std::string_view message) {
+    const int m = middle_;
+    ui::DrawBox(console_, 10, m - 2, 69, m, kWhite, kRed, 1, ui::kSingleLine);
+    ui::DrawShadow(console_, 10, m - 2, 69, m, kDarkGrey, ui::kShadowRight);
+    console_.Color(kYellow, kRed);
+    console_.PrintAt(m - 1, 12, message);
+    while (ui::ReadKey(console_).empty()) {
     }
   }
 
@@ -335,6 +396,9 @@ class ExtractionDialog {
 
   platform::FileHandle handle_ = 0;
   uint64_t offset_ = 0;
+  bool created_ = false;      // the target was not there before this extraction
+  uint64_t keptLength_ = 0;   // the target's bytes that an append leaves in front
+  std::string temporary_;     // an overwrite's new contents, until they take the old's place
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Extraction: the source viewer's X. Writes the snippet the viewer has loaded to a DOS text
 // file with a five-line comment header in front, into one of the extraction folders of the
 // settings, or decodes a PostIt snippet into the binary file it carries. Nothing is read from
-// the packet file again: the header and the text store are the input.
+// the packet file again: the header and the text store are the input. A failed extraction
+// leaves no trace: the file it created is removed, an append is cut back, and an overwrite is
+// written beside the old file and takes its place only when complete.
 #pragma once
 
 #include <string>
@@ -31,6 +33,9 @@ struct ExtractionSource {
   int sweepLeft = 0;
   int sweepRight = 0;
   ui::EntryIdle idle = ui::EntryIdle::Still;
+  // Whether the text store holds every loaded line whole; when it does not, the snippet is
+  // not extracted (the file would be cut short) and the dialog says so.
+  bool wholeInStore = true;
 };
 
 // The extraction dialog, run until the snippet is written, the user cancels, or a failed open

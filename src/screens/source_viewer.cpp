@@ -144,6 +144,7 @@ class Viewer {
   SnippetHeader header_;
   library::LineStartTable lineStarts_;
   int lines_ = 0;  // lines loaded
+  int64_t textLength_ = 0;  // the bytes of text read into the text store
   std::string title_;
   int sweepLeft_ = 2;
   int sweepRight_ = 79;
@@ -405,6 +406,7 @@ void Viewer::LoadText() {
   lineStarts_.assign(library::kLineStartTableEntries, 0);
   lineStarts_[1] = 1;
   lines_ = 0;
+  textLength_ = 0;
   const int lineCount = std::max(header_.lineCount, 0);
   if (lineCount == 0) return;
 
@@ -453,6 +455,7 @@ void Viewer::LoadText() {
     lineStarts_[next + 1] = static_cast<int32_t>(textLength + 2);
     ++lines_;
   }
+  textLength_ = textLength;
   PutText(m + 2, 4, text::Repeat(glyph::kFullBlock, kProgressCells), done);
   ui::RestoreRegion(console_, 3, m, 79, m + 4, saved);
 }
@@ -654,7 +657,9 @@ void Viewer::Find() {
 void Viewer::Extract() {
   const ExtractionSource source{header_,    lineStarts_, lines_,
                                 packetName_, sweepLeft_,  sweepRight_,
-                                spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still};
+                                spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still,
+                                textLength_ <= static_cast<int64_t>(console_.machine().xms.BlockBytes(
+                                                   state_.xmsTextHandle))};
   ExtractSnippet(console_, source);
 }
 

@@ -306,9 +306,51 @@ TEST_F(ExtractionTest, AFailedWriteStopsAndShowsTheErrorBox) {
   EXPECT_EQ(rig_.Text(kMiddle - 1, 64, 4), " 25%");
   rig_.Key("Space");
   ASSERT_FALSE(rig_.Running());
-  const std::string written = rig_.ReadFile("SOURCES/EXTRACTED/BASIC/BUBBLE.BAS");
-  EXPECT_EQ(written, SortFile(kOriginLine).substr(0, written.size()));
+  EXPECT_FALSE(rig_.Exists("SOURCES/EXTRACTED/BASIC/BUBBLE.BAS"))
+      << "the file the failed extraction created is removed";
   EXPECT_EQ(rig_.state().errorCode, 0);
+}
+
+// A disk that fills up half-way leaves an existing file as it was, whether it was being
+// overwritten or appended to, and no temporary file behind.
+TEST_F(ExtractionTest, AFailedOverwriteOrAppendLeavesTheOldFileAsItWas) {
+  Load(SortHeader(), kSortLines);
+  const std::string old = std::string(1000, 'x') + "\r\n";
+  for (const std::string_view answer : {"Y", "A"}) {
+    SCOPED_TRACE(answer);
+    rig_.WriteFile("QB/BUBBLE.BAS", old);
+    int writes = 0;
+    rig_.machine().files.SetFaultInjector([&writes](platform::FileOp op, std::string_view) {
+      return op == platform::FileOp::Write && ++writes == 3 ? platform::dos_error::kDiskFull : 0;
+    });
+    Start();
+    rig_.Keys({"Enter", answer});
+    ASSERT_TRUE(rig_.Running()) << "the error box waits for a key";
+    EXPECT_EQ(rig_.Text(kMiddle - 1, 29, 20), ErrorMessageFor(platform::dos_error::kDiskFull));
+    rig_.Key("Space");
+    ASSERT_FALSE(rig_.Running());
+    rig_.machine().files.SetFaultInjector(nullptr);
+    EXPECT_EQ(rig_.ReadFile("QB/BUBBLE.BAS"), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(rig_.Path("QB"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"BUBBLE.BAS"});
+  }
+}
+
+// A snippet whose text did not fit the text store is not written cut short: the dialog says
+// so and writes nothing.
+TEST_F(ExtractionTest, ASnippetLargerThanTheTextStoreIsRefused) {
+  Load(SortHeader(), kSortLines);
+  source_ = std::make_unique<ExtractionSource>(ExtractionSource{
+      header_, lineStarts_, header_.lineCount, kPacket, 0, 0, ui::EntryIdle::Still, false});
+  rig_.Start([this] { ExtractSnippet(rig_.console(), *source_); });
+  ASSERT_TRUE(rig_.Running());
+  EXPECT_EQ(rig_.Text(kMiddle - 1, 12, 43), "This snippet is too large to extract whole.");
+  rig_.Key("Enter");
+  ASSERT_FALSE(rig_.Running());
+  EXPECT_FALSE(rig_.Exists("QB/BUBBLE.BAS"));
 }
 
 TEST_F(ExtractionTest, ANameFromThePacketIsOfferedWithoutItsPath) {
