@@ -53,9 +53,9 @@ class ExtractionDialog {
 
   void Run() {
     ui::SaveRegion(console_, left_, top_, right_, bottom_, saved_);
-    if (!source_.wholeInStore) {
-      // Only what the text store holds could be written: the file would be cut short.
-      ShowMessage("This snippet is too large to extract whole.");
+    if (!source_.textComplete) {
+      // Only part of the text could be written: the file would be cut short.
+      ShowMessage("This snippet is not loaded whole; nothing is extracted.");
       ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
       return;
     }

@@ -33,9 +33,10 @@ struct ExtractionSource {
   int sweepLeft = 0;
   int sweepRight = 0;
   ui::EntryIdle idle = ui::EntryIdle::Still;
-  // Whether the text store holds every loaded line whole; when it does not, the snippet is
-  // not extracted (the file would be cut short) and the dialog says so.
-  bool wholeInStore = true;
+  // Whether the whole text is loaded: the load was not stopped with Esc and the text store
+  // holds every line whole. When it is not, the snippet is not extracted (the file would be
+  // cut short) and the dialog says so.
+  bool textComplete = true;
 };
 
 // The extraction dialog, run until the snippet is written, the user cancels, or a failed open

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ constexpr int kSpotlightStyle = 1;
 
 // The window's columns and the scroll bar's.
 constexpr int kTextLeft = 4;
+// How often a load looks for Esc (every 16,000 bytes or so).
+constexpr int kBlocksBetweenKeyChecks = 64;
 constexpr int kTextRight = 77;
 constexpr int kScrollColumn = 79;
 
@@ -88,6 +91,7 @@ class Viewer {
   void DrawHeader();
   void DrawTitle();
   void LoadText();
+  bool EscapePressed();
   void ClosePacket();
   void Close();
 
@@ -145,6 +149,7 @@ class Viewer {
   library::LineStartTable lineStarts_;
   int lines_ = 0;  // lines loaded
   int64_t textLength_ = 0;  // the bytes of text read into the text store
+  bool loadCancelled_ = false;  // Esc stopped the load: only part of the text is there
   std::string title_;
   int sweepLeft_ = 2;
   int sweepRight_ = 79;
@@ -400,8 +405,9 @@ void Viewer::DrawHeader() {
 }
 
 // Reads the text block by block into the text store until the header's line count is reached.
-// A text with fewer terminators stops at the end of the packet file, keeping a last line that
-// has no terminator.
+// A text with fewer terminators stops at the end of the packet file, or where the header's
+// size says the snippet must have ended, keeping a last line that has no terminator. Esc
+// stops a long load; the lines read so far are shown.
 void Viewer::LoadText() {
   lineStarts_.assign(library::kLineStartTableEntries, 0);
   lineStarts_[1] = 1;
@@ -430,12 +436,20 @@ void Viewer::LoadText() {
 
   const int64_t textStart = library::DecodeDecimal(positionText_) - 1 + SnippetHeader::kSize;
   int64_t textLength = 0;
+  const int64_t limit = library::TextLimitOf(header_);
   int found = 0;
   std::string block(library::kTextBlockSize, ' ');
-  for (int b = 1; found < lineCount; ++b) {
+  loadCancelled_ = false;
+  for (int b = 1; found < lineCount && textLength < limit; ++b) {
+    if (b % kBlocksBetweenKeyChecks == 0 && EscapePressed()) {
+      loadCancelled_ = true;
+      break;
+    }
     std::size_t got = 0;
+    const auto want = static_cast<std::size_t>(
+        std::min<int64_t>(library::kTextBlockSize, limit - textLength));
     const int error = files_.Read(handle_, static_cast<uint64_t>(textStart + textLength),
-                                  block.data(), block.size(), got);
+                                  block.data(), want, got);
     if (error != dos_error::kNone || got == 0) break;
     library::AddTextBlock(store_, state_.xmsTextHandle, std::string_view(block).substr(0, got),
                           b, lineStarts_, found);
@@ -445,7 +459,7 @@ void Viewer::LoadText() {
     for (const int target = std::min(shown / linesPerCell, kProgressCells); cells < target;
          ++cells)
       console_.Poke(m + 2, 4 + cells, static_cast<uint8_t>(glyph::kFullBlock), done);
-    if (got < block.size()) break;  // the end of the packet file
+    if (got < want) break;  // the end of the packet file
   }
   lines_ = std::min(found, lineCount);
   const auto next = static_cast<std::size_t>(lines_) + 1;
@@ -458,6 +472,17 @@ void Viewer::LoadText() {
   textLength_ = textLength;
   PutText(m + 2, 4, text::Repeat(glyph::kFullBlock, kProgressCells), done);
   ui::RestoreRegion(console_, 3, m, 79, m + 4, saved);
+}
+
+// Whether Esc waits among the keys; any other key is left for the viewer.
+bool Viewer::EscapePressed() {
+  platform::Keyboard& keyboard = console_.machine().keyboard;
+  if (!keyboard.KeyWaiting()) return false;
+  const std::optional<platform::KeyStroke> key = keyboard.Read();
+  if (!key) return false;
+  if (key->character == 27) return true;
+  keyboard.Push(*key);
+  return false;
 }
 
 int Viewer::LastShown() const {
@@ -658,8 +683,10 @@ void Viewer::Extract() {
   const ExtractionSource source{header_,    lineStarts_, lines_,
                                 packetName_, sweepLeft_,  sweepRight_,
                                 spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still,
-                                textLength_ <= static_cast<int64_t>(console_.machine().xms.BlockBytes(
-                                                   state_.xmsTextHandle))};
+                                !loadCancelled_ &&
+                                    textLength_ <= static_cast<int64_t>(
+                                                       console_.machine().xms.BlockBytes(
+                                                           state_.xmsTextHandle))};
   ExtractSnippet(console_, source);
 }
 

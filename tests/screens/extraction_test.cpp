@@ -347,7 +347,7 @@ TEST_F(ExtractionTest, ASnippetLargerThanTheTextStoreIsRefused) {
       header_, lineStarts_, header_.lineCount, kPacket, 0, 0, ui::EntryIdle::Still, false});
   rig_.Start([this] { ExtractSnippet(rig_.console(), *source_); });
   ASSERT_TRUE(rig_.Running());
-  EXPECT_EQ(rig_.Text(kMiddle - 1, 12, 43), "This snippet is too large to extract whole.");
+  EXPECT_EQ(rig_.Text(kMiddle - 1, 12, 55), "This snippet is not loaded whole; nothing is extracted.");
   rig_.Key("Enter");
   ASSERT_FALSE(rig_.Running());
   EXPECT_FALSE(rig_.Exists("QB/BUBBLE.BAS"));

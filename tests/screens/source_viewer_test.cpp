@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "library/packet_files.h"
+#include "library/record_store.h"
 #include "library/topics.h"
 #include "state/error_trap.h"
 #include "support/rig.h"
@@ -444,6 +446,52 @@ TEST_F(SourceViewerTest, SpotlightLayoutWithButtonsAndMouse) {
   rig_.Click(40, 12, 2);
   EXPECT_FALSE(rig_.Running());
   EXPECT_EQ(navigate_, Navigate::Stay);
+}
+
+// A header whose line count is far beyond its terminators, in a sparse packet of 4 GB: the
+// load reads no more than the header's size allows, not to the end of the file.
+TEST_F(SourceViewerTest, ALoadReadsNoFurtherThanTheSnippetsStatedSize) {
+  const int64_t position = Add({"FIRST", "SECOND"}, Header(100));
+  std::string packet = rig_.ReadFile("PROGS.YEW");
+  packet.replace(static_cast<std::size_t>(position - 1) + SnippetHeader::kLineCountOffset, 4,
+                 "9999");
+  rig_.WriteFile("PROGS.YEW", packet);
+  std::filesystem::resize_file(rig_.Path("PROGS.YEW"), uint64_t{4} << 30);
+  uint64_t reads = 0;
+  rig_.machine().files.SetFaultInjector([&reads](platform::FileOp op, std::string_view name) {
+    if (op == platform::FileOp::Read && name.find("PROGS") != std::string_view::npos) ++reads;
+    return 0;
+  });
+  Open(position);
+  ASSERT_TRUE(rig_.Running());
+  EXPECT_EQ(Row(kWindowTop), "FIRST    ");
+  EXPECT_EQ(Row(kWindowTop + 1), "SECOND   ");
+  EXPECT_LE(reads * uint64_t{library::kTextBlockSize}, uint64_t{2} * library::kLeastTextLimit);
+  rig_.Key("Esc");
+  ASSERT_FALSE(rig_.Running());
+}
+
+// Esc during a long load stops it; the lines read so far are shown, and such a part of a
+// snippet is not extracted.
+TEST_F(SourceViewerTest, EscStopsALongLoadAndThePartIsNotExtracted) {
+  const std::vector<std::string> lines = NumberedLines(9000);
+  const int64_t position = Add(lines, Header(9000 * 11));
+  rig_.machine().keyboard.Push({27, platform::scan::kEsc});
+  Open(position);
+  ASSERT_TRUE(rig_.Running()) << "the Esc stopped the load, not the viewer";
+  rig_.Key("End");
+  const std::string last = Row(kWindowBottom);
+  EXPECT_NE(last, "LINE 9000");
+  EXPECT_EQ(last.substr(0, 5), "LINE ");
+  rig_.Key("X");
+  bool refused = false;
+  for (int r = 1; r <= 25; ++r) {
+    refused = refused || rig_.RowText(r).find("not loaded whole") != std::string::npos;
+  }
+  EXPECT_TRUE(refused);
+  rig_.Key("Enter");
+  rig_.Key("Esc");
+  ASSERT_FALSE(rig_.Running());
 }
 
 }  // namespace
