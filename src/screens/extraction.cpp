@@ -141,7 +141,7 @@ class ExtractionDialog {
   void ShowSize() {
     const int64_t size = mode_ == Mode::PostItDecode ? postitSize_ : source_.header.byteCount;
     console_.Color(kWhite, kCyan);
-    console_.PrintAt(middle_, 66, text::Picture("###,###", size));
+    console_.PrintAt(middle_, 66, text::FieldPicture("###,###", size));
   }
 
   std::string Folder() const {

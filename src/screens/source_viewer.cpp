@@ -388,7 +388,7 @@ void Viewer::DrawHeader() {
   const std::string code = text::PadRight(header_.codeOf, 23);
   const std::string origin = text::PadRight(header_.origin, 31);
   const std::string lineCount = text::NumberText(header_.lineCount);
-  const std::string bytes = text::Picture("###,###", header_.byteCount);
+  const std::string bytes = text::FieldPicture("###,###", header_.byteCount);
   row(3, {{"From: ", false}, {author, true}, {"  Date: ", false}, {date, true}});
   row(4, {{"Subj: ", false}, {subject, true}, {"  Code: ", false}, {code, true}});
   row(5, {{"Orig: ", false},

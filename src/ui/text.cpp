@@ -49,6 +49,12 @@ std::string Picture(std::string_view picture, int64_t value) {
   return std::string(width - number.size(), ' ') + number;
 }
 
+std::string FieldPicture(std::string_view picture, int64_t value) {
+  const auto width = static_cast<std::size_t>(std::count_if(
+      picture.begin(), picture.end(), [](char c) { return c == '#' || c == ','; }));
+  return Picture(picture, value).substr(0, width);
+}
+
 int64_t RoundHalfEven(double value) {
   if (std::isnan(value)) return 0;
   constexpr double kLimit = 9.2e18;

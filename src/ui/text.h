@@ -14,6 +14,9 @@ std::string Str(int64_t value);
 // A number in a picture of #s and commas such as "###,###": right-aligned, grouped where the
 // picture has commas; a number too wide for the picture is shown with a leading "%".
 std::string Picture(std::string_view picture, int64_t value);
+// The same for a field on the screen that must not grow: a value that does not fit keeps its
+// "%" overflow mark but is cut to the picture's width, so nothing is drawn past the field.
+std::string FieldPicture(std::string_view picture, int64_t value);
 
 // Rounds to the nearest whole number, halves to the even neighbour.
 int64_t RoundHalfEven(double value);

@@ -339,6 +339,22 @@ TEST_F(ExtractionTest, AFailedOverwriteOrAppendLeavesTheOldFileAsItWas) {
   }
 }
 
+// A size too large for the "Bytes:" field keeps inside it: the frame stays, nothing is left
+// behind when the dialog closes.
+TEST_F(ExtractionTest, AnOverflowingSizeStaysInsideItsField) {
+  SnippetHeader header = SortHeader();
+  header.byteCount = 999999999;
+  Load(header, kSortLines);
+  rig_.FillPattern();
+  const auto before = rig_.Cells();
+  Start();
+  EXPECT_EQ(rig_.Text(kMiddle, 60, 14), "Bytes:%999,99 ");
+  EXPECT_EQ(rig_.Char(kMiddle, 74), static_cast<uint8_t>(glyph::kVertical));
+  rig_.Key("Esc");
+  ASSERT_FALSE(rig_.Running());
+  EXPECT_TRUE(rig_.Cells() == before);
+}
+
 // A snippet whose text did not fit the text store is not written cut short: the dialog says
 // so and writes nothing.
 TEST_F(ExtractionTest, ASnippetLargerThanTheTextStoreIsRefused) {

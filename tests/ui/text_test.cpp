@@ -50,6 +50,10 @@ TEST(NumberForms, Picture) {
   for (const auto& c : cases) {
     EXPECT_EQ(Picture(c.picture, c.value), c.shown) << c.picture << " " << c.value;
   }
+  // On the screen the overflow form keeps to the field's width.
+  EXPECT_EQ(FieldPicture("###,###", 999999999), "%999,99");
+  EXPECT_EQ(FieldPicture("###,###", 1234), "  1,234");
+  EXPECT_EQ(FieldPicture("####", 12345), "%123");
 }
 
 TEST(NumberForms, RoundHalfEven) {
