@@ -104,21 +104,15 @@ void ApplySettingsRecord(const SettingsRecord& record, ProgramState& state) {
   const SettingsRecord d = SettingsRecord::Distributed();
   SettingsRecord& r = state.settings;
   r = record;
-  // A value outside its field's range takes the distributed value of that field.
+  // The flags, the title bar style and the sound card are taken as they stand: the screens
+  // show any other value as off, Default and "Not available". A value that would pick
+  // outside a table (a colour scheme, a printer port, an extraction path, a colour) takes the
+  // distributed value of its field.
   auto check = [](int& value, int low, int high, int distributed) {
     if (value < low || value > high) value = distributed;
   };
-  check(r.xmsAllocateMaximum, 0, 1, d.xmsAllocateMaximum);
-  check(r.useMouse, 0, 1, d.useMouse);
-  check(r.dropdownDelay, 0, 1, d.dropdownDelay);
-  check(r.basicsOpenAtStart, 0, 1, d.basicsOpenAtStart);
-  check(r.customOpenAtStart, 0, 1, d.customOpenAtStart);
-  check(r.tutorialsOpenAtStart, 0, 1, d.tutorialsOpenAtStart);
-  check(r.titleBarStyle, 0, 1, d.titleBarStyle);
   check(r.colourScheme, 0, 5, d.colourScheme);
   check(r.printerPort, 1, 3, d.printerPort);
-  check(r.musicOn, 0, 1, d.musicOn);
-  check(r.soundCard, 1, block::kNoSoundCard, d.soundCard);
   check(r.defaultExtraction, 1, 6, d.defaultExtraction);
   r.defaultSong = text::PadRight(r.defaultSong, 13);
   for (int i = 1; i <= 6; ++i) r.extractionPaths[i] = text::PadRight(r.extractionPaths[i], 25);

@@ -23,9 +23,9 @@ namespace quill {
 void ApplyDistributedSettings(ProgramState& state);
 
 // The record into ProgramState's settings, the screen height and the reader colours, then the
-// colour scheme. A value outside its field's
-// range takes the distributed value of that field; a height code other than 0, 1 or 2 gives
-// 25 rows.
+// colour scheme. Values are taken as they stand, except those that would pick outside a
+// table (colour scheme, printer port, default extraction, stored colours), which take the
+// distributed value of their field; a height code other than 0, 1 or 2 gives 25 rows.
 void ApplySettingsRecord(const SettingsRecord& record, ProgramState& state);
 // ProgramState's settings as the record to store, with the height code of screenRows.
 SettingsRecord SettingsRecordOf(const ProgramState& state);

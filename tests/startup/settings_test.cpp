@@ -236,18 +236,22 @@ TEST(Settings, HeightCodes) {
   }
 }
 
-TEST(Settings, ValuesOutOfRangeTakeTheDistributedValue) {
+// Values outside their fields' ranges are taken as they stand, as the screens know what such a
+// value shows (a title bar other than 1 is Default, a sound card outside 1..6 is "Not
+// available", a flag other than 0 is on); only a value that would pick outside a table (a
+// scheme, a printer port, an extraction path, a colour) takes the distributed value.
+TEST(Settings, OnlyValuesThatWouldIndexOutsideATableAreCorrected) {
   const struct {
     std::size_t offset;
     uint8_t value;
     StateField field;
-    int distributed;
+    int expected;
   } cases[] = {
-      {1, 2, &Setting<&SettingsRecord::xmsAllocateMaximum>, 0}, {2, 7, &Setting<&SettingsRecord::useMouse>, 1},
-      {7, 2, &Setting<&SettingsRecord::titleBarStyle>, 1},      {8, 6, &Setting<&SettingsRecord::colourScheme>, 0},
+      {1, 2, &Setting<&SettingsRecord::xmsAllocateMaximum>, 2}, {2, 7, &Setting<&SettingsRecord::useMouse>, 7},
+      {7, 2, &Setting<&SettingsRecord::titleBarStyle>, 2},      {8, 6, &Setting<&SettingsRecord::colourScheme>, 0},
       {9, 0, &Setting<&SettingsRecord::printerPort>, 1},        {9, 4, &Setting<&SettingsRecord::printerPort>, 1},
-      {10, 9, &Setting<&SettingsRecord::musicOn>, 0},           {11, 0, &Setting<&SettingsRecord::soundCard>, 3},
-      {11, 8, &Setting<&SettingsRecord::soundCard>, 3},         {26, 0, &Setting<&SettingsRecord::defaultExtraction>, 2},
+      {10, 9, &Setting<&SettingsRecord::musicOn>, 9},           {11, 0, &Setting<&SettingsRecord::soundCard>, 0},
+      {11, 8, &Setting<&SettingsRecord::soundCard>, 8},         {26, 0, &Setting<&SettingsRecord::defaultExtraction>, 2},
       {26, 7, &Setting<&SettingsRecord::defaultExtraction>, 2}, {178, 8, &Colour<&ReaderColours::textBack>, 1},
       {177, 16, &Colour<&ReaderColours::text>, 7},
   };
@@ -259,7 +263,7 @@ TEST(Settings, ValuesOutOfRangeTakeTheDistributedValue) {
     contents.settings = SettingsRecord::Decode(bytes);
     InstallProgram(rig, contents);
     LoadSettings(rig.console());
-    EXPECT_EQ(c.field(rig.state()), c.distributed)
+    EXPECT_EQ(c.field(rig.state()), c.expected)
         << "byte " << c.offset << " = " << int(c.value);
   }
 }
