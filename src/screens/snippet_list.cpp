@@ -688,6 +688,12 @@ int SnippetList::TranslateClick(const Input& input) {
     if (kCloseButton <= x && x < kCloseButton + kButtonWidth) return ui::key::kEsc;
     return 0;
   }
+  // The last row's two zones come before the scroll bar: column 79 there is Esc too.
+  if (y == rows_) {
+    if (1 <= x && x <= 9) return ui::key::kF1;
+    if (71 <= x && x <= 80) return ui::key::kEsc;
+    return 0;
+  }
   if (x == kScrollColumn) {
     if (y == top_ + 1) return ui::key::kUp;
     if (y == bottom_ - 1) return ui::key::kDown;
@@ -701,11 +707,6 @@ int SnippetList::TranslateClick(const Input& input) {
         return ui::key::kPageUp;
       }
     }
-    return 0;
-  }
-  if (y == rows_) {
-    if (1 <= x && x <= 9) return ui::key::kF1;
-    if (71 <= x && x <= 80) return ui::key::kEsc;
     return 0;
   }
   if (kEntryLeft <= x && x <= kEntryRight && FirstRow() <= y && y <= LastRow() &&

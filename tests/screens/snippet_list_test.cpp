@@ -534,7 +534,7 @@ TEST(SnippetListResume, NextAndPreviousWrapAndReturnAtOnce) {
 }
 
 TEST(SnippetListClose, EscRightButtonAndCloseButtonCloseTheList) {
-  for (int way = 0; way < 3; ++way) {
+  for (int way = 0; way < 6; ++way) {
     SCOPED_TRACE(way);
     ListVisit visit;
     visit.rig().WriteFile("PROGS.IDX", IndexBytes(Numbered(3)));
@@ -542,6 +542,10 @@ TEST(SnippetListClose, EscRightButtonAndCloseButtonCloseTheList) {
     if (way == 0) visit.rig().Key("Esc");
     if (way == 1) visit.rig().Click(40, 10, 2);
     if (way == 2) visit.rig().Click(75, 4);
+    // The last row's Esc zone, column 79 (the scroll bar's column) included.
+    if (way == 3) visit.rig().Click(71, 25);
+    if (way == 4) visit.rig().Click(79, 25);
+    if (way == 5) visit.rig().Click(80, 25);
     ASSERT_FALSE(visit.rig().Running());
     EXPECT_EQ(visit.handOver.exit, ListExit::Closed);
     EXPECT_EQ(visit.handOver.packetName, "PROGS   ");
