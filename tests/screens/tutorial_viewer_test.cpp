@@ -469,7 +469,7 @@ TEST_F(TutorialSaveTest, ADirectoryOrAMissingFolderShowsTheErrorBox) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"NOTES", ErrorMessageFor(75)},
+      {"NOTES", ErrorMessageFor(64)},  // not a file: the file layer opens regular files only
       {"NOWHERE\\FRAME.TXT", ErrorMessageFor(76)},
   };
   for (const Case& c : cases) {

@@ -26,6 +26,9 @@ void InstallProgram(Rig& rig, uint8_t musicOn = 1, uint8_t soundCard = 3) {
   contents.firstRunFlag = 1;
   contents.settings.musicOn = musicOn;
   contents.settings.soundCard = soundCard;
+  for (std::size_t n = 0; n < contents.drivers.size(); ++n) {
+    contents.drivers[n] = *EncodeSoundDriver({"Card", 22050, 8, 2}, block::kDriverSlots[n].size);
+  }
   for (int n = 1; n <= block::kHelpLineCount; ++n) contents.helpLines.push_back("help");
   std::string problem;
   const std::optional<std::string> bytes = contents.Build(problem);
