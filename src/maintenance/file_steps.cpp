@@ -1,5 +1,7 @@
 #include "maintenance/file_steps.h"
 
+#include "platform/temporary_names.h"
+
 namespace quill::maintenance {
 
 using platform::DosFiles;
@@ -50,21 +52,21 @@ int ReadWholeFile(DosFiles& files, std::string_view name, std::string& bytes) {
   return error;
 }
 
-int ReplaceWholeFile(DosFiles& files, std::string_view temporary, std::string_view target,
-                     std::string_view bytes) {
-  int error = dos_error::kNone;
-  {
-    OpenedFiles open(files);
-    FileHandle handle = 0;
-    error = open.Open(temporary, OpenMode::Output, handle);
-    if (error == dos_error::kNone && !bytes.empty()) {
-      error = files.Write(handle, 0, bytes.data(), bytes.size());
-    }
-    const int closeError = open.CloseAll();
-    if (error == dos_error::kNone) error = closeError;
-  }
+int ReplaceWholeFile(DosFiles& files, std::string_view target, std::string_view bytes) {
+  std::string temporary;
+  FileHandle handle = 0;
+  int error = platform::CreateTemporaryBeside(files, target, temporary, handle);
+  if (error != dos_error::kNone) return error;
+  if (!bytes.empty()) error = files.Write(handle, 0, bytes.data(), bytes.size());
+  const int closeError = files.Close(handle);
+  if (closeError != dos_error::kNone) files.Close(handle);  // so that it can be removed
+  if (error == dos_error::kNone) error = closeError;
   if (error == dos_error::kNone) error = files.Replace(temporary, target);
-  if (error != dos_error::kNone && FileIsThere(files, temporary)) files.Kill(temporary);
+  if (error == dos_error::kNone) {
+    platform::TemporaryPutInPlace(files, temporary);
+  } else {
+    platform::RemoveTemporary(files, temporary);
+  }
   return error;
 }
 

@@ -36,11 +36,10 @@ bool FileIsThere(const platform::DosFiles& files, std::string_view name);
 // The whole of an existing file.
 int ReadWholeFile(platform::DosFiles& files, std::string_view name, std::string& bytes);
 
-// Writes `bytes` as the new file `temporary` and renames it over `target`, so that a reader
-// sees the old file or the new one, never a part. On failure no temporary file is left and
-// `target` is as it was.
-int ReplaceWholeFile(platform::DosFiles& files, std::string_view temporary,
-                     std::string_view target, std::string_view bytes);
+// Writes `bytes` into a new temporary file of the program's own beside `target` (never over a
+// file that is there) and renames it over `target`, so that a reader sees the old file or the
+// new one, never a part. On failure no temporary file is left and `target` is as it was.
+int ReplaceWholeFile(platform::DosFiles& files, std::string_view target, std::string_view bytes);
 
 // Takes back an append: a file that was there is cut to `length`, one that the step created is
 // deleted. Best effort: a failure here has already reached the error trap.

@@ -108,7 +108,7 @@ int ArchiveInstaller::InstallPacket(FileHandle archive, const library::ArchivePa
   int error = files_.Read(archive, packet.indexOffset, block.data(), block.size(), got);
   if (error == dos_error::kNone && got < block.size()) error = dos_error::kInputPastEnd;
   if (error == dos_error::kNone) {
-    error = ReplaceWholeFile(files_, kInstallTemporary, before.indexFile,
+    error = ReplaceWholeFile(files_, before.indexFile,
                              InstalledIndex(before.index, block, before.packetLength));
   }
   if (error != dos_error::kNone) {
@@ -152,10 +152,9 @@ int ArchiveInstaller::AppendText(FileHandle archive, const library::ArchivePacke
 }
 
 void ArchiveInstaller::TakeBack(const PacketBefore& before, bool indexWritten) {
-  if (FileIsThere(files_, kInstallTemporary)) files_.Kill(kInstallTemporary);
   if (indexWritten) {
     if (before.indexExisted) {
-      ReplaceWholeFile(files_, kInstallTemporary, before.indexFile, before.index);
+      ReplaceWholeFile(files_, before.indexFile, before.index);
     } else if (FileIsThere(files_, before.indexFile)) {
       files_.Kill(before.indexFile);
     }

@@ -19,9 +19,6 @@
 
 namespace quill::maintenance {
 
-// The temporary index of an installation.
-inline constexpr std::string_view kInstallTemporary = "IDX.TMP";
-
 // The text is copied in pieces of this many bytes, read and written this many at a time.
 inline constexpr std::size_t kInstallCopySize = 32000;
 

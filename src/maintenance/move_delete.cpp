@@ -336,7 +336,7 @@ bool Removal::RemoveOnly() {
   return true;
 }
 
-// "IDX.TMP" with the records after the snippet moved up by its length, "YEW.TMP" with every
+// A new index with the records after the snippet moved up by its length, a new packet file with every
 // byte of the packet but the snippet's.
 int Removal::NewTemporary(std::string_view beside, std::string& name) {
   FileHandle handle = 0;

@@ -68,6 +68,7 @@ TEST(InstallPackets, TwoArchivesGoInInNameOrderAndAreDeleted) {
   // Written in the other order, so that the directory does not hand them over sorted.
   test::WriteArchive(rig, "YEWB", {second});
   test::WriteArchive(rig, "YEWA", {first});
+  rig.WriteFile("IDX.TMP", "the user's own");  // a name the installation never takes
 
   std::map<std::string, std::string> status;
   rig.machine().files.SetFaultInjector([&](platform::FileOp op, std::string_view name) {
@@ -85,9 +86,10 @@ TEST(InstallPackets, TwoArchivesGoInInNameOrderAndAreDeleted) {
   EXPECT_EQ(status["YEWA.CDE"].substr(0, 25), " Installing YEWA [1 of 2]");
   EXPECT_EQ(status["YEWB.CDE"].substr(0, 25), " Installing YEWB [2 of 2]");
   EXPECT_EQ(rig.ReadFile("PROGS.YEW"), old.text + first.text + second.text);
-  for (const char* name : {"YEWA.CDE", "YEWA.UPD", "YEWB.CDE", "YEWB.UPD", "IDX.TMP"}) {
+  for (const char* name : {"YEWA.CDE", "YEWA.UPD", "YEWB.CDE", "YEWB.UPD"}) {
     EXPECT_FALSE(rig.Exists(name)) << name;
   }
+  EXPECT_EQ(rig.ReadFile("IDX.TMP"), "the user's own");
   // Only the latest archive's snippets carry the new mark.
   const std::string index = rig.ReadFile("PROGS.IDX");
   ASSERT_EQ(index.size(), 5u * 78);
