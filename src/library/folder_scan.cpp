@@ -33,6 +33,28 @@ void ScanPacketFolders(ui::Console& console) {
   state.folders.basics.count = ScanFolder(console, "*.YEW", state.folders.basics.names);
   state.folders.custom.count = ScanFolder(console, "*.CST", state.folders.custom.names);
   state.folders.tutorials.count = ScanFolder(console, "*.TUT", state.folders.tutorials.names);
+  AssignTopics(state);
+}
+
+bool RemoveFromFolder(ui::Console& console, int folder, std::string_view base) {
+  ProgramState& state = console.state();
+  FolderList& list = state.folders.Of(folder);
+  const std::string wanted = text::UpperCase(text::Trim(base));
+  for (int i = 1; i <= list.count; ++i) {
+    if (text::UpperCase(text::Trim(list.names[i])) != wanted) continue;
+    list.names.Remove(i);
+    --list.count;
+    if (list.count == 0) {
+      list.names.Clear();
+      list.names.Add(std::string(kNoFiles));
+    }
+    AssignTopics(state);
+    return true;
+  }
+  return false;
+}
+
+void AssignTopics(ProgramState& state) {
   // The packet names each topic line stands for, taken once for all packets.
   std::array<std::string, kTopicCount> keys;
   for (int topic = 1; topic < kTopicCount; ++topic) {

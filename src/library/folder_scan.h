@@ -16,4 +16,14 @@ inline constexpr std::string_view kNoFiles = "No Files";
 // its topic. Only the directory is read: no packet or index is opened.
 void ScanPacketFolders(ui::Console& console);
 
+// Takes the entry of packet `base` out of folder `folder`'s list, the names after it moving
+// up one place ("No Files" when none is left), and gives every BASICS packet its topic
+// again. Names of packets deleted earlier in the directory stay listed. False when the
+// list holds no such name.
+bool RemoveFromFolder(ui::Console& console, int folder, std::string_view base);
+
+// Every BASICS packet's topic from its name (the unclassified topic for a name no topic
+// line has).
+void AssignTopics(ProgramState& state);
+
 }  // namespace quill::library

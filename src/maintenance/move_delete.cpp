@@ -429,9 +429,16 @@ RemovalOutcome Removal::Run(const std::optional<std::string>& targetBase) {
 }
 
 // After a removal: the directory's list follows the files when a packet came or went.
-void RefreshDirectory(ui::Console& console, PacketKind kind, RemovalOutcome& outcome) {
+void RefreshDirectory(ui::Console& console, PacketKind kind, std::string_view packetName,
+                      RemovalOutcome& outcome) {
   if (!outcome.targetCreated && !outcome.packetGone) return;
-  library::ScanPacketFolders(console);
+  // A new packet has the folder listed again; a packet that went takes just its own entry
+  // with it, so names deleted earlier in the directory stay until the next start.
+  if (outcome.targetCreated) {
+    library::ScanPacketFolders(console);
+  } else {
+    library::RemoveFromFolder(console, FolderOfPacketKind(kind), packetName);
+  }
   outcome.listsRescanned = true;
   const ProgramState& state = console.state();
   const int remaining = state.folders.Of(FolderOfPacketKind(kind)).count;
@@ -545,7 +552,7 @@ RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, 
   Removal removal(console, packetName, kind);
   if (!removal.Prepare(entry, entryCount)) return {.refusal = removal.refusal()};
   RemovalOutcome outcome = removal.Run(std::nullopt);
-  RefreshDirectory(console, kind, outcome);
+  RefreshDirectory(console, kind, packetName, outcome);
   return outcome;
 }
 
@@ -556,7 +563,7 @@ RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, Pa
   Removal removal(console, packetName, kind);
   if (!removal.Prepare(entry, entryCount)) return {.refusal = removal.refusal()};
   RemovalOutcome outcome = removal.Run(target);
-  RefreshDirectory(console, kind, outcome);
+  RefreshDirectory(console, kind, packetName, outcome);
   return outcome;
 }
 

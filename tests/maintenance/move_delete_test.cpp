@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/folder_scan.h"
 #include "library/packet_files.h"
 #include "library/topics.h"
 #include "platform/temporary_names.h"
@@ -381,15 +382,21 @@ TEST(MoveSnippet, ANewPacketJoinsTheDirectorysListAndItsPanel) {
   }
 }
 
+// The packet emptied by the list takes just its own entry from the folder: a name whose files
+// the directory's Delete took earlier stays listed until the next start, and no name is drawn
+// past the list's end.
 TEST(DeleteSnippet, AGonePacketLeavesTheListAndTheMarkerOnlyWhilePacketsRemain) {
   struct Case {
     std::vector<std::string> others;
+    std::vector<std::string> deletedEarlier;
     bool marker;
-    std::string firstRow;
+    std::vector<std::string> rows;
   };
+  const std::string blank(10, ' ');
   const std::vector<Case> cases = {
-      {{"ZED"}, true, " ZED      "},
-      {{}, false, " No Files "},
+      {{"ZED"}, {}, true, {" ZED      ", blank, blank}},
+      {{}, {}, false, {" No Files ", blank, blank}},
+      {{"ZED"}, {"GONE"}, true, {" GONE     ", " ZED      ", blank}},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -397,13 +404,21 @@ TEST(DeleteSnippet, AGonePacketLeavesTheListAndTheMarkerOnlyWhilePacketsRemain) 
     rig.state().folderOpen[kCustom] = true;
     Build(rig, "MINE", PacketKind::Custom, {"ALPHA"});
     for (const auto& other : c.others) Build(rig, other, PacketKind::Custom, {"BETA"});
+    for (const auto& other : c.deletedEarlier) Build(rig, other, PacketKind::Custom, {"BETA"});
+    library::ScanPacketFolders(rig.console());
+    quill::RedrawSavedFolderPanel(rig.console(), kCustom);
+    for (const auto& other : c.deletedEarlier) {
+      rig.machine().files.Kill(library::PacketFileName(other, PacketKind::Custom));
+      rig.machine().files.Kill(library::IndexFileName(other, PacketKind::Custom));
+    }
     const RemovalOutcome outcome = DeleteSnippet(rig.console(), "MINE", PacketKind::Custom, 1, 1);
     EXPECT_TRUE(outcome.packetGone);
-    EXPECT_EQ(outcome.returnMarker, c.marker) << c.firstRow;
-    EXPECT_EQ(rig.state().folders.custom.count, static_cast<int>(c.others.size()));
+    EXPECT_EQ(outcome.returnMarker, c.marker) << c.rows[0];
+    EXPECT_EQ(rig.state().folders.custom.count,
+              static_cast<int>(c.others.size() + c.deletedEarlier.size()));
     ASSERT_TRUE(outcome.listsRescanned);
     quill::RedrawSavedFolderPanel(rig.console(), kCustom);
-    EXPECT_EQ(SavedPanel(rig, 25, 2), (std::vector<std::string>{c.firstRow, std::string(10, ' ')}));
+    EXPECT_EQ(SavedPanel(rig, 25, 3), c.rows);
   }
 }
 
