@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/temporary_files.h"
+
 namespace quill::platform {
 
 namespace {
@@ -60,6 +62,7 @@ int CreateTemporaryBeside(DosFiles& files, std::string_view besideDosName,
     if (error == dos_error::kFileAlreadyExists || error == dos_error::kNotARegularFile) continue;
     if (error != dos_error::kNone) return error;
     temporaryName = candidate;
+    temporary_files::AddByName(files, candidate);
     return dos_error::kNone;
   }
   return error;
@@ -68,8 +71,11 @@ int CreateTemporaryBeside(DosFiles& files, std::string_view besideDosName,
 void RemoveTemporary(DosFiles& files, std::string_view temporaryName) {
   FindEntry entry;
   if (files.FindAny(temporaryName, 0, entry) == dos_error::kNone) files.Kill(temporaryName);
+  temporary_files::DropByName(files, temporaryName);
 }
 
-void TemporaryPutInPlace(DosFiles&, std::string_view) {}
+void TemporaryPutInPlace(DosFiles& files, std::string_view temporaryName) {
+  temporary_files::DropByName(files, temporaryName);
+}
 
 }  // namespace quill::platform
