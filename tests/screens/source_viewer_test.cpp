@@ -323,7 +323,9 @@ TEST_F(SourceViewerTest, ASnippetLargerThanTheTextStoreIsShownWhole) {
   rig_.state().xmsTextHandle = xms.Allocate(512 - 86);
   std::vector<std::string> lines = NumberedLines(4999);
   for (std::string& line : lines) line += " " + std::string(195, 'x');
-  Open(Add(lines, Header(1000000)));
+  // The size as a DOS text file (a line end of two bytes after every line): the load reads
+  // no further than the header says the snippet goes.
+  Open(Add(lines, Header(4999 * 207)));
   rig_.Key("End");
   EXPECT_EQ(Row(kWindowBottom), "LINE 4999");
   EXPECT_EQ(rig_.Text(kWindowBottom, 4, 70), lines.back().substr(0, 70));
