@@ -48,6 +48,9 @@ class Machine final : private PollSite {
   // The running executable as a host path, resolved once at start-up: after a save has
   // replaced the file, this names the new one.
   std::string programPath;
+  // Where this user's settings and first-run flag are kept when the program file is not the
+  // user's to change (a host path); empty: inside the program file.
+  std::string userSettingsDirectory;
 
  private:
   void Pump() override;

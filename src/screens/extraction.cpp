@@ -403,28 +403,6 @@ class ExtractionDialog {
 
 }  // namespace
 
-std::vector<std::string> ExtractionHeaderLines(const library::SnippetHeader& header,
-                                               std::string_view packetFileName) {
-  const std::string rule = "'" + text::Repeat('=', 75);
-  const std::string originLabel =
-      header.origin.find(',') != std::string::npos ? "'    Keys: " : "'  Origin: ";
-  return {
-      rule,
-      "' Subject: " + text::PadRight(header.subject, 31) + "   Date: " +
-          text::PadRight(header.date, 23),
-      "'  Author: " + text::PadRight(header.author, 31) + "   Code: " +
-          text::PadRight(header.codeOf, 23),
-      originLabel + text::PadRight(header.origin, 31) + " Packet: " + std::string(packetFileName),
-      rule,
-  };
-}
-
-std::string BareFileName(std::string_view name) {
-  const auto cut = name.find_last_of("\\/:");
-  if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
-  return text::Trim(name);
-}
-
 void ExtractSnippet(ui::Console& console, const ExtractionSource& source) {
   ExtractionDialog(console, source).Run();
 }

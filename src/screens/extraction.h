@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/extraction_text.h"
 #include "library/packet_files.h"
 #include "library/record_store.h"
 #include "ui/console.h"
@@ -44,13 +45,8 @@ struct ExtractionSource {
 // changes defaultExtraction; the viewer restores it when it closes.
 void ExtractSnippet(ui::Console& console, const ExtractionSource& source);
 
-// The five comment lines written in front of an extracted snippet (and printed in front of a
-// printed one), without line ends. `packetFileName` as the viewer opened it ("PROGS.YEW").
-std::vector<std::string> ExtractionHeaderLines(const library::SnippetHeader& header,
-                                               std::string_view packetFileName);
-
-// The bare file name of a name that came from a packet: what follows the last "\", "/" or ":",
-// so that no folder or drive of a packet's choosing is ever offered as the target.
-std::string BareFileName(std::string_view name);
+// The five header lines and the bare file name live with the files they describe.
+using library::BareFileName;
+using library::ExtractionHeaderLines;
 
 }  // namespace quill

@@ -1,0 +1,490 @@
+#include "cli/shell_commands.h"
+
+#include <charconv>
+#include <optional>
+
+#include "cli/export_names.h"
+#include "cli/shell_library.h"
+#include "cli/shell_session.h"
+#include "cli/shell_text.h"
+#include "library/extraction_text.h"
+#include "library/packet_files.h"
+#include "library/postit.h"
+#include "platform/dosfiles.h"
+#include "platform/host_files.h"
+#include "ui/glyphs.h"
+#include "ui/text.h"
+
+#ifndef QUILL_VERSION
+#define QUILL_VERSION "0"
+#endif
+
+namespace quill::cli {
+
+namespace dos_error = platform::dos_error;
+using library::SnippetHeader;
+using library::SnippetIndexRecord;
+
+namespace {
+
+constexpr PacketKind kAllKinds[] = {PacketKind::Collection, PacketKind::Custom,
+                                    PacketKind::Tutorial};
+
+// An article's frame table: its first lines while they start with a code of 2 or less, at
+// most 50; the body follows.
+constexpr int kMostFrames = 50;
+
+std::string MarkWord(char mark) {
+  if (mark == glyph::kCheckMark) return "new";
+  if (mark == glyph::kSpecialMark) return "special";
+  return "none";
+}
+
+std::string JsonNumber(int64_t value) { return std::to_string(value); }
+
+std::string RightAligned(int64_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+  return digits;
+}
+
+// The header of a snippet, read and checked.
+std::optional<SnippetHeader> ReadCheckedHeader(ShellSession& session, const ShellPacket& packet,
+                                               const SnippetIndexRecord& record,
+                                               std::string& problem) {
+  SnippetHeader header;
+  const int error = library::ReadHeader(session.files, packet.PacketFile(), record.position, header);
+  if (error != dos_error::kNone) {
+    problem = packet.PacketFile() + ": " + FileErrorText(error);
+    return std::nullopt;
+  }
+  return header;
+}
+
+// The lines a snippet (or article) shows: a snippet's text after its header, an article's body
+// after its frame table. `problem` when the packet file ends before the last line.
+bool ReadShownLines(ShellSession& session, const ShellPacket& packet,
+                    const SnippetIndexRecord& record, int number, const SnippetHeader* header,
+                    std::vector<std::string>& lines, std::string& problem) {
+  const bool article = packet.kind == PacketKind::Tutorial;
+  const int lineCount = article ? record.lineCount : header->lineCount;
+  bool complete = false;
+  const int error =
+      library::ReadSnippetLines(session.files, packet.PacketFile(), record.position, lineCount,
+                                lines, complete, article ? 0 : SnippetHeader::kSize);
+  if (error != dos_error::kNone) {
+    problem = packet.PacketFile() + ": " + FileErrorText(error);
+    return false;
+  }
+  if (!complete) {
+    problem = packet.PacketFile() + ": damaged packet: " + std::string(article ? "article " : "snippet ") +
+              std::to_string(number) + " has " + std::to_string(lines.size()) + " of its " +
+              std::to_string(lineCount) + " lines";
+    return false;
+  }
+  if (article) {
+    std::size_t frames = 0;
+    while (frames < lines.size() && frames < kMostFrames && !lines[frames].empty() &&
+           static_cast<uint8_t>(lines[frames][0]) <= 2) {
+      ++frames;
+    }
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(frames));
+  }
+  return true;
+}
+
+// --list: every packet of the three folders.
+int ListFolders(ShellSession& session, const CommandLine& line) {
+  int status = kExitSuccess;
+  for (const PacketKind kind : kAllKinds) {
+    for (const std::string& base : FolderPackets(session.files, kind)) {
+      const ShellPacket packet{base, kind};
+      std::string problem;
+      const std::optional<CheckedIndex> index = LoadCheckedIndex(session.files, packet, problem);
+      if (!index) {
+        session.Complain(problem);
+        status = kExitTrouble;
+        continue;
+      }
+      const std::string topic = kind == PacketKind::Collection ? TopicOf(base) : "";
+      const auto count = static_cast<int64_t>(index->records.size());
+      if (line.json) {
+        session.io.Out(JsonObject({{"folder", JsonString(FolderName(kind))},
+                                   {"packet", JsonString(base)},
+                                   {"file", JsonString(packet.PacketFile())},
+                                   {"count", JsonNumber(count)},
+                                   {"topic", JsonString(topic)}}));
+      } else {
+        std::string row = text::PadRight(FolderName(kind), 11) + text::PadRight(base, 9) +
+                          RightAligned(count, 4);
+        if (!topic.empty()) row += "  " + session.Text(topic);
+        session.io.Out(row + "\n");
+      }
+    }
+  }
+  return status;
+}
+
+// --list NAME: the snippets (or articles) of one packet.
+int ListPacket(ShellSession& session, const CommandLine& line, std::string_view name) {
+  std::string problem;
+  const std::optional<ShellPacket> packet = FindPacket(session.files, name, std::nullopt, problem);
+  if (!packet) {
+    session.Complain(problem);
+    return kExitTrouble;
+  }
+  const std::optional<CheckedIndex> index = LoadCheckedIndex(session.files, *packet, problem);
+  if (!index) {
+    session.Complain(problem);
+    return kExitTrouble;
+  }
+  // Every header is read before anything is printed, so a damaged packet prints nothing.
+  std::vector<SnippetHeader> headers;
+  if (packet->kind != PacketKind::Tutorial) {
+    for (const SnippetIndexRecord& record : index->records) {
+      std::optional<SnippetHeader> header = ReadCheckedHeader(session, *packet, record, problem);
+      if (!header) {
+        session.Complain(problem);
+        return kExitTrouble;
+      }
+      headers.push_back(std::move(*header));
+    }
+  }
+  for (std::size_t i = 0; i < index->records.size(); ++i) {
+    const SnippetIndexRecord& record = index->records[i];
+    const std::string codeOf = headers.empty() ? "" : text::TrimRight(headers[i].codeOf);
+    const std::string extractName = headers.empty() ? "" : text::Trim(headers[i].extractName);
+    const auto number = static_cast<int64_t>(i + 1);
+    if (line.json) {
+      session.io.Out(JsonObject({{"folder", JsonString(FolderName(packet->kind))},
+                                 {"packet", JsonString(packet->base)},
+                                 {"number", JsonNumber(number)},
+                                 {"mark", JsonString(MarkWord(record.mark))},
+                                 {"subject", JsonString(record.subject)},
+                                 {"author", JsonString(record.author)},
+                                 {"lineCount", JsonNumber(record.lineCount)},
+                                 {"codeOf", JsonString(codeOf)},
+                                 {"extractName", JsonString(extractName)}}));
+      continue;
+    }
+    std::string row = RightAligned(number, 3) + " " + session.Text(std::string(1, record.mark)) +
+                      " " + session.Text(text::PadRight(record.subject, 31)) + " " +
+                      session.Text(text::PadRight(record.author, 31)) + " " +
+                      RightAligned(record.lineCount, 4);
+    if (!codeOf.empty()) row += "  " + session.Text(codeOf);
+    session.io.Out(row + "\n");
+  }
+  return kExitSuccess;
+}
+
+// A snippet number as typed: digits only, 1 and up.
+std::optional<int> SnippetNumber(std::string_view typed) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
+  if (typed.empty() || error != std::errc() || end != typed.data() + typed.size() || value < 1) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+int Show(ShellSession& session, const CommandLine& line) {
+  if (line.operands.size() != 2) {
+    session.Complain("--show takes a packet and a snippet number: quill --show NAME N");
+    return kExitTrouble;
+  }
+  const std::optional<int> number = SnippetNumber(line.operands[1]);
+  if (!number) {
+    session.Complain("'" + line.operands[1] + "' is not a snippet number (1, 2, 3, ...)");
+    return kExitTrouble;
+  }
+  std::string problem;
+  const std::optional<ShellPacket> packet =
+      FindPacket(session.files, line.operands[0], std::nullopt, problem);
+  if (!packet) {
+    session.Complain(problem);
+    return kExitTrouble;
+  }
+  const bool article = packet->kind == PacketKind::Tutorial;
+  if (article && line.header) {
+    session.Complain("--header: the articles of a tutorial have no header");
+    return kExitTrouble;
+  }
+  const std::optional<CheckedIndex> index = LoadCheckedIndex(session.files, *packet, problem);
+  if (!index) {
+    session.Complain(problem);
+    return kExitTrouble;
+  }
+  const auto count = static_cast<int>(index->records.size());
+  if (*number > count) {
+    session.Complain(packet->PacketFile() + " has " + std::to_string(count) +
+                     (article ? " article" : " snippet") + (count == 1 ? "" : "s") + "; there is no " +
+                     std::to_string(*number));
+    return kExitTrouble;
+  }
+  const SnippetIndexRecord& record = index->records[static_cast<std::size_t>(*number - 1)];
+  std::optional<SnippetHeader> header;
+  if (!article) {
+    header = ReadCheckedHeader(session, *packet, record, problem);
+    if (!header) {
+      session.Complain(problem);
+      return kExitTrouble;
+    }
+  }
+  std::vector<std::string> lines;
+  if (!ReadShownLines(session, *packet, record, *number, header ? &*header : nullptr, lines,
+                      problem)) {
+    session.Complain(problem);
+    return kExitTrouble;
+  }
+  if (line.header) {
+    for (const std::string& headerLine :
+         library::ExtractionHeaderLines(*header, packet->PacketFile())) {
+      session.io.Out(session.Text(headerLine) + "\n");
+    }
+  }
+  for (const std::string& textLine : lines) session.io.Out(session.Text(textLine) + "\n");
+  return kExitSuccess;
+}
+
+// One file of an export, before it is written.
+struct ExportItem {
+  ShellPacket packet;
+  SnippetIndexRecord record;
+  int number = 0;
+};
+
+std::string JoinPath(const std::string& directory, std::string_view name) {
+  if (!directory.empty() && directory.back() == '/') return directory + std::string(name);
+  return directory + "/" + std::string(name);
+}
+
+std::string Plural(long count, std::string_view word) {
+  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+int Export(ShellSession& session, const CommandLine& line, const std::string& currentDirectory) {
+  const std::size_t needed = line.all ? 1 : 2;
+  if (line.operands.size() < needed || (line.all && line.operands.size() != 1)) {
+    session.Complain(line.all ? "--export --all takes the target directory: quill --export --all DIR"
+                              : "--export takes packets and a target directory: quill --export NAME... DIR");
+    return kExitTrouble;
+  }
+  std::string target = line.operands.back();
+  if (!target.starts_with("/")) target = JoinPath(currentDirectory, target);
+  if (!platform::IsDirectory(target)) {
+    session.Complain(line.operands.back() + ": no such directory");
+    return kExitTrouble;
+  }
+
+  // The packets, each checked before anything is written.
+  std::vector<ShellPacket> packets;
+  std::string problem;
+  if (line.all) {
+    for (const PacketKind kind : {PacketKind::Collection, PacketKind::Custom}) {
+      for (const std::string& base : FolderPackets(session.files, kind)) packets.push_back({base, kind});
+    }
+  } else {
+    for (std::size_t i = 0; i + 1 < line.operands.size(); ++i) {
+      std::optional<ShellPacket> packet =
+          FindPacket(session.files, line.operands[i], std::nullopt, problem);
+      if (packet && packet->kind == PacketKind::Tutorial) {
+        problem = packet->PacketFile() + " is a tutorial; --export writes the snippets of packets";
+        packet.reset();
+      }
+      if (!packet) {
+        session.Complain(problem);
+        return kExitTrouble;
+      }
+      packets.push_back(*packet);
+    }
+  }
+  std::vector<ExportItem> items;
+  for (const ShellPacket& packet : packets) {
+    const std::optional<CheckedIndex> index = LoadCheckedIndex(session.files, packet, problem);
+    if (!index) {
+      session.Complain(problem);
+      return kExitTrouble;
+    }
+    for (std::size_t i = 0; i < index->records.size(); ++i) {
+      items.push_back({packet, index->records[i], static_cast<int>(i + 1)});
+    }
+  }
+
+  ExportNames names;
+  long written = 0;
+  long decoded = 0;
+  long existing = 0;
+  long damaged = 0;
+  ProgressBar progress(session.io, "Exporting", static_cast<long>(items.size()));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ExportItem& item = items[i];
+    progress.Step(static_cast<long>(i), item.packet.base);
+    std::optional<SnippetHeader> header = ReadCheckedHeader(session, item.packet, item.record, problem);
+    std::vector<std::string> lines;
+    if (!header || !ReadShownLines(session, item.packet, item.record, item.number, &*header,
+                                   lines, problem)) {
+      // Written as the viewer would have loaded it, and told.
+      progress.Finish();
+      session.Complain(problem);
+      ++damaged;
+      if (!header) continue;
+    }
+
+    // A PostIt snippet that names its file is decoded into that file, as extraction does.
+    std::optional<library::PostItDetails> postit;
+    if (library::IsPostItSnippet(lines) || header->postitCode == '\0') {
+      postit = library::FindPostItDetails(lines);
+    }
+    std::string wanted = UsableFileName(postit ? postit->postitName : header->extractName);
+    if (wanted.empty()) wanted = NameFromSubject(header->subject, header->codeOf);
+    const std::string name = names.Claim(wanted);
+    const std::string path = JoinPath(target, name);
+    if (!line.force && platform::PathExists(path)) {
+      ++existing;
+      continue;
+    }
+    const std::string bytes = postit ? library::DecodePostIt(lines)
+                                     : library::ExtractedText(*header, lines, item.packet.PacketFile());
+    const int error = platform::WriteNewHostFile(path, bytes, line.force);
+    if (error != 0) {
+      progress.Finish();
+      if (error == EEXIST) {
+        ++existing;
+        continue;
+      }
+      session.Complain(JoinPath(line.operands.back(), name) + ": " + platform::ErrnoText(error));
+      session.io.Out(Plural(written, "file") + " written before the failure\n");
+      return kExitTrouble;
+    }
+    ++written;
+    if (postit) ++decoded;
+  }
+  progress.Finish();
+
+  const std::string shownTarget = line.operands.back();
+  std::string summary;
+  if (written == 0 && existing > 0) {
+    summary = "Nothing written: " + std::string(existing == 1 ? "the file is" : "all " + std::to_string(existing) + " files are") +
+              " already in " + shownTarget + " (--force replaces them).";
+  } else {
+    summary = Plural(written, "file") + " written to " + shownTarget;
+    if (decoded > 0) summary += " (" + std::to_string(decoded) + " decoded from PostIt snippets)";
+    summary += ".";
+    if (existing > 0) {
+      summary += " " + Plural(existing, "file") + " already there left as " +
+                 std::string(existing == 1 ? "it is" : "they are") + " (--force replaces them).";
+    }
+  }
+  session.io.Out(summary + "\n");
+  return damaged > 0 ? kExitTrouble : kExitSuccess;
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return
+      "Usage: quill [/NS | SONG]\n"
+      "       quill [--library DIR] --list [NAME] [--json] [--raw]\n"
+      "       quill [--library DIR] --show NAME N [--header] [--raw]\n"
+      "       quill [--library DIR] --search [--custom] [CRITERIA] [NAME...] [--json] [--raw]\n"
+      "       quill [--library DIR] --export (NAME... | --all) DIR [--force]\n"
+      "\n"
+      "Without options quill starts the Lantern Reader on the packets of the current\n"
+      "directory; /NS starts it without music, SONG with that song.\n"
+      "\n"
+      "Commands:\n"
+      "  --list             the packets of BASICS, CUSTOM and TUTORIALS with their counts\n"
+      "  --list NAME        the snippets of a packet (or articles of a tutorial): number,\n"
+      "                     mark, subject, author, lines, kind of code\n"
+      "  --show NAME N      the text of snippet (or article) N\n"
+      "  --search           the snippets of BASICS (or CUSTOM) that match every criterion\n"
+      "  --export NAME... DIR\n"
+      "                     every snippet of the packets as a file in DIR, as the viewer's\n"
+      "                     Extract writes it; PostIt snippets become the file they carry\n"
+      "  --help, --version\n"
+      "\n"
+      "Options:\n"
+      "  --library DIR      the packets of DIR instead of the current directory\n"
+      "  --header           --show: the five comment lines extraction writes come first\n"
+      "  --json             --list, --search: one JSON object per line\n"
+      "  --raw              the stored code page 437 bytes instead of the locale's text\n"
+      "  --all              --export: every packet of BASICS and CUSTOM\n"
+      "  --force            --export: replace files that are already there\n"
+      "  --custom           --search: the CUSTOM folder instead of BASICS\n"
+      "\n"
+      "Search criteria (a snippet matches when every one given holds):\n"
+      "  --subject TEXT     TEXT in the subject\n"
+      "  --author TEXT      TEXT in the author's name\n"
+      "  --code-of TEXT     TEXT in the kind of code\n"
+      "  --body QUERY       the text: terms joined by & (all) and | (either); a term\n"
+      "                     that ends in a blank must end a word\n"
+      "  --case-sensitive FIELDS\n"
+      "                     author, code-of and/or body (comma separated) compared in\n"
+      "                     exact letter case\n"
+      "\n"
+      "Exit status: 0 success, 1 a search found nothing, 2 bad usage or a file that could\n"
+      "not be read or written.\n"
+      "See quill(1) for the reader's keys and where the settings are kept.\n";
+}
+
+std::string VersionText() {
+  return "quill (Lantern Reader) " QUILL_VERSION "\n";
+}
+
+int RunShellCommand(const std::vector<std::string>& words, platform::ShellIo& io,
+                    const std::string& currentDirectory) {
+  platform::DosFiles files;
+  ShellSession session{io, files, currentDirectory};
+  std::string problem;
+  const std::optional<CommandLine> line = ParseCommandLine(words, problem);
+  if (!line) {
+    session.Complain(problem);
+    return kExitTrouble;
+  }
+  if (line->command == Command::Help || line->command == Command::Version) {
+    if (!line->operands.empty()) {
+      session.Complain("unexpected '" + line->operands.front() + "'");
+      return kExitTrouble;
+    }
+    io.Out(line->command == Command::Help ? HelpText() : VersionText());
+    return kExitSuccess;
+  }
+
+  session.form = line->raw ? TextForm::Raw : io.LocaleIsUtf8() ? TextForm::Utf8 : TextForm::Ascii;
+  if (line->library) {
+    session.libraryDirectory = *line->library;
+    if (!session.libraryDirectory.starts_with("/")) {
+      session.libraryDirectory = JoinPath(currentDirectory, session.libraryDirectory);
+    }
+  }
+  if (!platform::IsDirectory(session.libraryDirectory) ||
+      !files.SetCurrentHostDirectory(session.libraryDirectory)) {
+    session.Complain((line->library ? *line->library : session.libraryDirectory) +
+                     ": no such directory");
+    return kExitTrouble;
+  }
+
+  int status = kExitSuccess;
+  switch (line->command) {
+    case Command::List:
+      if (line->operands.size() > 1) {
+        session.Complain("--list takes at most one packet name");
+        return kExitTrouble;
+      }
+      status = line->operands.empty() ? ListFolders(session, *line)
+                                      : ListPacket(session, *line, line->operands.front());
+      break;
+    case Command::Show: status = Show(session, *line); break;
+    case Command::Search: status = RunSearch(session, *line); break;
+    case Command::Export: status = Export(session, *line, currentDirectory); break;
+    case Command::Help:
+    case Command::Version: break;
+  }
+  if (!io.OutGood()) {
+    session.Complain("standard output: write error");
+    return kExitTrouble;
+  }
+  return status;
+}
+
+}  // namespace quill::cli

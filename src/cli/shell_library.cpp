@@ -1,0 +1,166 @@
+#include "cli/shell_library.h"
+
+#include "library/packet_files.h"
+#include "library/topics.h"
+#include "platform/dos_names.h"
+#include "ui/files.h"
+#include "ui/text.h"
+
+namespace quill::cli {
+
+namespace dos_error = platform::dos_error;
+using library::SnippetHeader;
+using library::SnippetIndexRecord;
+
+namespace {
+
+constexpr int kAnyFile = platform::dos_attribute::kHidden | platform::dos_attribute::kSystem;
+
+std::string_view PacketExtension(PacketKind kind) {
+  switch (kind) {
+    case PacketKind::Collection: return "YEW";
+    case PacketKind::Custom: return "CST";
+    case PacketKind::Tutorial: return "TUT";
+  }
+  return "YEW";
+}
+
+bool FileThere(platform::DosFiles& files, std::string_view name, uint64_t* size = nullptr) {
+  platform::FindEntry entry;
+  if (files.FindAny(name, kAnyFile, entry) != dos_error::kNone) return false;
+  if (size != nullptr) *size = entry.size;
+  return true;
+}
+
+}  // namespace
+
+std::string ShellPacket::PacketFile() const { return library::PacketFileName(base, kind); }
+std::string ShellPacket::IndexFile() const { return library::IndexFileName(base, kind); }
+
+std::string_view FolderName(PacketKind kind) {
+  switch (kind) {
+    case PacketKind::Collection: return "BASICS";
+    case PacketKind::Custom: return "CUSTOM";
+    case PacketKind::Tutorial: return "TUTORIALS";
+  }
+  return "BASICS";
+}
+
+std::vector<std::string> FolderPackets(platform::DosFiles& files, PacketKind kind) {
+  // Entry 0 stays unused, so the sort sees the list as the folders hold it (from 1).
+  std::vector<std::string> names(1);
+  platform::FindEntry entry;
+  const std::string pattern = "*." + std::string(PacketExtension(kind));
+  for (int error = files.FindFirst(pattern, 0, entry); error == dos_error::kNone;
+       error = files.FindNext(entry)) {
+    names.push_back(entry.name.substr(0, entry.name.find('.')));
+  }
+  ui::SortNames(names, 1, static_cast<int>(names.size()) - 1);
+  names.erase(names.begin());
+  return names;
+}
+
+std::string TopicOf(std::string_view base) {
+  for (int topic = 1; topic < kTopicCount; ++topic) {
+    const std::string_view line = kTopicLines[static_cast<std::size_t>(topic - 1)];
+    if (text::TrimRight(text::Left(line, 8)) == base) return text::Mid(line, 13);
+  }
+  return text::Mid(kTopicLines[kTopicCount - 1], 13);
+}
+
+std::optional<ShellPacket> FindPacket(platform::DosFiles& files, std::string_view name,
+                                      std::optional<PacketKind> only, std::string& problem) {
+  std::string upper = platform::dos_names::ToUpper(name);
+  std::vector<PacketKind> kinds = {PacketKind::Collection, PacketKind::Custom,
+                                   PacketKind::Tutorial};
+  const std::size_t dot = upper.find('.');
+  if (dot != std::string::npos) {
+    const std::string extension = upper.substr(dot + 1);
+    upper.resize(dot);
+    kinds.clear();
+    for (const PacketKind kind : {PacketKind::Collection, PacketKind::Custom, PacketKind::Tutorial}) {
+      if (extension == PacketExtension(kind)) kinds.push_back(kind);
+    }
+    if (kinds.empty()) {
+      problem = "'" + std::string(name) + "' is not a packet: packets end in .YEW, .CST or .TUT";
+      return std::nullopt;
+    }
+  }
+  if (!platform::dos_names::IsValidBaseName(upper)) {
+    problem = "'" + std::string(name) + "' is not a packet name (1 to 8 letters or digits)";
+    return std::nullopt;
+  }
+  if (only) std::erase_if(kinds, [&](PacketKind kind) { return kind != *only; });
+
+  std::vector<ShellPacket> found;
+  for (const PacketKind kind : kinds) {
+    ShellPacket packet{upper, kind};
+    if (FileThere(files, packet.PacketFile())) found.push_back(packet);
+  }
+  if (found.size() == 1) return found.front();
+  if (found.empty()) {
+    std::string candidates;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      if (i > 0) candidates += i + 1 == kinds.size() ? " or " : ", ";
+      candidates += upper + "." + std::string(PacketExtension(kinds[i]));
+    }
+    problem = "no packet " + upper + " here (no " + candidates + ")";
+  } else {
+    problem = upper + " is both " + found[0].PacketFile() + " and " + found[1].PacketFile() +
+              "; name it with its extension";
+  }
+  return std::nullopt;
+}
+
+std::optional<CheckedIndex> LoadCheckedIndex(platform::DosFiles& files, const ShellPacket& packet,
+                                             std::string& problem) {
+  const std::string indexFile = packet.IndexFile();
+  const std::string packetFile = packet.PacketFile();
+  CheckedIndex index;
+  uint64_t indexSize = 0;
+  if (!FileThere(files, packetFile, &index.packetSize)) {
+    problem = packetFile + ": no such file";
+    return std::nullopt;
+  }
+  if (!FileThere(files, indexFile, &indexSize)) {
+    problem = indexFile + ": missing: " + packetFile + " has no index";
+    return std::nullopt;
+  }
+  if (indexSize % SnippetIndexRecord::kSize != 0) {
+    problem = indexFile + ": damaged index: " + std::to_string(indexSize) +
+              " bytes are not a whole number of " + std::to_string(SnippetIndexRecord::kSize) +
+              "-byte records";
+    return std::nullopt;
+  }
+  if (const int error = library::ReadIndexRecords(files, indexFile, index.records);
+      error != dos_error::kNone) {
+    problem = indexFile + ": " + FileErrorText(error);
+    return std::nullopt;
+  }
+  // A snippet's header, an article's first byte, must lie inside the packet file.
+  const uint64_t needed = packet.kind == PacketKind::Tutorial ? 1 : SnippetHeader::kSize;
+  for (std::size_t i = 0; i < index.records.size(); ++i) {
+    const int64_t position = index.records[i].position;
+    if (position < 1 || static_cast<uint64_t>(position) - 1 + needed > index.packetSize) {
+      problem = indexFile + ": damaged index: entry " + std::to_string(i + 1) +
+                " points outside " + packetFile;
+      return std::nullopt;
+    }
+  }
+  return index;
+}
+
+std::string FileErrorText(int error) {
+  switch (error) {
+    case dos_error::kFileNotFound: return "no such file";
+    case dos_error::kPathNotFound: return "no such directory";
+    case dos_error::kPermissionDenied: return "permission denied";
+    case dos_error::kInputPastEnd: return "the file ends too soon";
+    case dos_error::kDiskFull: return "the disk is full";
+    case dos_error::kDeviceIoError: return "input/output error";
+    case dos_error::kBadFileName: return "bad file name";
+    default: return "file error " + std::to_string(error);
+  }
+}
+
+}  // namespace quill::cli

@@ -1,0 +1,55 @@
+// The snippet library as the shell commands see it: the packets of each folder, a packet named
+// on the command line, and its index checked before anything is printed or written, so that a
+// damaged file gives one clear message naming it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/packet_records.h"
+#include "platform/dosfiles.h"
+#include "state/packet_kind.h"
+
+namespace quill::cli {
+
+struct ShellPacket {
+  std::string base;  // upper case, as the folders list it
+  PacketKind kind = PacketKind::Collection;
+
+  std::string PacketFile() const;  // "PROGS.YEW"
+  std::string IndexFile() const;   // "PROGS.IDX"
+};
+
+// "BASICS", "CUSTOM" or "TUTORIALS".
+std::string_view FolderName(PacketKind kind);
+
+// The packets of one folder of the current directory, in the order the folders list them.
+std::vector<std::string> FolderPackets(platform::DosFiles& files, PacketKind kind);
+
+// The topic of a collection packet as the folders show it ("Packet has not been classified"
+// for a name the topic table does not hold).
+std::string TopicOf(std::string_view base);
+
+// A packet named on the command line: "PROGS", "progs" or "PROGS.YEW" (the extension picks
+// the folder). Without an extension the name is looked for in BASICS, CUSTOM and TUTORIALS;
+// `only` keeps to one kind. nullopt and a message when there is no such packet, the name is
+// not a packet name, or it names packets of two folders.
+std::optional<ShellPacket> FindPacket(platform::DosFiles& files, std::string_view name,
+                                      std::optional<PacketKind> only, std::string& problem);
+
+// A packet's index, checked: the index file is there, holds whole records, and every record's
+// position lies inside the packet file. nullopt and a message naming the file otherwise.
+struct CheckedIndex {
+  std::vector<library::SnippetIndexRecord> records;
+  uint64_t packetSize = 0;
+};
+std::optional<CheckedIndex> LoadCheckedIndex(platform::DosFiles& files, const ShellPacket& packet,
+                                             std::string& problem);
+
+// What a file error number means, for a message.
+std::string FileErrorText(int error);
+
+}  // namespace quill::cli

@@ -1,0 +1,49 @@
+// What every shell command works with: the streams, the file layer on the library directory,
+// the form text goes out in, and the messages on standard error. Private to cli/.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "cli/shell_library.h"
+#include "cli/shell_text.h"
+#include "platform/dosfiles.h"
+#include "platform/shell_io.h"
+
+namespace quill::cli {
+
+struct ShellSession {
+  platform::ShellIo& io;
+  platform::DosFiles& files;
+  std::string libraryDirectory;  // host path
+  TextForm form = TextForm::Utf8;
+
+  // "quill: MESSAGE" on standard error.
+  void Complain(std::string_view message) const;
+  // Code page 437 text in the session's form.
+  std::string Text(std::string_view cp437) const { return ShellText(cp437, form); }
+};
+
+// The search, on the group search's own code.
+int RunSearch(ShellSession& session, const CommandLine& line);
+
+// A progress bar on standard error, shown only when it is a terminal and the work has taken
+// more than half a second; redrawn at most ten times a second and wiped at the end.
+class ProgressBar {
+ public:
+  ProgressBar(platform::ShellIo& io, std::string label, long total);
+  ~ProgressBar();
+  void Step(long done, std::string_view what = {});
+  void Finish();
+
+ private:
+  platform::ShellIo& io_;
+  std::string label_;
+  long total_;
+  double started_;
+  double drawn_ = -1.0;
+  bool shown_ = false;
+};
+
+}  // namespace quill::cli

@@ -1,0 +1,130 @@
+#include "cli/shell_text.h"
+
+#include "platform/terminal/cp437.h"
+
+namespace quill::cli {
+
+namespace terminal = platform::terminal;
+
+namespace {
+
+constexpr char kTab = '\t';
+
+void AppendJsonCharacter(std::string& out, char32_t c) {
+  switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\t': out += "\\t"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    default: break;
+  }
+  if (c < 0x20) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u00";
+    out += kHex[(c >> 4) & 0xF];
+    out += kHex[c & 0xF];
+    return;
+  }
+  terminal::AppendUtf8(out, c);
+}
+
+// The next code point of a UTF-8 text, or U+FFFD for a byte that does not start a valid one.
+char32_t NextUtf8(std::string_view text, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t first = byte(at);
+  int extra = 0;
+  char32_t c = 0;
+  if (first < 0x80) {
+    ++at;
+    return first;
+  }
+  if ((first & 0xE0) == 0xC0) {
+    extra = 1;
+    c = first & 0x1F;
+  } else if ((first & 0xF0) == 0xE0) {
+    extra = 2;
+    c = first & 0x0F;
+  } else if ((first & 0xF8) == 0xF0) {
+    extra = 3;
+    c = first & 0x07;
+  } else {
+    ++at;
+    return 0xFFFD;
+  }
+  if (at + static_cast<std::size_t>(extra) >= text.size()) {
+    ++at;
+    return 0xFFFD;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    const uint8_t next = byte(at + static_cast<std::size_t>(i));
+    if ((next & 0xC0) != 0x80) {
+      ++at;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  at += static_cast<std::size_t>(extra) + 1;
+  const bool overlong = (extra == 1 && c < 0x80) || (extra == 2 && c < 0x800) ||
+                        (extra == 3 && c < 0x10000);
+  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+  return c;
+}
+
+}  // namespace
+
+std::string ShellText(std::string_view cp437, TextForm form) {
+  if (form == TextForm::Raw) return std::string(cp437);
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char ch : cp437) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (ch == kTab || (code >= 32 && code < 127)) {
+      out += ch;
+    } else if (form == TextForm::Utf8) {
+      terminal::AppendUtf8(out, terminal::Cp437ToUnicode(code));
+    } else {
+      out += terminal::AsciiStandIn(code);
+    }
+  }
+  return out;
+}
+
+std::string JsonString(std::string_view cp437) {
+  std::string out = "\"";
+  for (const char ch : cp437) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (ch == kTab || (code >= 32 && code < 127)) {
+      AppendJsonCharacter(out, static_cast<char32_t>(code));
+    } else {
+      AppendJsonCharacter(out, terminal::Cp437ToUnicode(code));
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string JsonStringOfUtf8(std::string_view utf8) {
+  std::string out = "\"";
+  std::size_t at = 0;
+  while (at < utf8.size()) AppendJsonCharacter(out, NextUtf8(utf8, at));
+  out += '"';
+  return out;
+}
+
+std::string JsonObject(std::initializer_list<JsonMember> members) {
+  std::string out = "{";
+  bool first = true;
+  for (const JsonMember& member : members) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += member.name;
+    out += "\":";
+    out += member.value;
+  }
+  out += "}\n";
+  return out;
+}
+
+}  // namespace quill::cli
