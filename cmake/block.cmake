@@ -39,5 +39,16 @@ add_custom_command(
   COMMENT "Appending the data block to quill"
   VERBATIM)
 
-# Installed as a plain file: stripping would cut the block off the end.
-install(PROGRAMS $<TARGET_FILE:quill> DESTINATION bin)
+# What is installed is a copy taken right after the block is appended, so settings that runs
+# of the built program have saved into it since never reach an installation. Installed as a
+# plain file: stripping would cut the block off the end.
+set(QUILL_INSTALLED_PROGRAM ${CMAKE_BINARY_DIR}/quill.installed)
+add_custom_command(
+  TARGET quill POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quill> ${QUILL_INSTALLED_PROGRAM}
+  VERBATIM)
+install(PROGRAMS ${QUILL_INSTALLED_PROGRAM} DESTINATION bin RENAME quill)
+
+# The manual page, with the program's version.
+configure_file(${CMAKE_SOURCE_DIR}/doc/quill.1.in ${CMAKE_BINARY_DIR}/quill.1 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/quill.1 DESTINATION share/man/man1)

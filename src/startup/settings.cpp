@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dosfiles_replace.h"
+#include "platform/host_files.h"
 #include "state/error_trap.h"
 #include "ui/draw.h"
 #include "ui/files.h"
@@ -98,6 +99,31 @@ int WriteOwnFileTail(ui::Console& console, uint64_t fromEnd, std::string_view by
   return error;
 }
 
+// The files of a user's own settings (Machine::userSettingsDirectory): the settings record in
+// the block's layout, and the first-run flag.
+constexpr std::string_view kUserSettingsFile = "settings";
+constexpr std::string_view kUserFirstRunFile = "first-run";
+
+std::string UserFile(ui::Console& console, std::string_view name) {
+  const std::string& directory = console.machine().userSettingsDirectory;
+  if (directory.empty()) return "";
+  return directory + "/" + std::string(name);
+}
+
+// A user file's bytes; false when it is not there or cannot be read.
+bool ReadUserFile(ui::Console& console, std::string_view name, std::string& bytes) {
+  const std::string path = UserFile(console, name);
+  return !path.empty() && platform::ReadHostFile(path, bytes) == 0;
+}
+
+int WriteUserFile(ui::Console& console, std::string_view name, std::string_view bytes) {
+  const int failure = platform::WriteHostFileAtomically(UserFile(console, name), bytes);
+  if (failure == 0) return 0;
+  const int error = platform::DosErrorOfErrno(failure);
+  TrapError(console.machine(), console.state(), error);
+  return error;
+}
+
 }  // namespace
 
 void ApplySettingsRecord(const SettingsRecord& record, ProgramState& state) {
@@ -173,28 +199,45 @@ bool ReadOwnFileTail(ui::Console& console, uint64_t fromEnd, std::size_t size,
 void LoadSettings(ui::Console& console) {
   ProgramState& state = console.state();
   std::string bytes;
-  if (ReadOwnFileTail(console, block::kSettingsFromEnd, block::kSettingsSize, bytes)) {
-    ApplySettingsRecord(SettingsRecord::Decode(bytes), state);
-  } else {
+  const bool inBlock =
+      ReadOwnFileTail(console, block::kSettingsFromEnd, block::kSettingsSize, bytes);
+  // A user's own record takes the place of the written part; the stored colours of scheme
+  // "Default" stay those of the program's block.
+  std::string own;
+  if (ReadUserFile(console, kUserSettingsFile, own) && own.size() == block::kSettingsSize) {
+    if (!inBlock) bytes = SettingsRecord::Distributed().Encode();
+    bytes.replace(0, block::kWrittenPartSize, own, 0, block::kWrittenPartSize);
+  } else if (!inBlock) {
     ApplyDistributedSettings(state);
+    return;
   }
+  ApplySettingsRecord(SettingsRecord::Decode(bytes), state);
 }
 
 int SaveSettings(ui::Console& console) {
   const std::string record = SettingsRecordOf(console.state()).Encode();
-  const int error = WriteOwnFileTail(console, block::kSettingsFromEnd,
-                                     std::string_view(record).substr(0, block::kWrittenPartSize));
+  const int error =
+      UserFile(console, kUserSettingsFile).empty()
+          ? WriteOwnFileTail(console, block::kSettingsFromEnd,
+                             std::string_view(record).substr(0, block::kWrittenPartSize))
+          : WriteUserFile(console, kUserSettingsFile, record);
   ui::ApplyColourScheme(console.state(), console.state().settings.colourScheme);
   return error;
 }
 
 int ReadFirstRunFlag(ui::Console& console) {
   std::string flag;
+  if (ReadUserFile(console, kUserFirstRunFile, flag) && flag.size() == 1) {
+    return static_cast<uint8_t>(flag[0]);
+  }
   if (!ReadOwnFileTail(console, block::kFirstRunFromEnd, 1, flag)) return 1;
   return static_cast<uint8_t>(flag[0]);
 }
 
 int SetFirstRunFlag(ui::Console& console) {
+  if (!UserFile(console, kUserFirstRunFile).empty()) {
+    return WriteUserFile(console, kUserFirstRunFile, std::string_view("\x01", 1));
+  }
   return WriteOwnFileTail(console, block::kFirstRunFromEnd, std::string_view("\x01", 1));
 }
 

@@ -3,6 +3,11 @@
 // every write replaces the whole file in one step, so the program file is never left
 // half-written.
 //
+// An installed program that the user cannot change (Machine::userSettingsDirectory set) keeps
+// the user's settings record, in the same 183-byte layout, and the first-run flag in files of
+// that directory instead, each written by atomic replacement and read in preference to the
+// block when present.
+//
 // The block is known by its contents (the sound drivers' identification lines at their places
 // and the help text behind them). A program file without it (too short, cut off, or with
 // bytes appended behind the block) has no settings to read or write: the error trap gets
