@@ -70,6 +70,10 @@ std::string TopicOf(std::string_view base) {
 
 std::optional<ShellPacket> FindPacket(platform::DosFiles& files, std::string_view name,
                                       std::optional<PacketKind> only, std::string& problem) {
+  if (name.find_first_of("/\\:") != std::string_view::npos) {
+    problem = "'" + std::string(name) + "' is not a packet name (1 to 8 letters or digits)";
+    return std::nullopt;
+  }
   std::string upper = platform::dos_names::ToUpper(name);
   std::vector<PacketKind> kinds = {PacketKind::Collection, PacketKind::Custom,
                                    PacketKind::Tutorial};
