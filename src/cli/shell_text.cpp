@@ -90,6 +90,21 @@ std::string ShellText(std::string_view cp437, TextForm form) {
   return out;
 }
 
+std::optional<std::string> Cp437OfUtf8(std::string_view utf8) {
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const char32_t c = NextUtf8(utf8, at);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const std::optional<uint8_t> code = terminal::UnicodeToCp437(c);
+    if (!code || c == 0xFFFD) return std::nullopt;
+    out += static_cast<char>(*code);
+  }
+  return out;
+}
+
 std::string JsonString(std::string_view cp437) {
   std::string out = "\"";
   for (const char ch : cp437) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace quill::cli {
 enum class TextForm { Utf8, Ascii, Raw };
 
 std::string ShellText(std::string_view cp437, TextForm form);
+
+// A UTF-8 text (typed on the command line) in code page 437; nullopt when it is not valid
+// UTF-8 or holds a character code page 437 does not have.
+std::optional<std::string> Cp437OfUtf8(std::string_view utf8);
 
 // A JSON string literal, quotes included, of a code page 437 text.
 std::string JsonString(std::string_view cp437);

@@ -168,7 +168,8 @@ class Search {
     anything_ = !criteria.Empty();
   }
 
-  SearchResult Run(const std::vector<std::string>& packets, bool askBetweenPackets);
+  SearchResult Run(const std::vector<std::string>& packets, bool askBetweenPackets,
+                   std::string_view foundListName);
 
  private:
   // Goes through one packet; false when the search must end.
@@ -195,9 +196,10 @@ class Search {
   SearchResult result_;
 };
 
-SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetweenPackets) {
+SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetweenPackets,
+                         std::string_view foundListName) {
   // A found list of an earlier run, even one that was cut off, is replaced.
-  if (const int error = files_.Open(library::kFoundListName, platform::OpenMode::Output, found_);
+  if (const int error = files_.Open(foundListName, platform::OpenMode::Output, found_);
       error != dos_error::kNone) {
     result_.error = error;
     return result_;
@@ -213,7 +215,7 @@ SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetwee
   if (result_.error == dos_error::kNone && closed != dos_error::kNone) result_.error = closed;
   if (result_.matches == 0 || result_.error != dos_error::kNone) {
     // Nothing found, or a list that could not be written whole: no found list is left.
-    files_.Kill(library::kFoundListName);
+    files_.Kill(foundListName);
     result_.matches = 0;
   }
   return result_;
@@ -301,9 +303,10 @@ bool Search::AddFound(const std::string& base, std::string_view record) {
 }  // namespace
 
 SearchResult SearchPacketFiles(DosFiles& files, PacketKind kind, const std::vector<std::string>& packets,
-                               const SearchCriteria& criteria, SearchProgress& progress) {
+                               const SearchCriteria& criteria, SearchProgress& progress,
+                               std::string_view foundListName) {
   Search search(files, kind, criteria, progress);
-  return search.Run(packets, criteria.scopeAll);
+  return search.Run(packets, criteria.scopeAll, foundListName);
 }
 
 }  // namespace quill::search

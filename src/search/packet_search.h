@@ -61,9 +61,12 @@ struct SearchResult {
 // packets), making "YEW.FND" afresh. Damaged records (a position outside the packet,
 // a byte count smaller than the line count, a text running past the packet's end) are searched
 // only within the packet's bytes.
+// `foundListName` is where the found list goes (the shell's search keeps it out of the
+// library's directory).
 SearchResult SearchPacketFiles(platform::DosFiles& files, PacketKind kind,
                                const std::vector<std::string>& packets,
-                               const SearchCriteria& criteria, SearchProgress& progress);
+                               const SearchCriteria& criteria, SearchProgress& progress,
+                               std::string_view foundListName = library::kFoundListName);
 
 // The search as the main loop runs it: the progress box with the packet names and the match
 // counter, Esc between the packets of an all-packets search, and "No Matches Found." (or the

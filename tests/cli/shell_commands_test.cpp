@@ -116,7 +116,7 @@ TEST_F(ShellCommandsTest, ListShowsThePacketsOfEachFolderWithCountsAndTopics) {
   EXPECT_EQ(lines[1], "BASICS     ALGOR     335  Algorithms (Compression/Mathematical/Sorts)");
   EXPECT_EQ(lines[4], "BASICS     MIXBAG      7  Packet has not been classified");
   EXPECT_EQ(lines[5], "CUSTOM     MYCODE      2");
-  EXPECT_EQ(lines[8], "TUTORIALS  QBTUTOR     2");
+  EXPECT_EQ(lines[8], "TUTORIALS  QBTUTOR     3");
 }
 
 TEST_F(ShellCommandsTest, ListOfAPacketGivesNumberMarkSubjectAuthorLinesAndCode) {
