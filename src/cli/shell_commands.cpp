@@ -10,6 +10,7 @@
 #include "library/extraction_text.h"
 #include "library/packet_files.h"
 #include "library/postit.h"
+#include "library/tutorial_files.h"
 #include "platform/dosfiles.h"
 #include "platform/host_files.h"
 #include "ui/glyphs.h"
@@ -29,10 +30,6 @@ namespace {
 
 constexpr PacketKind kAllKinds[] = {PacketKind::Collection, PacketKind::Custom,
                                     PacketKind::Tutorial};
-
-// An article's frame table: its first lines while they start with a code of 2 or less, at
-// most 50; the body follows.
-constexpr int kMostFrames = 50;
 
 std::string MarkWord(char mark) {
   if (mark == glyph::kCheckMark) return "new";
@@ -83,12 +80,13 @@ bool ReadShownLines(ShellSession& session, const ShellPacket& packet,
     return false;
   }
   if (article) {
-    std::size_t frames = 0;
-    while (frames < lines.size() && frames < kMostFrames && !lines[frames].empty() &&
-           static_cast<uint8_t>(lines[frames][0]) <= 2) {
-      ++frames;
-    }
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(frames));
+    const auto shown = static_cast<int>(lines.size());
+    const library::FrameTable table = library::ReadFrameTable(
+        [&lines, shown](int n) {
+          return n >= 1 && n <= shown ? lines[static_cast<std::size_t>(n - 1)] : std::string();
+        },
+        shown);
+    lines.erase(lines.begin(), lines.begin() + table.Count());
   }
   return true;
 }
