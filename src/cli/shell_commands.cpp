@@ -1,5 +1,6 @@
 #include "cli/shell_commands.h"
 
+#include <cerrno>
 #include <charconv>
 #include <optional>
 
@@ -13,7 +14,6 @@
 #include "library/tutorial_files.h"
 #include "platform/dosfiles.h"
 #include "platform/host_files.h"
-#include "ui/glyphs.h"
 #include "ui/text.h"
 
 #ifndef QUILL_VERSION
@@ -30,12 +30,6 @@ namespace {
 
 constexpr PacketKind kAllKinds[] = {PacketKind::Collection, PacketKind::Custom,
                                     PacketKind::Tutorial};
-
-std::string MarkWord(char mark) {
-  if (mark == glyph::kCheckMark) return "new";
-  if (mark == glyph::kSpecialMark) return "special";
-  return "none";
-}
 
 std::string JsonNumber(int64_t value) { return std::to_string(value); }
 

@@ -4,6 +4,7 @@
 #include "library/topics.h"
 #include "platform/dos_names.h"
 #include "ui/files.h"
+#include "ui/glyphs.h"
 #include "ui/text.h"
 
 namespace quill::cli {
@@ -152,6 +153,12 @@ std::optional<CheckedIndex> LoadCheckedIndex(platform::DosFiles& files, const Sh
     }
   }
   return index;
+}
+
+std::string MarkWord(char mark) {
+  if (mark == glyph::kCheckMark) return "new";
+  if (mark == glyph::kSpecialMark) return "special";
+  return "none";
 }
 
 std::string FileErrorText(int error) {

@@ -49,6 +49,9 @@ struct CheckedIndex {
 std::optional<CheckedIndex> LoadCheckedIndex(platform::DosFiles& files, const ShellPacket& packet,
                                              std::string& problem);
 
+// A snippet's mark as a word: "new", "special" or "none".
+std::string MarkWord(char mark);
+
 // What a file error number means, for a message.
 std::string FileErrorText(int error);
 

@@ -8,7 +8,6 @@
 #include "library/packet_files.h"
 #include "platform/host_files.h"
 #include "search/packet_search.h"
-#include "ui/glyphs.h"
 #include "ui/text.h"
 
 namespace quill::cli {
@@ -36,12 +35,6 @@ class ShellSearchProgress final : public search::SearchProgress {
 std::optional<std::string> LibraryText(std::string_view typed, TextForm form) {
   if (form != TextForm::Utf8) return std::string(typed);
   return Cp437OfUtf8(typed);
-}
-
-std::string MarkWord(char mark) {
-  if (mark == glyph::kCheckMark) return "new";
-  if (mark == glyph::kSpecialMark) return "special";
-  return "none";
 }
 
 }  // namespace
