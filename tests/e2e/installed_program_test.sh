@@ -3,7 +3,7 @@
 # program file and directory without write permission). The first start shows the settings
 # screen once, the next start goes straight to the folders with the colour scheme chosen,
 # the settings live in the user's ~/.config/quill/, and the program file stays byte for byte
-# as installed.
+# as installed; its shell commands work in a library the user may not write to.
 . "$QUILL_E2E_LIB"
 
 build_dir=$(dirname "$QUILL_BLOCK")
@@ -70,6 +70,12 @@ keys Escape
 sleep 0.5
 keys Escape
 expect_ended_cleanly
+
+# The shell commands of the installed program, in a library that is not the user's to write:
+# the search keeps its found list elsewhere.
+found=$("$QUILL" --library "$E2E_WORK/library" --search --subject sort) || fail "--search failed"
+[ "$(printf '%s\n' "$found" | wc -l)" -gt 100 ] || fail "--search found too little"
+[ -e "$E2E_WORK/library/YEW.FND" ] && fail "the search left a found list in the library"
 
 [ "$(sha256sum < "$installed")" = "$before" ] || fail "the installed program file changed"
 cmp -s "$installed" "$build_dir/quill.installed" || fail "the installed program differs from the build's"
