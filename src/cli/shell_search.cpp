@@ -141,8 +141,8 @@ int RunSearch(ShellSession& session, const CommandLine& line) {
                      session.Text(text::PadRight(r.subject, 31)) + " " + session.Text(r.author) + "\n");
     }
   }
-  if (result.matches >= search::kMaxFoundRecords) {
-    session.Complain("the search stops at " + std::to_string(search::kMaxFoundRecords) +
+  if (result.matches >= library::kMaxFoundRecords) {
+    session.Complain("the search stops at " + std::to_string(library::kMaxFoundRecords) +
                      " matches, as the group search does");
   }
   return result.matches > 0 ? kExitSuccess : kExitNothingFound;
