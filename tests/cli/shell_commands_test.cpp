@@ -149,6 +149,14 @@ TEST_F(ShellCommandsTest, ShowGivesTheSnippetTextAsTheSampleWroteIt) {
   ASSERT_EQ(Run({"--show", "AI", "2"}), kExitSuccess) << shell_.err;
   EXPECT_EQ(shell_.out, text);
 
+  // Code page 437 goes out as UTF-8, and as the stored byte with --raw.
+  const std::string boxes =
+      ReadBytes(fs::path(QUILL_SOURCE_DIR) / "samples/basics/GRAPHICS/03-boxes.txt");
+  ASSERT_EQ(Run({"--show", "graphics", "3"}), kExitSuccess) << shell_.err;
+  EXPECT_EQ(shell_.out, boxes.substr(boxes.find("----\n") + 5));
+  ASSERT_EQ(Run({"--show", "graphics", "3", "--raw"}), kExitSuccess);
+  EXPECT_NE(shell_.out.find("STRING$(80, \"\xB1\")"), std::string::npos);
+
   ASSERT_EQ(Run({"--show", "AI", "2", "--header"}), kExitSuccess);
   const std::vector<std::string> lines = Lines(shell_.out);
   ASSERT_GT(lines.size(), 5u);
