@@ -29,7 +29,13 @@ class UserSettingsTest : public ::testing::Test {
   UserSettingsTest() {
     AppendedBlock contents;
     contents.settings.storedColours = {4, 2, 9, 10, 11, 12};
-    for (int n = 1; n <= block::kHelpLineCount; ++n) contents.helpLines.push_back("help");
+    for (std::size_t n = 0; n < contents.drivers.size(); ++n) {
+      SoundDriverDescriptor driver{"Card " + std::to_string(n + 1), 22050, 8, 2};
+      contents.drivers[n] = *EncodeSoundDriver(driver, block::kDriverSlots[n].size);
+    }
+    for (int n = 1; n <= block::kHelpLineCount; ++n) {
+      contents.helpLines.push_back("help line " + std::to_string(n));
+    }
     std::string problem;
     program_ = std::string(1000, 'I') + contents.Build(problem).value();
     rig_.WriteFile("QUILL", program_);
