@@ -279,5 +279,29 @@ TEST(TerminalInput, SuspendKeyAndLearnedKeyStrings) {
   EXPECT_EQ(events[2].key, (KeyStroke{0, scan::kCtrlLeft}));
 }
 
+// An entry may name one key string that starts with another; the longer one decodes as
+// itself whether it arrives in one read or split where the shorter one ends.
+TEST(TerminalInput, LearnedKeyStringSplitWhereAShorterOneEnds) {
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split" : "in one read");
+    InputParser parser;
+    parser.AddKeyString("\x1bOQ", KeyStroke{0, 60});
+    parser.AddKeyString("\x1bOQ2", KeyStroke{0, 85});
+    std::vector<InputEvent> events;
+    if (split) {
+      parser.Feed("\x1bOQ");
+      parser.Decode(kQuick, events);
+      EXPECT_TRUE(events.empty());
+      EXPECT_TRUE(parser.Waiting());
+    }
+    parser.Feed(split ? "2\x1bOQ" : "\x1bOQ2\x1bOQ");
+    parser.Decode(kQuick, events);
+    parser.Decode(kLater, events);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].key, (KeyStroke{0, 85}));
+    EXPECT_EQ(events[1].key, (KeyStroke{0, 60}));
+  }
+}
+
 }  // namespace
 }  // namespace quill::platform::terminal

@@ -193,8 +193,9 @@ void InputParser::Decode(double secondsSinceLastByte, std::vector<InputEvent>& o
 InputParser::Step InputParser::DecodeAt(std::string_view bytes, bool timedOut) {
   bool prefixOfLearned = false;
   Step learned = MatchLearned(bytes, prefixOfLearned);
-  if (learned.hasEvent) return learned;
+  // A longer learned string may still be on its way, even where a shorter one is whole.
   if (prefixOfLearned && !timedOut) return Step{Status::Incomplete};
+  if (learned.hasEvent) return learned;
 
   const auto first = static_cast<uint8_t>(bytes[0]);
   if (first == static_cast<uint8_t>(kEscape)) return DecodeEscape(bytes, timedOut);
