@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   if (!quill::library::CanCarryPostItName(name)) {
     std::cerr << "postit_encode: \"" << name
-              << "\" cannot be carried: give a DOS name of up to 12 characters, without quotes, not ending in U\n";
+              << "\" cannot be carried: give a DOS name of up to 12 characters, without quotes or \"Z&\", not ending in U\n";
     return 1;
   }
 

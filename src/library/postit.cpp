@@ -133,6 +133,7 @@ std::vector<std::string> EncodePostItData(std::string_view bytes, std::size_t li
 
 bool CanCarryPostItName(std::string_view postitName) {
   if (postitName.empty() || postitName.size() > 12 || postitName.back() == 'U') return false;
+  if (postitName.find("Z&") != std::string_view::npos) return false;
   return std::all_of(postitName.begin(), postitName.end(), [](char c) { return c > ' ' && c < 127 && c != '"'; });
 }
 

@@ -61,7 +61,8 @@ std::string DecodePostIt(const std::vector<std::string>& lines);
 std::vector<std::string> EncodePostItData(std::string_view bytes, std::size_t lineWidth = 70);
 
 // Whether a file name can be carried: an 8.3 name whose "SUB V1:" line the decoder reads
-// back (no double quote, and no "U" at its end, which would make that line a data line).
+// back (no double quote, no "U" at its end, which would make that line a data line, and no
+// "Z&", where the size would be read from inside the name).
 bool CanCarryPostItName(std::string_view postitName);
 
 // The whole snippet text: a QBasic program, marked "PostIt! 7", that writes `bytes` to the

@@ -104,9 +104,23 @@ TEST(PostItRecognition, ReadsNameAndSizeFromTheFirstSubV1Line) {
 
 TEST(PostItEncoder, NamesItRefusesAndAccepts) {
   for (const char* name : {"LOGO.BIN", "HELLO.COM", "A", "PKZIP.EXE"}) EXPECT_TRUE(CanCarryPostItName(name)) << name;
-  for (const char* name : {"", "MENU", "A.MNU", "A\"B.BIN", "TOO LONG.BIN", "THIRTEENCHARS"}) {
+  for (const char* name : {"", "MENU", "A.MNU", "A\"B.BIN", "TOO LONG.BIN", "THIRTEENCHARS", "Z&1.BIN", "AZ&"}) {
     EXPECT_FALSE(CanCarryPostItName(name)) << name;
   }
+}
+
+// The size is read after the first "Z&" of the "SUB V1:" line, so a name that holds one is
+// refused: its file would be read back with a size taken from inside the name.
+TEST(PostItEncoder, EveryNameItAcceptsReadsBackWithItsSize) {
+  for (const char* name : {"LOGO.BIN", "Z.&", "Z", "&Z.Z&Z", "A:B", "Z&"}) {
+    SCOPED_TRACE(name);
+    if (!CanCarryPostItName(name)) continue;
+    const auto details = FindPostItDetails(EncodePostIt("Hello", name));
+    ASSERT_TRUE(details.has_value());
+    EXPECT_EQ(details->postitName, name);
+    EXPECT_EQ(details->postitSize, 5);
+  }
+  EXPECT_FALSE(CanCarryPostItName("HELZ&9"));
 }
 
 // Byte patterns that reach every byte value, every length of a partial group, long files, and
