@@ -17,6 +17,11 @@ std::optional<int> Number(std::string_view s) {
 
 std::optional<std::string> EncodeSoundDriver(const SoundDriverDescriptor& driver,
                                              std::size_t slotSize) {
+  const std::string_view card = driver.card;
+  if (card.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos ||
+      card.ends_with('\r')) {
+    return std::nullopt;
+  }
   std::string bytes(kSoundDriverIdentification);
   bytes += '\n';
   bytes += "card=" + driver.card + "\n";

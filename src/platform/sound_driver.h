@@ -27,7 +27,8 @@ struct SoundDriverDescriptor {
 
 inline constexpr std::string_view kSoundDriverIdentification = "QUILL SOUND DRIVER 1";
 
-// The descriptor's bytes, zero padded to `slotSize`; nullopt when they do not fit.
+// The descriptor's bytes, zero padded to `slotSize`; nullopt when they do not fit, or when the
+// card's name would not read back as it is (a line feed or zero byte in it, a CR at its end).
 std::optional<std::string> EncodeSoundDriver(const SoundDriverDescriptor& driver,
                                              std::size_t slotSize);
 // nullopt when the bytes do not start with the identification line or a value is missing or

@@ -219,7 +219,8 @@ DriverListResult ParseDriverList(std::string_view source, std::string_view sourc
         EncodeSoundDriver(driver, block::kDriverSlots[static_cast<std::size_t>(*number - 1)].size);
     if (!encoded || !DecodeSoundDriver(*encoded)) {
       result.problems.push_back(Where(sourceName, i + 1) + "card " + std::to_string(*number) +
-                                ": rate 4000..48000, bits 8 or 16, channels 1 or 2");
+                                ": a name of one line, rate 4000..48000, bits 8 or 16, "
+                                "channels 1 or 2");
       continue;
     }
     result.drivers[static_cast<std::size_t>(*number - 1)] = driver;

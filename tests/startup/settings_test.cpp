@@ -515,5 +515,25 @@ TEST(SoundDrivers, DamagedDescriptorsAreRefused) {
   }
 }
 
+// A descriptor's lines end at LF, a CR before it is dropped and a zero byte ends the slot, so a
+// card named with one of them would be read back as another name.
+TEST(SoundDrivers, ACardNameThatWouldNotReadBackIsRefused) {
+  const std::string cards[] = {"Sound\nBlaster", "Sound Blaster\r", std::string("SB\0 16", 6)};
+  for (const std::string& card : cards) {
+    EXPECT_FALSE(EncodeSoundDriver({card, 44100, 16, 2}, 200)) << card;
+  }
+  const std::optional<std::string> bytes = EncodeSoundDriver({"Sound\rBlaster", 44100, 16, 2}, 200);
+  ASSERT_TRUE(bytes);
+  const std::optional<SoundDriverDescriptor> back = DecodeSoundDriver(*bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->card, "Sound\rBlaster");
+
+  const DriverListResult list =
+      ParseDriverList("1 | Sound Blaster Pro\r | 22050 | 8 | 2\n", "drivers.txt");
+  ASSERT_FALSE(list.problems.empty());
+  EXPECT_NE(list.problems[0].find("drivers.txt:1: card 1: a name of one line"), std::string::npos)
+      << list.problems[0];
+}
+
 }  // namespace
 }  // namespace quill
