@@ -2,8 +2,11 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 LIBRARY ?= run/library
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 10
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps build run test test-asan fuzz bench clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -22,12 +25,24 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
 	$(MAKE) test-asan
+	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_TEST_SECONDS)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUILL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure
+
+# Each fuzz target for FUZZ_SECONDS, built by clang with libFuzzer and the sanitizers.
+fuzz: deps
+	@if command -v clang++ >/dev/null 2>&1; then \
+	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILL_FUZZ=ON \
+	    -DQUILL_TESTS=OFF && \
+	  cmake --build $(FUZZ_BUILD) --target quill_fuzzers && \
+	  sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS); \
+	else \
+	  echo "make fuzz: no clang++ here, so no fuzz targets"; \
+	fi
 
 bench: build
 	sh bench/idle.sh $(BUILD)
@@ -37,4 +52,4 @@ bench: build
 	for b in $(BUILD)/bench/*_bench; do "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) run
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) run

@@ -2,7 +2,8 @@
 # Installs the Debian packages the reader needs to build, run and test, where they are missing.
 set -eu
 packages="make g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux libcups2-dev cups-daemon cups-client
-  libopenmpt-dev libpulse-dev pulseaudio pulseaudio-utils xterm xvfb xdotool jq"
+  libopenmpt-dev libpulse-dev pulseaudio pulseaudio-utils xterm xvfb xdotool jq
+  clang libclang-rt-14-dev"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
