@@ -36,6 +36,13 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+// A tutorial article: its lines, each ended by the terminator byte 227.
+std::string Article(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\xE3";
+  return text;
+}
+
 // Keys, mouse reports and characters as xterm sends them, after the flags byte.
 const std::string kTerminalBytes =
     "hello\r\x1B[A\x1B[1;5C\x1BOP\x1B[15~\x1B[3~\x1B[<0;10;5M\x1B[<0;10;5m\x1B[M !!"
@@ -101,7 +108,19 @@ int main(int argc, char** argv) {
             {Joined(EncodePostIt(file, "HELLO.TXT")), "HELLO.TXT\n\x46" + file,
              "DATA.BIN\n\x05" + file}) &&
       Write(dir, "appended_block_fuzzer",
-            {SettingsRecord::Distributed().Encode(), descriptor});
+            {SettingsRecord::Distributed().Encode(), descriptor}) &&
+      Write(dir, "tutorial_frames_fuzzer",
+            {Article({"\x01   0   5Intro", "\x02   5   0Part two", "\x01   5  10Loops",
+                      "Looping in QBasic   ", "FOR I = 1 TO 10", "NEXT I"}),
+             Article({"\x02   0   0Heading", "\x01  -1   3Back", "\x01  x   2", "", "body"})}) &&
+      Write(dir, "archive_list_fuzzer",
+            {"\x00\x00\x10\x00\x00\x00\x00\x00"
+             "BASICS01      12            123456\r\nCUSTOM        1                  78\r\n\x1A"s,
+             "\xFF\xFF\x00\x00\x00\x00\x00\x00QBTUTOR        3                 900\nBAD.NAME"
+             "      1                   1\r"s}) &&
+      Write(dir, "body_query_fuzzer",
+            {"WHOLE &GRAPH|MOUSE\n\x00A WHOLE GRAPHICS demo, no mouse"s,
+             "STRADDLE&SVGA\n\x80....STRADDLE SVGA"s, "  |&X\n\x01text"s});
   if (!ok) {
     std::fprintf(stderr, "quill_fuzz_seeds: cannot write into %s\n", argv[1]);
     return 1;
