@@ -2,8 +2,9 @@
 //
 // Input: a flags byte; when its bit 1 is set, a length byte and that many bytes of a key
 // string the terminal's entry teaches (after an Esc); then the bytes the terminal sends.
-// Bit 0 teaches the key strings of a typical xterm entry; bits 2..7 choose how the bytes are
-// split into reads.
+// Bit 0 teaches the key strings of a typical xterm entry; bit 7 has the parser take typed
+// text (high characters as text, not as xterm's 8-bit Alt); bits 2..6 choose how the bytes
+// are split into reads.
 //
 // Properties: however the bytes are split into reads, the events are the same as when they
 // arrive at once; every event comes from at least one byte; nothing waits after a decode
@@ -83,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   InputParser parser;
   if ((flags & 1) != 0) TeachXterm(parser);
+  parser.SetTypingText((flags & 0x80) != 0);
   if ((flags & 2) != 0 && !input.empty()) {
     const std::size_t length = std::min<std::size_t>(static_cast<uint8_t>(input[0]) % 8, input.size() - 1);
     parser.AddKeyString("\x1B" + std::string(input.substr(1, length)), KeyStroke{0, 133});
@@ -91,14 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const std::vector<InputEvent> whole = Run(parser, input, [] { return std::size_t{0}; }, kWithinDelay);
 
-  uint32_t state = flags >> 2;
+  uint32_t state = (flags >> 2) & 0x1F;
   auto splits = [&state] {
     state = state * 1103515245u + 12345u;
     return std::size_t{1} + (state >> 16) % 8;
   };
   FUZZ_CHECK(Run(parser, input, splits, kWithinDelay) == whole);
   FUZZ_CHECK(Run(parser, input, [] { return std::size_t{1}; }, kWithinDelay) == whole);
-  state = flags >> 2;
+  state = (flags >> 2) & 0x1F;
   Run(parser, input, splits, kPastDelay);
 
   const bool plain = input.find('\x1B') == std::string_view::npos &&
