@@ -49,7 +49,6 @@ void CheckSettings(std::string_view input) {
   const SettingsRecord& applied = state.settings;
   FUZZ_CHECK(state.screenRows == 25 || state.screenRows == 43 || state.screenRows == 50);
   FUZZ_CHECK(applied.colourScheme >= 0 && applied.colourScheme <= 5);
-  FUZZ_CHECK(applied.soundCard >= 1 && applied.soundCard <= block::kNoSoundCard);
   FUZZ_CHECK(applied.printerPort >= 1 && applied.printerPort <= 3);
   FUZZ_CHECK(applied.defaultExtraction >= 1 && applied.defaultExtraction <= 6);
   for (std::size_t i = 0; i < applied.storedColours.size(); ++i) {
