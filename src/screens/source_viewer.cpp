@@ -1,7 +1,6 @@
 #include "screens/source_viewer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "screens/extraction.h"
 #include "screens/line_painter.h"
 #include "screens/printing.h"
+#include "screens/viewer_parts.h"
 #include "ui/draw.h"
 #include "ui/find_box.h"
 #include "ui/glyphs.h"
@@ -42,10 +42,8 @@ constexpr int kTextRight = 77;
 constexpr int kScrollColumn = 79;
 
 constexpr int kLastFirstColumn = 249;
-constexpr float kTrackRepeat = 0.18f;
 constexpr float kNoticeSeconds = 3.0f;
 
-constexpr int kProgressCells = 73;
 constexpr int kFindLength = 33;
 
 constexpr std::string_view kNotFound = " Sorry, no other occurences of your query found";
@@ -163,8 +161,7 @@ class Viewer {
   std::string findText_;
 
   // A held button repeats: once a tick, on the track every 0.18 s.
-  bool buttonHeld_ = false;
-  bool trackClick_ = false;
+  HeldButton button_;
 };
 
 void Viewer::PutText(int row, int column, std::string_view text, uint8_t attribute) {
@@ -196,7 +193,7 @@ Navigate Viewer::Run() {
     for (;;) {
       const Input input = WaitForInput();
       // A right click lets go of the held button as well as closing the viewer.
-      if (input.key.empty() && (input.buttons & ui::kRightButton) != 0) buttonHeld_ = false;
+      if (input.key.empty() && (input.buttons & ui::kRightButton) != 0) button_.held = false;
       const std::optional<int> known = ui::CodeOfKeyOrRightClick(console_, input);
       const int code = known ? *known : TranslateClick(input);
       if (code == 0) continue;
@@ -417,22 +414,7 @@ void Viewer::LoadText() {
   if (lineCount == 0) return;
 
   const int m = rows_ / 2 - 1;
-  ui::RegionBuffer saved;
-  ui::SaveRegion(console_, 3, m, 79, m + 4, saved);
-  ui::DrawBox(console_, 3, m, 77, m + 3, kWhite, kCyan, 1, ui::kSingleLine);
-  ui::DrawShadow(console_, 3, m, 77, m + 3, kDarkGrey, ui::kShadowRight);
-  PutText(m, 8, "Lines Parsed: ", ui::Attribute(kWhite, kCyan));
-  const uint8_t scale = ui::Attribute(kBlack, kCyan);
-  PutText(m + 1, 4, "0%", scale);
-  PutText(m + 1, 6, text::Repeat(glyph::kMiddleDot, 33), scale);
-  PutText(m + 1, 39, "50%", scale);
-  PutText(m + 1, 42, text::Repeat(glyph::kMiddleDot, 31), scale);
-  PutText(m + 1, 73, "100%", scale);
-  PutText(m + 2, 4, text::Repeat(glyph::kDarkShade, kProgressCells),
-          ui::Attribute(kLightGrey, kDarkGrey));
-  const uint8_t done = ui::Attribute(kLightRed, kDarkGrey);
-  const int linesPerCell = std::max(lineCount / kProgressCells, 1);
-  int cells = 0;
+  LinesParsedBox box(console_, m, lineCount);
 
   const int64_t textStart = library::DecodeDecimal(positionText_) - 1 + SnippetHeader::kSize;
   int64_t textLength = 0;
@@ -455,10 +437,7 @@ void Viewer::LoadText() {
                           b, lineStarts_, found);
     textLength += static_cast<int64_t>(got);
     const int shown = std::min(found, lineCount);
-    PutText(m, 22, text::Picture("####", shown), ui::Attribute(kYellow, kCyan));
-    for (const int target = std::min(shown / linesPerCell, kProgressCells); cells < target;
-         ++cells)
-      console_.Poke(m + 2, 4 + cells, static_cast<uint8_t>(glyph::kFullBlock), done);
+    box.Show(shown);
     if (got < want) break;  // the end of the packet file
   }
   lines_ = std::min(found, lineCount);
@@ -470,8 +449,7 @@ void Viewer::LoadText() {
     ++lines_;
   }
   textLength_ = textLength;
-  PutText(m + 2, 4, text::Repeat(glyph::kFullBlock, kProgressCells), done);
-  ui::RestoreRegion(console_, 3, m, 79, m + 4, saved);
+  box.Close();
 }
 
 // Whether Esc waits among the keys; any other key is left for the viewer.
@@ -649,17 +627,8 @@ void Viewer::Find() {
                           .sweepRight = sweepRight_});
   findText_ = text::UpperCase(text::TrimRight(entered));
 
-  int found = 0;
-  if (!findText_.empty()) {
-    for (int line = firstLine_ + 1; line <= lines_; ++line) {
-      const std::string upper =
-          text::UpperCase(ExpandTabs(library::GetLine(store_, state_, lineStarts_, line)));
-      if (upper.find(findText_) != std::string::npos) {
-        found = line;
-        break;
-      }
-    }
-  }
+  const int found =
+      FindLineHolding(store_, state_, lineStarts_, firstLine_ + 1, lines_, findText_);
   if (found != 0) {
     ShowFrom(found);
     const int foreground = kWhite;
@@ -712,26 +681,7 @@ void Viewer::Sweep() {
 }
 
 Input Viewer::WaitForInput() {
-  if (state_.mouseActive) ui::MouseShow(console_);
-  if (buttonHeld_ && state_.mouseActive) {
-    const float start = ui::Timer(console_);
-    for (;;) {
-      int x = 0;
-      int y = 0;
-      const int buttons = ui::MouseStatus(console_, x, y);
-      if ((buttons & (ui::kLeftButton | ui::kRightButton)) == 0) break;
-      const float now = ui::Timer(console_);
-      if (trackClick_ ? std::fabs(now - start) >= kTrackRepeat : now != start) break;
-      Sweep();
-    }
-  }
-  if (state_.mouseActive) ui::MouseHide(console_);
-  const Input input = ui::WaitForKeyOrClick(
-      console_,
-      {.reader = ui::KeyReader::Dos, .idle = [this] { Sweep(); }, .clicked = ui::OneMainButton});
-  buttonHeld_ = input.key.empty();
-  trackClick_ = false;
-  return input;
+  return ViewerWaitForInput(console_, button_, [this] { Sweep(); });
 }
 
 int Viewer::TranslateClick(const Input& input) {
@@ -749,10 +699,10 @@ int Viewer::TranslateClick(const Input& input) {
   if (y < windowTop_ || y > windowBottom_) return 0;
   if (y == thumbRow_) {
     DragThumb();
-    buttonHeld_ = false;
+    button_.held = false;
     return 0;
   }
-  trackClick_ = true;
+  button_.track = true;
   return y > thumbRow_ ? ui::key::kPageDown : ui::key::kPageUp;
 }
 

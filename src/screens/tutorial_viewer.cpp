@@ -11,6 +11,7 @@
 #include "platform/dosfiles.h"
 #include "screens/line_painter.h"
 #include "screens/printing.h"
+#include "screens/viewer_parts.h"
 #include "state/packet_kind.h"
 #include "ui/draw.h"
 #include "ui/glyphs.h"
@@ -63,9 +64,7 @@ constexpr int kCommandBarColumn = 12;
 constexpr int kCommandBarEnd = 69;  // the status line's Esc label starts after it
 
 constexpr int kLastFirstColumn = 249;
-constexpr float kTrackRepeat = 0.18f;
 constexpr float kNoticeSeconds = 3.0f;
-constexpr int kProgressCells = 73;
 constexpr int kFindLength = 33;
 constexpr int kSaveNameLength = 57;
 constexpr int kErrorMessageWidth = 24;
@@ -194,8 +193,7 @@ class Viewer {
   int thumbPosition_ = -1;  // K at the last update
   std::string findText_;
 
-  bool buttonHeld_ = false;
-  bool trackClick_ = false;
+  HeldButton button_;
 };
 
 void Viewer::PutText(int row, int column, std::string_view text, uint8_t attribute) {
@@ -362,22 +360,7 @@ void Viewer::LoadArticle() {
   if (lineCount_ == 0 || position_ < 1) return;
 
   const int m = half_ - 1;
-  ui::RegionBuffer saved;
-  ui::SaveRegion(console_, 3, m, 79, m + 4, saved);
-  ui::DrawBox(console_, 3, m, 77, m + 3, kWhite, kCyan, 1, ui::kSingleLine);
-  ui::DrawShadow(console_, 3, m, 77, m + 3, kShadowAttribute, ui::kShadowRight);
-  PutText(m, 8, "Lines Parsed: ", ui::Attribute(kWhite, kCyan));
-  const uint8_t scale = ui::Attribute(kBlack, kCyan);
-  PutText(m + 1, 4, "0%", scale);
-  PutText(m + 1, 6, text::Repeat(glyph::kMiddleDot, 33), scale);
-  PutText(m + 1, 39, "50%", scale);
-  PutText(m + 1, 42, text::Repeat(glyph::kMiddleDot, 31), scale);
-  PutText(m + 1, 73, "100%", scale);
-  PutText(m + 2, 4, text::Repeat(glyph::kDarkShade, kProgressCells),
-          ui::Attribute(kLightGrey, kDarkGrey));
-  const uint8_t done = ui::Attribute(kLightRed, kDarkGrey);
-  const int linesPerCell = std::max(lineCount_ / kProgressCells, 1);
-  int cells = 0;
+  LinesParsedBox box(console_, m, lineCount_);
 
   float noted = ui::Timer(console_);
   int64_t textLength = 0;
@@ -393,10 +376,7 @@ void Viewer::LoadArticle() {
                           b, lineStarts_, found);
     textLength += static_cast<int64_t>(got);
     const int shown = std::min(found, lineCount_);
-    PutText(m, 22, text::Picture("####", shown), ui::Attribute(kYellow, kCyan));
-    for (const int target = std::min(shown / linesPerCell, kProgressCells); cells < target;
-         ++cells)
-      console_.Poke(m + 2, 4 + cells, static_cast<uint8_t>(glyph::kFullBlock), done);
+    box.Show(shown);
     ui::SweepIfDue(console_, noted);
     if (got < block.size()) break;  // the end of the tutorial file
   }
@@ -408,8 +388,7 @@ void Viewer::LoadArticle() {
     lineStarts_[next + 1] = static_cast<int32_t>(textLength + 2);
     ++lines_;
   }
-  PutText(m + 2, 4, text::Repeat(glyph::kFullBlock, kProgressCells), done);
-  ui::RestoreRegion(console_, 3, m, 79, m + 4, saved);
+  box.Close();
 }
 
 // A frame's panel entry in its colours: headings and frames without a length in the label
@@ -915,17 +894,8 @@ void Viewer::Find() {
                                                   .sweepRight = sweepRight_});
   findText_ = text::UpperCase(text::TrimRight(entered));
 
-  int found = 0;
-  if (!findText_.empty()) {
-    for (int line = top_ + 2; line <= end_; ++line) {
-      const std::string upper =
-          text::UpperCase(ExpandTabs(library::GetLine(store_, state_, lineStarts_, line)));
-      if (upper.find(findText_) != std::string::npos) {
-        found = line;
-        break;
-      }
-    }
-  }
+  const int found =
+      FindLineHolding(store_, state_, lineStarts_, top_ + 2, end_, findText_);
   if (found != 0) {
     box.Restore();
     ClearWindow();
@@ -971,31 +941,12 @@ std::string Viewer::WaitForKey() {
 }
 
 Input Viewer::WaitForInput() {
-  if (state_.mouseActive) ui::MouseShow(console_);
-  if (buttonHeld_ && state_.mouseActive) {
-    const float start = ui::Timer(console_);
-    for (;;) {
-      int x = 0;
-      int y = 0;
-      const int buttons = ui::MouseStatus(console_, x, y);
-      if ((buttons & (ui::kLeftButton | ui::kRightButton)) == 0) break;
-      const float now = ui::Timer(console_);
-      if (trackClick_ ? std::fabs(now - start) >= kTrackRepeat : now != start) break;
-      Sweep();
-    }
-  }
-  if (state_.mouseActive) ui::MouseHide(console_);
-  const Input input = ui::WaitForKeyOrClick(
-      console_,
-      {.reader = ui::KeyReader::Dos, .idle = [this] { Sweep(); }, .clicked = ui::OneMainButton});
-  buttonHeld_ = input.key.empty();
-  trackClick_ = false;
-  return input;
+  return ViewerWaitForInput(console_, button_, [this] { Sweep(); });
 }
 
 int Viewer::TranslateClick(const Input& input) {
   if ((input.buttons & ui::kRightButton) != 0) {
-    buttonHeld_ = false;
+    button_.held = false;
     ui::WaitMouseRelease(console_);
     return ui::key::kEsc;
   }
@@ -1003,14 +954,14 @@ int Viewer::TranslateClick(const Input& input) {
   const int y = input.y;
   if (y == kButtonRow) {
     if (framesOn_ ? (64 <= x && x <= 74) : (66 <= x && x <= 73)) {
-      buttonHeld_ = false;
+      button_.held = false;
       ui::WaitMouseRelease(console_);
       return 'F';
     }
     if (19 <= x && x <= 26) return 'N';
     if (29 <= x && x <= 36) return 'P';
     if (3 <= x && x <= 5) {
-      buttonHeld_ = false;
+      button_.held = false;
       ui::WaitMouseRelease(console_);
       return ui::key::kEsc;
     }
@@ -1018,7 +969,7 @@ int Viewer::TranslateClick(const Input& input) {
   }
   if (y == rows_) {
     if (71 <= x && x <= 80) {
-      buttonHeld_ = false;
+      button_.held = false;
       ui::WaitMouseRelease(console_);
       return ui::key::kEsc;
     }
@@ -1030,7 +981,7 @@ int Viewer::TranslateClick(const Input& input) {
   if (y < kWindowTop || y > windowBottom_) return 0;
   const int thumbTop = end_ - before_ > 0 ? ThumbTopRow() : kWindowTop;
   if (y == thumbTop) return 0;
-  trackClick_ = true;
+  button_.track = true;
   return y > thumbTop ? ui::key::kPageDown : ui::key::kPageUp;
 }
 
