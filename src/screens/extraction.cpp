@@ -7,6 +7,7 @@
 #include "library/postit.h"
 #include "platform/dosfiles.h"
 #include "platform/temporary_names.h"
+#include "screens/file_boxes.h"
 #include "ui/draw.h"
 #include "ui/glyphs.h"
 #include "ui/palette.h"
@@ -229,22 +230,7 @@ class ExtractionDialog {
 
   // The key the user answers the overwrite question with, in upper case.
   std::string AskOverwrite() {
-    const int m = middle_;
-    ui::DrawBox(console_, 10, m - 2, 69, m, kWhite, kRed, 1, ui::kSingleLine);
-    ui::DrawShadow(console_, 10, m - 2, 69, m, kDarkGrey, ui::kShadowRight);
-    console_.Locate(m - 1, 12);
-    const auto say = [this](int colour, std::string_view words) {
-      console_.Color(colour, kRed);
-      console_.Print(words);
-    };
-    say(kYellow, "WARNING!:");
-    say(kWhite, " File already exists. Overwrite [");
-    say(kYellow, "Y");
-    say(kWhite, "/");
-    say(kYellow, "N");
-    say(kWhite, "/");
-    say(kYellow, "A");
-    say(kWhite, "ppend]? ");
+    DrawOverwriteQuestion(console_, middle_);
 
     console_.ShowCursor(true);
     std::string key;
@@ -368,14 +354,7 @@ class ExtractionDialog {
 
   // The error trap's message in a box until a key is pressed.
   void ShowError() {
-    const int m = middle_;
-    ui::DrawBox(console_, 27, m - 2, 53, m, kWhite, kRed, 1, ui::kSingleLine);
-    ui::DrawShadow(console_, 27, m - 2, 53, m, kDarkGrey, ui::kShadowRight);
-    console_.Color(kYellow, kRed);
-    console_.PrintAt(m - 1, 29, state_.errorMessage);
-    while (ui::ReadKey(console_).empty()) {
-    }
-    state_.errorCode = 0;
+    ShowErrorMessageBox(console_, middle_);
     ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
   }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/printer.h"
+#include "screens/file_boxes.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/palette.h"
@@ -126,14 +127,7 @@ class PrintDialog {
 
   // The error trap's message in a box until a key is pressed.
   void ShowError() {
-    const int m = h_;
-    ui::DrawBox(console_, 27, m - 2, 53, m, kWhite, kRed, 1, ui::kSingleLine);
-    ui::DrawShadow(console_, 27, m - 2, 53, m, kDarkGrey, ui::kShadowRight);
-    console_.Color(kYellow, kRed);
-    console_.PrintAt(m - 1, 29, state_.errorMessage);
-    while (ui::ReadKey(console_).empty()) {
-    }
-    state_.errorCode = 0;
+    ShowErrorMessageBox(console_, h_);
   }
 
   ui::Console& console_;

@@ -10,6 +10,7 @@
 #include "library/tutorial_files.h"
 #include "platform/dosfiles.h"
 #include "screens/line_painter.h"
+#include "screens/file_boxes.h"
 #include "screens/printing.h"
 #include "screens/viewer_parts.h"
 #include "state/packet_kind.h"
@@ -843,22 +844,7 @@ bool Viewer::WriteFrame(platform::FileHandle handle, uint64_t offset) {
 // The question whether an existing file is overwritten, appended to or left alone; it waits
 // for one of its answers (Esc counts as No).
 Viewer::Answer Viewer::AskOverwrite() {
-  const int h = half_;
-  ui::DrawBox(console_, 10, h - 2, 69, h, kWhite, kRed, 1, ui::kSingleLine);
-  ui::DrawShadow(console_, 10, h - 2, 69, h, kShadowAttribute, ui::kShadowRight);
-  console_.Locate(h - 1, 12);
-  const auto say = [this](int colour, std::string_view words) {
-    console_.Color(colour, kRed);
-    console_.Print(words);
-  };
-  say(kYellow, "WARNING!:");
-  say(kWhite, " File already exists. Overwrite [");
-  say(kYellow, "Y");
-  say(kWhite, "/");
-  say(kYellow, "N");
-  say(kWhite, "/");
-  say(kYellow, "A");
-  say(kWhite, "ppend]? ");
+  DrawOverwriteQuestion(console_, half_);
   console_.ShowCursor(true);
   for (;;) {
     const std::string key = text::UpperCase(WaitForKey());
