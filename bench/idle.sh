@@ -8,30 +8,15 @@ set -eu
 build=${1:-build}
 seconds=${2:-30}
 work=$(mktemp -d)
-# A copy of the program with its block as built (not what runs of the built program have
-# saved since) that has had its first run (the flag is 89,403 bytes from the end), so that it
-# starts on the main screen with the distributed settings.
+. "$(dirname "$0")/lib.sh"
+# A copy of the program that starts on the main screen with the distributed settings.
 quill="$work/quill"
-block="$build/quill.block"
-head -c -"$(stat -c %s "$block")" "$build/quill" > "$quill"
-cat "$block" >> "$quill"
-chmod +x "$quill"
-printf '\001' | dd of="$quill" bs=1 seek=$(( $(stat -c %s "$quill") - 89403 )) conv=notrunc status=none
+bench_program "$quill"
 socket="quill-bench-$$"
 server=""
 script_pid=""
 pid=""
 
-# Ends a process this script started, by its id, and checks that it is gone.
-end_pid() {
-  [ -n "$1" ] || return 0
-  kill -TERM "$1" 2>/dev/null || return 0
-  i=0
-  while kill -0 "$1" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-  kill -KILL "$1" 2>/dev/null || true
-  sleep 0.1
-  if kill -0 "$1" 2>/dev/null; then echo "process $1 did not end" >&2; return 1; fi
-}
 # The program first (it gives its terminal back), then script(1), then the tmux server.
 cleanup() {
   status=0
@@ -45,10 +30,10 @@ cleanup() {
 trap cleanup EXIT
 
 cp -r "$build/samples" "$work/library"
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work/library" \
+bench_start "$work/library" \
   "exec env TERM=tmux-256color LANG=C.UTF-8 script -qfc '$quill' '$work/out.log'"
-server=$(tmux -L "$socket" display-message -p '#{pid}')
-script_pid=$(tmux -L "$socket" display-message -p '#{pane_pid}')
+script_pid=$pid
+pid=""
 sleep 5  # the opening animation is over; only the sweep moves
 
 # The program is script's child.

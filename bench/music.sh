@@ -9,54 +9,27 @@ build=${1:-build}
 seconds=${2:-30}
 work=$(mktemp -d)
 socket="quill-music-bench-$$"
-server_pid=""
+. "$(dirname "$0")/lib.sh"
+E2E_WORK="$work"
+. "$(dirname "$0")/../tests/e2e/sound.sh"
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null || true
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-    if kill -0 "$server_pid" 2>/dev/null; then echo "the sound server did not end" >&2; fi
-  fi
+  stop_sound_server || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-if ! command -v pulseaudio >/dev/null || ! command -v pactl >/dev/null; then
-  echo "music: skipped, the PulseAudio server is not installed"
+if ! start_sound_server > "$work/why"; then
+  echo "music: skipped, $(cat "$work/why")"
   exit 0
 fi
-sound="$work/sound"
-mkdir -p "$sound/home" "$sound/runtime" "$sound/state"
-chmod 700 "$sound/runtime"
-cat > "$sound/server.pa" <<EOC
-load-module module-null-sink sink_name=quill_null
-load-module module-native-protocol-unix auth-anonymous=1 socket=$sound/native
-set-default-sink quill_null
-EOC
-echo "autospawn = no" > "$sound/client.conf"
-env -i PATH=/usr/bin:/bin HOME="$sound/home" XDG_RUNTIME_DIR="$sound/runtime" \
-  PULSE_RUNTIME_PATH="$sound/runtime/pulse" PULSE_STATE_PATH="$sound/state" \
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --realtime=no \
-  --high-priority=no -F "$sound/server.pa" > "$sound/server.log" 2>&1 &
-server_pid=$!
-export PULSE_SERVER="unix:$sound/native" PULSE_CLIENTCONFIG="$sound/client.conf"
-n=0
-until pactl info >/dev/null 2>&1; do
-  n=$((n + 1))
-  [ "$n" -lt 100 ] || { echo "music: skipped, the sound server did not start" >&2; exit 0; }
-  sleep 0.05
-done
+export PULSE_SERVER="$SOUND_ADDRESS" PULSE_CLIENTCONFIG="$SOUND_DIR/client.conf"
 
 # A copy of the program with its block as built, past its first run, music on (byte 10 of
 # the settings record, 22,128 bytes before the end).
 quill="$work/quill"
-block="$build/quill.block"
-head -c -"$(stat -c %s "$block")" "$build/quill" > "$quill"
-cat "$block" >> "$quill"
-chmod +x "$quill"
-size=$(stat -c %s "$quill")
-printf '\001' | dd of="$quill" bs=1 seek=$((size - 89403)) conv=notrunc status=none
-printf '\001' | dd of="$quill" bs=1 seek=$((size - 22128 + 10)) conv=notrunc status=none
+bench_program "$quill"
+bench_setting "$quill" 10 1
 cp -r "$build/samples" "$work/library"
 
 # Nanoseconds on a CPU, all threads of a process.
@@ -69,9 +42,9 @@ measure() {
   sleep 5  # the opening animation is over; the sweep and the music go on
   pid=$(pgrep -f "^$quill" | head -n 1)
   [ -n "$pid" ] || { echo "the program did not start" >&2; exit 1; }
-  p0=$(cpu "$pid"); s0=$(cpu "$server_pid"); t0=$(date +%s.%N)
+  p0=$(cpu "$pid"); s0=$(cpu "$SOUND_PID"); t0=$(date +%s.%N)
   sleep "$seconds"
-  p1=$(cpu "$pid"); s1=$(cpu "$server_pid"); t1=$(date +%s.%N)
+  p1=$(cpu "$pid"); s1=$(cpu "$SOUND_PID"); t1=$(date +%s.%N)
   tmux -L "$socket" send-keys Escape
   n=0
   while kill -0 "$pid" 2>/dev/null; do

@@ -9,19 +9,10 @@ build=${1:-build}
 runs=${2:-5}
 work=$(mktemp -d)
 socket="quill-startup-$$"
+. "$(dirname "$0")/lib.sh"
 server=""
 pid=""
 
-# Ends a process this script started, by its id, and checks that it is gone.
-end_pid() {
-  [ -n "$1" ] || return 0
-  kill -TERM "$1" 2>/dev/null || return 0
-  i=0
-  while kill -0 "$1" 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i + 1)); done
-  kill -KILL "$1" 2>/dev/null || true
-  sleep 0.1
-  if kill -0 "$1" 2>/dev/null; then echo "process $1 did not end" >&2; return 1; fi
-}
 cleanup() {
   end_pid "$pid" || true
   tmux -L "$socket" kill-server 2>/dev/null || true
@@ -32,38 +23,20 @@ trap cleanup EXIT
 
 # Copies of the program with the block as built, the first run done (the flag is 89,403 bytes
 # from the end) and the setting (byte 1 of the settings record, 22,128 bytes from the end).
-block="$build/quill.block"
 for setting in 0 1; do
-  copy="$work/quill$setting"
-  head -c -"$(stat -c %s "$block")" "$build/quill" > "$copy"
-  cat "$block" >> "$copy"
-  chmod +x "$copy"
-  size=$(stat -c %s "$copy")
-  printf '\001' | dd of="$copy" bs=1 seek=$((size - 89403)) conv=notrunc status=none
-  printf "\\$(printf '%03o' "$setting")" | dd of="$copy" bs=1 seek=$((size - 22128 + 1)) conv=notrunc status=none
+  bench_program "$work/quill$setting"
+  bench_setting "$work/quill$setting" 1 "$setting"
 done
 cp -r "$build/samples" "$work/library"
 
 # One start: prints "CPU_MICROSECONDS PEAK_RSS_KB".
 measure() {
-  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work/library" \
-    "exec env TERM=tmux-256color LANG=C.UTF-8 '$1' /NS"
-  server=$(tmux -L "$socket" display-message -p '#{pid}')
-  pid=$(tmux -L "$socket" display-message -p '#{pane_pid}')
-  i=0
-  until tmux -L "$socket" capture-pane -p | grep -q '↑'; do
-    i=$((i + 1))
-    [ $i -lt 2000 ] || { echo "the main screen did not come up" >&2; exit 1; }
-    sleep 0.005
-  done
+  bench_start "$work/library" "exec env TERM=tmux-256color LANG=C.UTF-8 '$1' /NS"
+  bench_wait_main_screen
   cpu=$(awk '{ printf "%d", $1 / 1000 }' /proc/"$pid"/schedstat)
   rss=$(awk '/^VmHWM:/ { print $2 }' /proc/"$pid"/status)
   echo "$cpu $rss"
-  end_pid "$pid"
-  pid=""
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  end_pid "$server"
-  server=""
+  bench_stop
 }
 
 : > "$work/minimum"
@@ -75,7 +48,6 @@ while [ $n -lt "$runs" ]; do
   n=$((n + 1))
 done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 min_cpu=$(cut -d' ' -f1 "$work/minimum" | median)
 max_cpu=$(cut -d' ' -f1 "$work/maximum" | median)
 min_rss=$(cut -d' ' -f2 "$work/minimum" | median)
