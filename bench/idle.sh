@@ -13,21 +13,7 @@ work=$(mktemp -d)
 quill="$work/quill"
 bench_program "$quill"
 socket="quill-bench-$$"
-server=""
-script_pid=""
-pid=""
-
-# The program first (it gives its terminal back), then script(1), then the tmux server.
-cleanup() {
-  status=0
-  end_pid "$pid" || status=1
-  end_pid "$script_pid" || status=1
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  end_pid "$server" || status=1
-  rm -rf "$work"
-  return $status
-}
-trap cleanup EXIT
+trap bench_cleanup EXIT
 
 cp -r "$build/samples" "$work/library"
 bench_start "$work/library" \

@@ -12,16 +12,7 @@ runs=${2:-7}
 work=$(mktemp -d)
 socket="quill-library-startup-$$"
 . "$(dirname "$0")/lib.sh"
-server=""
-pid=""
-
-cleanup() {
-  end_pid "$pid" || true
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  end_pid "$server" || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap bench_cleanup EXIT
 
 # A copy of the program that starts on the main screen.
 quill="$work/quill"

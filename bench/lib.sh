@@ -58,5 +58,21 @@ bench_stop() {
   server=""
 }
 
+server=""
+script_pid=""
+pid=""
+
+# For `trap bench_cleanup EXIT`: the program first (it gives its terminal back), then script(1)
+# where it runs the program, then the tmux server, each by its pid; then the temporary files.
+bench_cleanup() {
+  status=0
+  end_pid "$pid" || status=1
+  end_pid "$script_pid" || status=1
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  end_pid "$server" || status=1
+  rm -rf "$work"
+  return $status
+}
+
 # The median of the numbers on standard input, one a line.
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

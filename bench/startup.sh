@@ -10,16 +10,7 @@ runs=${2:-5}
 work=$(mktemp -d)
 socket="quill-startup-$$"
 . "$(dirname "$0")/lib.sh"
-server=""
-pid=""
-
-cleanup() {
-  end_pid "$pid" || true
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  end_pid "$server" || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap bench_cleanup EXIT
 
 # Copies of the program with the block as built, the first run done (the flag is 89,403 bytes
 # from the end) and the setting (byte 1 of the settings record, 22,128 bytes from the end).
