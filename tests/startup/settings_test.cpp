@@ -16,25 +16,10 @@
 #include "startup/settings.h"
 #include "platform/temporary_names.h"
 #include "support/rig.h"
+#include "support/state_fields.h"
 
 namespace quill {
 namespace {
-
-// A field of ProgramState for a table of cases.
-using StateField = int& (*)(ProgramState&);
-template <auto Member>
-int& Setting(ProgramState& s) {
-  return s.settings.*Member;
-}
-template <auto Member>
-int& Colour(ProgramState& s) {
-  return s.colours.*Member;
-}
-template <auto Member>
-int& Whole(ProgramState& s) {
-  return s.*Member;
-}
-
 
 namespace fs = std::filesystem;
 using platform::FileOp;
