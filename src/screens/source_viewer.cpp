@@ -440,14 +440,7 @@ void Viewer::LoadText() {
     box.Show(shown);
     if (got < want) break;  // the end of the packet file
   }
-  lines_ = std::min(found, lineCount);
-  const auto next = static_cast<std::size_t>(lines_) + 1;
-  if (lines_ < lineCount && lineStarts_[next] >= 1 && lineStarts_[next] <= textLength) {
-    // The bytes after the last terminator, as if one followed them.
-    if (lineStarts_.size() <= next + 1) lineStarts_.resize(next + 2);
-    lineStarts_[next + 1] = static_cast<int32_t>(textLength + 2);
-    ++lines_;
-  }
+  lines_ = LinesLoaded(lineStarts_, found, lineCount, textLength);
   textLength_ = textLength;
   box.Close();
 }

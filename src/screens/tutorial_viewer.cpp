@@ -381,14 +381,7 @@ void Viewer::LoadArticle() {
     ui::SweepIfDue(console_, noted);
     if (got < block.size()) break;  // the end of the tutorial file
   }
-  lines_ = std::min(found, lineCount_);
-  const auto next = static_cast<std::size_t>(lines_) + 1;
-  if (lines_ < lineCount_ && lineStarts_[next] >= 1 && lineStarts_[next] <= textLength) {
-    // The bytes after the last terminator, as if one followed them.
-    if (lineStarts_.size() <= next + 1) lineStarts_.resize(next + 2);
-    lineStarts_[next + 1] = static_cast<int32_t>(textLength + 2);
-    ++lines_;
-  }
+  lines_ = LinesLoaded(lineStarts_, found, lineCount_, textLength);
   box.Close();
 }
 

@@ -84,6 +84,18 @@ void LinesParsedBox::PutText(int row, int column, std::string_view text, uint8_t
   }
 }
 
+int LinesLoaded(library::LineStartTable& lineStarts, int found, int lineCount,
+                int64_t textLength) {
+  int lines = std::min(found, lineCount);
+  const auto next = static_cast<std::size_t>(lines) + 1;
+  if (lines < lineCount && lineStarts[next] >= 1 && lineStarts[next] <= textLength) {
+    if (lineStarts.size() <= next + 1) lineStarts.resize(next + 2);
+    lineStarts[next + 1] = static_cast<int32_t>(textLength + 2);
+    ++lines;
+  }
+  return lines;
+}
+
 int FindLineHolding(library::RecordStore& store, ProgramState& state,
                     const library::LineStartTable& lineStarts, int first, int last,
                     std::string_view upperText) {

@@ -3,6 +3,7 @@
 // line holding the find text.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -46,6 +47,12 @@ class LinesParsedBox {
   uint8_t done_;
   ui::RegionBuffer saved_;
 };
+
+// The lines a load has for a text of `lineCount` lines after `found` terminators in its
+// `textLength` bytes: bytes after the last terminator count as one more line, as if a
+// terminator followed them, and get their end in `lineStarts`.
+int LinesLoaded(library::LineStartTable& lineStarts, int found, int lineCount,
+                int64_t textLength);
 
 // The first line from `first` to `last` whose tab-expanded text, in capitals, holds `upperText`;
 // 0 when none does.
