@@ -121,9 +121,9 @@ TEST_F(SoundKitTest, EachCardOpensItsOutputFormat) {
   for (int card = 1; card <= 6; ++card) {
     PulseSoundKit kit(files_);
     ASSERT_EQ(kit.KitLoadDriver("QUILL.EXE", DriverOffset(card), {}), 0) << card;
-    const std::string streams = server_->Pactl("list sink-inputs");
-    EXPECT_NE(streams.find(std::string("Sample Specification: ") + expected[card - 1]),
-              std::string::npos)
+    // The short listing ends each stream's line with its sample format.
+    const std::string streams = server_->Pactl("list short sink-inputs");
+    EXPECT_NE(streams.find(std::string("\t") + expected[card - 1] + "\n"), std::string::npos)
         << "card " << card << ":\n" << streams;
     kit.KitFreeDriver();
     EXPECT_EQ(server_->Pactl("list short sink-inputs"), "") << "card " << card;
