@@ -14,7 +14,6 @@
 #include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/sound/pulse_sound_kit.h"
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/shell_streams.h"
 #include "platform/terminal/terminal_host.h"
 #include "state/program_state.h"
@@ -72,14 +71,7 @@ int main(int argc, char** argv) {
   host->Restore();
   host.reset();
   // What the program ended on stays on the terminal, as it stayed on the DOS screen.
-  for (const std::string& line : state.exitMessages) {
-    std::string utf8;
-    for (const char c : line) {
-      quill::platform::terminal::AppendUtf8(
-          utf8, quill::platform::terminal::Cp437ToUnicode(static_cast<uint8_t>(c)));
-    }
-    std::fprintf(stderr, "%s\n", utf8.c_str());
-  }
+  quill::platform::terminal::WriteLinesToStderr(state.exitMessages);
 
   if (state.restartRequested) {
     quill::platform::ReExecute(machine.programPath, argv);

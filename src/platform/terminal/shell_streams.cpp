@@ -1,5 +1,7 @@
 #include "platform/terminal/shell_streams.h"
 
+#include "platform/terminal/cp437.h"
+
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -66,6 +68,15 @@ bool ShellStreams::LocaleIsUtf8() const {
 double ShellStreams::Seconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void WriteLinesToStderr(const std::vector<std::string>& cp437Lines) {
+  std::string utf8;
+  for (const std::string& line : cp437Lines) {
+    for (const char c : line) AppendUtf8(utf8, Cp437ToUnicode(static_cast<uint8_t>(c)));
+    utf8 += '\n';
+  }
+  WriteAll(2, utf8);
 }
 
 }  // namespace quill::platform::terminal

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/shell_io.h"
 
@@ -31,5 +32,9 @@ class ShellStreams final : public ShellIo {
   std::string held_;
   bool good_ = true;
 };
+
+// Writes code page 437 lines to standard error as UTF-8, one per line: what the reader ended
+// on, once its screen has given the terminal back.
+void WriteLinesToStderr(const std::vector<std::string>& cp437Lines);
 
 }  // namespace quill::platform::terminal
