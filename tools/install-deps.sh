@@ -3,7 +3,7 @@
 set -eu
 packages="make g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux libcups2-dev cups-daemon cups-client
   libopenmpt-dev libpulse-dev pulseaudio pulseaudio-utils xterm xvfb xdotool jq
-  clang libclang-rt-14-dev"
+  clang libclang-rt-14-dev clang-format universal-ctags strace ripgrep"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
