@@ -18,7 +18,20 @@ void MouseDriver::SetScreenRows(int rows) {
 void MouseDriver::HostEvent(int column, int row, int buttons) {
   x_ = (column - 1) * kCellPixels;
   y_ = (row - 1) * kCellPixels;
+  const int pressed = buttons & ~buttons_;
+  // A button the last status call showed down, released and pressed again since: the next
+  // call shows it up once, so the second click is not taken for the first one still held.
+  unseenReleases_ |= pressed & reported_;
+  unseenPresses_ |= pressed;
   buttons_ = buttons;
+  hasMoved_ = true;
+  Clamp();
+}
+
+void MouseDriver::HostWheel(int column, int row, int notches) {
+  x_ = (column - 1) * kCellPixels;
+  y_ = (row - 1) * kCellPixels;
+  wheel_ += notches;
   hasMoved_ = true;
   Clamp();
 }
@@ -33,6 +46,7 @@ int MouseDriver::Reset() {
   y_ = Snap(screenRows_ * kCellPixels / 2);
   showCounter_ = -1;
   lastStatus_ = MouseReading{-1, -1, -1};
+  wheel_ = 0;
   return -1;
 }
 
@@ -44,7 +58,11 @@ void MouseDriver::Hide() { --showCounter_; }
 
 MouseReading MouseDriver::Status() {
   site_.Pump();
-  const MouseReading reading{installed_ ? buttons_ : 0, x_, y_};
+  const int buttons = (buttons_ | unseenPresses_) & ~unseenReleases_;
+  unseenPresses_ &= unseenReleases_;  // a press behind a release shown now waits one call
+  unseenReleases_ = 0;
+  reported_ = buttons;
+  const MouseReading reading{installed_ ? buttons : 0, x_, y_};
   if (reading == lastStatus_) {
     site_.NothingNew(PollKind::Mouse);
   } else {
@@ -52,6 +70,13 @@ MouseReading MouseDriver::Status() {
     site_.SomethingNew();
   }
   return reading;
+}
+
+int MouseDriver::TakeWheel() {
+  const int notches = installed_ ? wheel_ : 0;
+  wheel_ = 0;
+  if (notches != 0) site_.SomethingNew();
+  return notches;
 }
 
 void MouseDriver::MoveTo(int x, int y) {

@@ -59,6 +59,8 @@ int MouseStatus(Console& console, int& column, int& row) {
   return reading.buttons;
 }
 
+int MouseWheel(Console& console) { return console.machine().mouse.TakeWheel(); }
+
 void MouseMoveTo(Console& console, int column, int row) {
   console.machine().mouse.MoveTo(column * 8 - 1, row * 8 - 1);
 }

@@ -74,6 +74,9 @@ void MouseShow(Console& console);
 void MouseHide(Console& console);
 // The buttons word and the pointer's cell.
 int MouseStatus(Console& console, int& column, int& row);
+// The wheel's notches since the last call (negative up, positive down); read after
+// MouseStatus at the same poll.
+int MouseWheel(Console& console);
 void MouseMoveTo(Console& console, int column, int row);
 void MouseLimit(Console& console, int firstColumn, int lastColumn, int firstRow, int lastRow);
 // When mouseActive, reads the mouse until no button is down.

@@ -177,19 +177,59 @@ TEST(TerminalInput, SequencesSplitOverSeveralReads) {
 TEST(TerminalInput, SgrMousePressDragAndRelease) {
   InputParser parser;
   parser.Feed("\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<32;12;6M\x1b[<0;12;6m"
-              "\x1b[<2;3;4M\x1b[<2;3;4m\x1b[<64;3;4M\x1b[<65;3;4M");
+              "\x1b[<2;3;4M\x1b[<2;3;4m");
   std::vector<InputEvent> events;
   parser.Decode(kQuick, events);
   using Kind = MouseReport::Kind;
   const std::vector<MouseReport> expected = {
       {Kind::Press, 10, 5, 1},  {Kind::Motion, 11, 5, 1}, {Kind::Motion, 12, 6, 1},
       {Kind::Release, 12, 6, 0}, {Kind::Press, 3, 4, 2},  {Kind::Release, 3, 4, 0},
-  };  // the wheel reports at the end are ignored
+  };
   ASSERT_EQ(events.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(events[i].type, InputEvent::Type::Mouse) << i;
     EXPECT_EQ(events[i].mouse, expected[i]) << "report " << i;
   }
+}
+
+TEST(TerminalInput, WheelNotchesInBothReportForms) {
+  const auto x10 = [](int code, int column, int row) {
+    return std::string("\x1b[M") + char(32 + code) + char(32 + column) + char(32 + row);
+  };
+  struct Case {
+    std::string bytes;
+    int wheel;  // 0: no wheel report
+  };
+  const std::vector<Case> cases = {
+      {"\x1b[<64;3;4M", -1},  {"\x1b[<65;3;4M", 1},
+      {"\x1b[<68;3;4M", -1},  {"\x1b[<73;3;4M", 1},   // with Shift, with Alt
+      {"\x1b[<81;3;4M", 1},   {"\x1b[<93;3;4M", 1},   // with Ctrl, with all three
+      {"\x1b[<66;3;4M", 0},   {"\x1b[<67;3;4M", 0},   // tilted sideways
+      {"\x1b[<64;3;4m", 0},   {"\x1b[<128;3;4M", 0},  // no wheel releases; button 8
+      {x10(64, 3, 4), -1},     {x10(65, 3, 4), 1},
+      {x10(64 + 16, 3, 4), -1}, {x10(66, 3, 4), 0},
+  };
+  for (const Case& c : cases) {
+    InputParser parser;
+    parser.Feed(c.bytes + "a");
+    std::vector<InputEvent> events;
+    parser.Decode(kQuick, events);
+    ASSERT_EQ(events.size(), c.wheel != 0 ? 2u : 1u) << Printable(c.bytes);
+    EXPECT_EQ(events.back().key, (KeyStroke{'a', 30})) << Printable(c.bytes);
+    if (c.wheel != 0) {
+      EXPECT_EQ(events[0].type, InputEvent::Type::Mouse);
+      EXPECT_EQ(events[0].mouse, (MouseReport{MouseReport::Kind::Wheel, 3, 4, 0, c.wheel}))
+          << Printable(c.bytes);
+    }
+  }
+  // A notch while a button is held leaves the button held.
+  InputParser parser;
+  parser.Feed("\x1b[<0;10;5M\x1b[<65;10;6M\x1b[<0;10;6m");
+  std::vector<InputEvent> events;
+  parser.Decode(kQuick, events);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1].mouse, (MouseReport{MouseReport::Kind::Wheel, 10, 6, 1, 1}));
+  EXPECT_EQ(events[2].mouse, (MouseReport{MouseReport::Kind::Release, 10, 6, 0}));
 }
 
 TEST(TerminalInput, OldX10MouseReports) {

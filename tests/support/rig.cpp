@@ -128,6 +128,16 @@ void Rig::Click(int column, int row, int buttons) {
   Mouse(column, row, 0);
 }
 
+void Rig::QuickClick(int column, int row, int buttons) {
+  host_.QueueQuickClick(column, row, buttons);
+  Deliver();
+}
+
+void Rig::Wheel(int column, int row, int notches) {
+  host_.QueueWheel(column, row, notches);
+  Deliver();
+}
+
 void Rig::Advance(double seconds) {
   const double target = host_.Now() + seconds;
   while (running_ && host_.ProgramWaiting() && host_.WakeTime() <= target) {

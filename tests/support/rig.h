@@ -56,6 +56,10 @@ class Rig {
   // Mouse: the pointer to (column, row) with these buttons down; Click presses and releases.
   void Mouse(int column, int row, int buttons);
   void Click(int column, int row, int buttons = 1);
+  // A press and release that reach the program together, before it polls again.
+  void QuickClick(int column, int row, int buttons = 1);
+  // The wheel turned over (column, row): notches < 0 up, > 0 down.
+  void Wheel(int column, int row, int notches);
   // Lets `seconds` of virtual time pass, tick by tick, waking the program at each of its waits.
   void Advance(double seconds);
   // Lets the program run until it waits with nothing new to do (no time passes).

@@ -367,6 +367,19 @@ InputParser::Step InputParser::Mouse(MouseReport::Kind kind, int button, int col
   return step;
 }
 
+// Buttons 4 and 5 are the wheel turned up and down (6 and 7, a wheel tilted sideways, are
+// dropped); Shift, Alt and Ctrl (4, 8, 16) held with it change nothing.
+InputParser::Step InputParser::Wheel(int code, int column, int row, std::size_t length) {
+  Step step{Status::Done, length};
+  const int button = code & 3;
+  if ((code & 32) != 0 || button > 1) return step;
+  step.hasEvent = true;
+  step.event.type = InputEvent::Type::Mouse;
+  step.event.mouse = MouseReport{MouseReport::Kind::Wheel, column, row, heldButtons_,
+                                 button == 0 ? -1 : 1};
+  return step;
+}
+
 // Pre: bytes begins with "ESC [ <".
 InputParser::Step InputParser::DecodeSgrMouse(std::string_view bytes) {
   std::size_t i = 3;
@@ -377,7 +390,12 @@ InputParser::Step InputParser::DecodeSgrMouse(std::string_view bytes) {
   const std::vector<int> numbers = Numbers(bytes.substr(3, i - 3), 0);
   if (numbers.size() != 3) return Step{Status::Done, i + 1};
   const int code = numbers[0];
-  if ((code & 64) != 0 || (code & 128) != 0) return Step{Status::Done, i + 1};  // the wheel
+  if ((code & 128) != 0) return Step{Status::Done, i + 1};  // buttons 8 and up
+  if ((code & 64) != 0) {
+    // A wheel notch has no release; a report ending in 'm' for it is not one.
+    if (final == 'm') return Step{Status::Done, i + 1};
+    return Wheel(code, numbers[1], numbers[2], i + 1);
+  }
   MouseReport::Kind kind = MouseReport::Kind::Press;
   if (final == 'm') {
     kind = MouseReport::Kind::Release;
@@ -393,7 +411,8 @@ InputParser::Step InputParser::DecodeX10Mouse(std::string_view bytes) {
   const int code = static_cast<uint8_t>(bytes[3]) - 32;
   const int column = static_cast<uint8_t>(bytes[4]) - 32;
   const int row = static_cast<uint8_t>(bytes[5]) - 32;
-  if (code < 0 || (code & 64) != 0) return Step{Status::Done, 6};
+  if (code < 0 || (code & 128) != 0) return Step{Status::Done, 6};
+  if ((code & 64) != 0) return Wheel(code, column, row, 6);
   MouseReport::Kind kind = MouseReport::Kind::Press;
   if ((code & 32) != 0) {
     kind = MouseReport::Kind::Motion;

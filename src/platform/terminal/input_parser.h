@@ -1,5 +1,5 @@
 // The decoder of what a terminal sends: keys as the PC's BIOS (character, scan code) pairs,
-// mouse reports, and the suspend key.
+// mouse reports (the wheel as a report of its own), and the suspend key.
 //
 // Bytes are fed in as they arrive and stay in the parser until they form something whole, so a
 // sequence split over two reads decodes as one. Whether a lone Esc is the Esc key or the start
@@ -23,11 +23,12 @@
 namespace quill::platform::terminal {
 
 struct MouseReport {
-  enum class Kind { Press, Release, Motion };
+  enum class Kind { Press, Release, Motion, Wheel };
   Kind kind = Kind::Motion;
   int column = 1;  // terminal cell, 1-based
   int row = 1;
   int buttons = 0;  // held after this report: bit 0 left, bit 1 right, bit 2 middle
+  int wheel = 0;    // a Wheel report's notches: -1 up (away from the user), 1 down
   friend bool operator==(const MouseReport&, const MouseReport&) = default;
 };
 
@@ -88,6 +89,7 @@ class InputParser {
   std::optional<KeyStroke> EightBitAlt(char32_t character) const;
   Step MatchLearned(std::string_view bytes, bool& prefixOfLearned) const;
   Step Mouse(MouseReport::Kind kind, int button, int column, int row, std::size_t length);
+  Step Wheel(int code, int column, int row, std::size_t length);
 
   struct Learned {
     std::string bytes;

@@ -375,7 +375,11 @@ void TerminalHost::Deliver(Machine& machine) {
                                       static_cast<int>(Video::kColumns));
         const int row = std::clamp(event.mouse.row - renderer_->rowOffset(), 1,
                                    machine.video.rows());
-        machine.mouse.HostEvent(column, row, event.mouse.buttons);
+        if (event.mouse.kind == terminal::MouseReport::Kind::Wheel) {
+          machine.mouse.HostWheel(column, row, event.mouse.wheel);
+        } else {
+          machine.mouse.HostEvent(column, row, event.mouse.buttons);
+        }
         break;
       }
       case InputEvent::Type::Suspend:

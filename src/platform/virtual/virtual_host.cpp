@@ -34,6 +34,16 @@ void VirtualHost::QueueMouse(int column, int row, int buttons) {
   pending_.push_back(MouseEvent{column, row, buttons});
 }
 
+void VirtualHost::QueueQuickClick(int column, int row, int buttons) {
+  std::lock_guard lock(mutex_);
+  pending_.push_back(MouseEvent{column, row, buttons, true});
+}
+
+void VirtualHost::QueueWheel(int column, int row, int notches) {
+  std::lock_guard lock(mutex_);
+  pending_.push_back(WheelEvent{column, row, notches});
+}
+
 bool VirtualHost::InputPending() const {
   std::lock_guard lock(mutex_);
   return !pending_.empty();
@@ -54,11 +64,17 @@ void VirtualHost::PollInput(Machine& machine) {
       if (!machine.keyboard.Push(*key)) break;
       pending_.pop_front();
       idleWaits_ = 0;
+    } else if (auto* wheel = std::get_if<WheelEvent>(&event)) {
+      pending_.pop_front();
+      idleWaits_ = 0;
+      machine.mouse.HostWheel(wheel->column, wheel->row, wheel->notches);
+      break;
     } else {
       const auto mouse = std::get<MouseEvent>(event);
       pending_.pop_front();
       idleWaits_ = 0;
       machine.mouse.HostEvent(mouse.column, mouse.row, mouse.buttons);
+      if (mouse.releasedAtOnce) machine.mouse.HostEvent(mouse.column, mouse.row, 0);
       break;
     }
   }

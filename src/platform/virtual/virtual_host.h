@@ -33,6 +33,11 @@ class VirtualHost final : public Host {
   double Now() const;                 // virtual seconds since the start of the first day
   void QueueKey(KeyStroke key);
   void QueueMouse(int column, int row, int buttons);
+  // A press and its release that reach the program at one poll, as a quick click or a
+  // touchpad tap comes from a terminal.
+  void QueueQuickClick(int column, int row, int buttons);
+  // The wheel turned `notches` over the cell: negative up, positive down.
+  void QueueWheel(int column, int row, int notches);
   bool InputPending() const;
   uint64_t presents() const { return presents_; }
   uint64_t waits() const { return waits_; }
@@ -60,8 +65,12 @@ class VirtualHost final : public Host {
  private:
   struct MouseEvent {
     int column, row, buttons;
+    bool releasedAtOnce = false;
   };
-  using Event = std::variant<KeyStroke, MouseEvent>;
+  struct WheelEvent {
+    int column, row, notches;
+  };
+  using Event = std::variant<KeyStroke, MouseEvent, WheelEvent>;
 
   mutable std::mutex mutex_;
   std::condition_variable turnChanged_;
