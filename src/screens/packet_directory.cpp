@@ -231,6 +231,7 @@ class DirectoryScreen {
   bool EmptyFolder() const { return list_[index_] == library::kNoFiles; }
 
   void Enter();
+  void Leave();
   Input WaitForInput();
   Click TranslateClick(const Input& input, int& code);
   // True when the screen is to return.
@@ -282,12 +283,29 @@ void DirectoryScreen::Run() {
       code = *known;
     } else {
       const Click click = TranslateClick(input, code);
-      if (click == Click::Return) return;
+      if (click == Click::Return) {
+        // The click is spent here: the folder that gets the focus must not take the same
+        // press for one of its own.
+        ui::WaitMouseRelease(console_);
+        Leave();
+        return;
+      }
       if (click == Click::Nothing) continue;
     }
     if (code == 0) continue;
     if (EmptyFolder() && !ActsOnEmptyFolder(code)) continue;
-    if (Act(code)) return;
+    if (Act(code)) {
+      Leave();
+      return;
+    }
+  }
+}
+
+void DirectoryScreen::Leave() {
+  // Only the folder with the focus shows its bar, however the focus moved on.
+  if (state_.activeFolder != folder_ && state_.activeFolder != 0 &&
+      state_.folderOpen[folder_]) {
+    RemoveHighlight();
   }
 }
 
@@ -349,8 +367,6 @@ Click DirectoryScreen::TranslateClick(const Input& input, int& code) {
   const int f = FolderAtColumn(x);
   if (f != 0 && f != folder_) {
     if (state_.folderOpen[f] && kTabRow <= y && y <= last_ - 6) {
-      // As with Tab, the bar leaves the folder that loses the focus.
-      RemoveHighlight();
       state_.activeFolder = f;
       return Click::Return;
     }
@@ -435,11 +451,9 @@ bool DirectoryScreen::Act(int code) {
       return false;
     case ui::key::kRight:
     case ui::key::kTab:
-      RemoveHighlight();
       FocusStep(state_, +1);
       return true;
     case ui::key::kLeft:
-      RemoveHighlight();
       FocusStep(state_, -1);
       return true;
     case ui::key::kInsert:

@@ -593,3 +593,89 @@ TEST(DirectoryMouse, StatusLineZonesRightButtonTabsAndOtherFolders) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+// The whole program with BASICS, CUSTOM and TUTORIALS open and BASICS focused.
+void StartWithThreeFolders(Rig& rig) {
+  for (const auto& name : Packets(3)) rig.WriteFile(name, "");
+  rig.WriteFile("MINE.CST", "");
+  rig.WriteFile("QBTUTOR.TUT", "");
+  StartOptions options;
+  options.adjustSettings = [](ProgramState& s) {
+    s.settings.customOpenAtStart = 1;
+    s.settings.tutorialsOpenAtStart = 1;
+    s.settings.useMouse = 1;
+  };
+  rig.Start([&rig, options] { RunProgram(rig.machine(), rig.state(), "", options); });
+  rig.Advance(4.0);
+  ASSERT_TRUE(rig.Running()) << rig.failure();
+  rig.Key("Home");
+}
+
+// The folders whose first list row shows the highlight bar.
+std::vector<int> FoldersWithABar(Rig& rig) {
+  std::vector<int> folders;
+  for (int folder = kBasics; folder <= kTutorials; ++folder) {
+    for (int r = kListTop; r <= 18; ++r) {
+      if (rig.Attr(r, kFolders[folder].nameColumn + 1) == kBar) folders.push_back(folder);
+    }
+  }
+  return folders;
+}
+
+TEST(DirectoryFocus, AClickIntoAnUnfocusedFolderOnlyMovesTheFocus) {
+  for (const bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "press and release at one poll" : "press, then release 0.1 s later");
+    Rig rig;
+    StartWithThreeFolders(rig);
+    ASSERT_EQ(rig.state().activeFolder, kBasics);
+    // On TUTORIALS' packet, and then on CUSTOM's.
+    for (const auto& [column, folder] : {std::pair{46, kTutorials}, std::pair{28, kCustom}}) {
+      if (quick) {
+        rig.QuickClick(column, kListTop);
+      } else {
+        rig.Mouse(column, kListTop, 1);
+        rig.Advance(0.1);  // as long as a finger takes
+        rig.Mouse(column, kListTop, 0);
+      }
+      rig.Advance(0.5);
+      EXPECT_EQ(rig.state().activeFolder, folder);
+      EXPECT_FALSE(rig.state().openPacketRequested);
+      EXPECT_EQ(FoldersWithABar(rig), std::vector<int>{folder});
+    }
+    // A second click, now on the focused folder's packet, opens it.
+    rig.QuickClick(28, kListTop);
+    rig.Advance(0.5);
+    EXPECT_EQ(rig.state().currentPacket, "MINE    ");
+    EXPECT_NE(rig.RowText(4).find("MINE.CDX"), std::string::npos) << rig.RowText(4);
+  }
+}
+
+TEST(DirectoryFocus, EveryChangeOfFocusTakesTheBarAlong) {
+  const struct {
+    const char* what;
+    std::vector<std::string_view> keys;
+    int focused;
+  } cases[] = {
+      {"Alt+C from TUTORIALS", {"Alt+T", "Alt+C"}, kCustom},
+      {"Alt+B from CUSTOM", {"Alt+C", "Alt+B"}, kBasics},
+      {"Alt+T from BASICS", {"Alt+T"}, kTutorials},
+      {"Tab", {"Tab"}, kCustom},
+      {"Left", {"Left"}, kTutorials},
+      {"closing CUSTOM gives BASICS the focus", {"Alt+C", "Alt+C"}, kBasics},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    StartWithThreeFolders(rig);
+    for (const std::string_view key : c.keys) rig.Key(key);
+    rig.Advance(2.0);
+    EXPECT_EQ(rig.state().activeFolder, c.focused);
+    EXPECT_EQ(FoldersWithABar(rig), std::vector<int>{c.focused});
+  }
+}
+
+}  // namespace
+}  // namespace quill
