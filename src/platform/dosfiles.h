@@ -170,6 +170,7 @@ class DosFiles {
   int Locate(std::string_view dosName, bool wildcardLeaf, Location& where) const;
   // Every entry of a directory search, in the order the searches return them.
   int Collect(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found) const;
+  int CollectNamed(const Location& where, int attributeMask, std::vector<FindEntry>& found) const;
   bool IsOpen(uint64_t device, uint64_t inode, bool writing) const;
 
   int Fail(int error) const;

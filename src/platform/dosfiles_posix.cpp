@@ -166,6 +166,36 @@ int LookUp(const std::string& directory, const std::string& name, std::string& r
   return dos_error::kNone;
 }
 
+// A directory to search that cannot be read: missing, or the error it gives.
+int ErrorOfMissingDirectory(int code) {
+  return code == ENOENT || code == ENOTDIR ? dos_error::kPathNotFound : ErrorOfErrno(code);
+}
+
+int AttributesOf(std::string_view name, const struct stat& info) {
+  int attributes = 0;
+  if (S_ISDIR(info.st_mode)) {
+    attributes |= dos_attribute::kDirectory;
+  } else if (S_ISREG(info.st_mode)) {
+    attributes |= dos_attribute::kArchive;
+  } else {
+    attributes |= dos_attribute::kSystem;
+  }
+  if (name.front() == '.') attributes |= dos_attribute::kHidden;
+  if (HasReadOnlyAttribute(info)) attributes |= dos_attribute::kReadOnly;
+  return attributes;
+}
+
+// Hidden and system files and directories are found only when the search asks for them.
+bool Wanted(int attributes, int attributeMask) {
+  constexpr int kSpecial = dos_attribute::kHidden | dos_attribute::kSystem |
+                           dos_attribute::kDirectory;
+  return (attributes & kSpecial & ~attributeMask) == 0;
+}
+
+uint64_t EntrySize(const struct stat& info) {
+  return S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
+}
+
 bool RootReady(const std::map<char, std::string>& drives, char letter) {
   const auto drive = drives.find(letter);
   if (drive == drives.end()) return false;
@@ -598,10 +628,12 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask,
   // A search for the volume label alone finds nothing: these drives have none.
   if (attributeMask == dos_attribute::kVolumeLabel) return dos_error::kFileNotFound;
 
-  DIR* listing = ::opendir(where.directory.c_str());
-  if (listing == nullptr) {
-    return errno == ENOENT || errno == ENOTDIR ? dos_error::kPathNotFound : ErrorOfErrno(errno);
+  // A plain name needs no listing: the look-up has found its entry, or that there is none.
+  if (!dos_names::HasWildcard(where.written) && IsValidShortName(where.written)) {
+    return CollectNamed(where, attributeMask, found);
   }
+  DIR* listing = ::opendir(where.directory.c_str());
+  if (listing == nullptr) return ErrorOfMissingDirectory(errno);
   // Only the names the pattern matches are sorted and looked at, so that a search in a large
   // directory costs little more than reading it.
   struct Listed {
@@ -619,31 +651,33 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask,
   }
   std::sort(names.begin(), names.end());
 
-  constexpr int kSpecial = dos_attribute::kHidden | dos_attribute::kSystem |
-                           dos_attribute::kDirectory;
   std::set<std::string> seen;
   for (auto& [name, upper] : names) {
     if (seen.count(upper) != 0) continue;
     struct stat info {};
     // Relative to the open listing, which spares looking the directory up for every name.
     if (::fstatat(::dirfd(listing), name.c_str(), &info, 0) != 0) continue;
-    int attributes = 0;
-    if (S_ISDIR(info.st_mode)) {
-      attributes |= dos_attribute::kDirectory;
-    } else if (S_ISREG(info.st_mode)) {
-      attributes |= dos_attribute::kArchive;
-    } else {
-      attributes |= dos_attribute::kSystem;
-    }
-    if (name.front() == '.') attributes |= dos_attribute::kHidden;
-    if (HasReadOnlyAttribute(info)) attributes |= dos_attribute::kReadOnly;
-    if ((attributes & kSpecial & ~attributeMask) != 0) continue;
+    const int attributes = AttributesOf(name, info);
+    if (!Wanted(attributes, attributeMask)) continue;
     seen.insert(upper);
-    found.push_back({std::move(upper), attributes,
-                     S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size)});
+    found.push_back({std::move(upper), attributes, EntrySize(info)});
   }
   ::closedir(listing);
   return found.empty() ? dos_error::kFileNotFound : dos_error::kNone;
+}
+
+int DosFiles::CollectNamed(const Location& where, int attributeMask,
+                           std::vector<FindEntry>& found) const {
+  if (!where.exists) {
+    struct stat directory {};
+    if (::stat(where.directory.c_str(), &directory) != 0) return ErrorOfMissingDirectory(errno);
+    if (!S_ISDIR(directory.st_mode)) return dos_error::kPathNotFound;
+    return dos_error::kFileNotFound;
+  }
+  const int attributes = AttributesOf(where.leaf, where.info);
+  if (!Wanted(attributes, attributeMask)) return dos_error::kFileNotFound;
+  found.push_back({dos_names::ToUpper(where.leaf), attributes, EntrySize(where.info)});
+  return dos_error::kNone;
 }
 
 int DosFiles::FindFirst(std::string_view pattern, int attributeMask, FindEntry& entry) {
