@@ -16,57 +16,95 @@
 #include "platform/sound/pulse_sound_kit.h"
 #include "platform/terminal/shell_streams.h"
 #include "platform/terminal/terminal_host.h"
+#include "platform/virtual/virtual_host.h"
+#include "state/error_trap.h"
 #include "state/program_state.h"
+#include "startup/settings.h"
 #include "startup/startup.h"
+#include "ui/console.h"
+
+namespace {
+
+// Where the settings are kept: in the program file, or, for an installed program that this
+// user cannot change, in the user's own configuration directory.
+void ChooseSettingsStore(quill::platform::Machine& machine) {
+  machine.programPath = quill::platform::RunningExecutablePath();
+  if (!quill::platform::CanReplaceFile(machine.programPath)) {
+    const std::string config = quill::platform::UserConfigDirectory();
+    if (!config.empty()) machine.userSettingsDirectory = config + "/quill";
+  }
+}
+
+// quill --reset-settings: the distributed settings into the store the reader would use.
+int ResetSettings(quill::platform::ShellIo& io) {
+  quill::platform::VirtualHost host;
+  quill::platform::Machine machine(host);
+  ChooseSettingsStore(machine);
+  quill::ProgramState state;
+  quill::InstallErrorTrap(machine, state);
+  quill::ui::Console console(machine, state);
+  std::string store;
+  if (quill::ResetSettings(console, store) != 0) {
+    io.Err("quill: " + store + ": the settings could not be written: " + state.errorMessage + "\n");
+    return quill::cli::kExitTrouble;
+  }
+  io.Out("The settings are as distributed again (80 x 25, the default colours), in " + store +
+         ".\n");
+  return quill::cli::kExitSuccess;
+}
+
+int RunShellCommand(const std::vector<std::string>& words) {
+  quill::platform::terminal::ShellStreams io;
+  int status = quill::cli::RunShellCommand(words, io, quill::platform::CurrentHostDirectory(),
+                                           {.resetSettings = ResetSettings});
+  if (!io.Flush() && status == quill::cli::kExitSuccess) {
+    io.Err("quill: standard output: write error\n");
+    status = quill::cli::kExitTrouble;
+  }
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
 
   // quill --list and the other shell commands run without the full screen.
   const std::vector<std::string> words(argv + 1, argv + argc);
-  if (quill::cli::IsShellCommandLine(words)) {
-    quill::platform::terminal::ShellStreams io;
-    int status = quill::cli::RunShellCommand(words, io, quill::platform::CurrentHostDirectory());
-    if (!io.Flush() && status == quill::cli::kExitSuccess) {
-      io.Err("quill: standard output: write error\n");
-      status = quill::cli::kExitTrouble;
-    }
-    return status;
-  }
+  const std::string currentDirectory = quill::platform::CurrentHostDirectory();
+  const std::optional<quill::cli::ReaderStart> start = quill::cli::ReaderStartOf(
+      words, [&currentDirectory](const std::string& word) {
+        return quill::platform::IsDirectory(word.starts_with("/") ? word : currentDirectory + "/" + word);
+      });
+  if (!start) return RunShellCommand(words);
 
-  quill::StartOptions options;
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (word.starts_with("--rows=")) {
-      options.forcedRows = std::atoi(argv[i] + 7);
-      continue;
+  std::string libraryDirectory = currentDirectory;
+  if (start->library) {
+    std::string problem;
+    libraryDirectory = quill::cli::DirectoryOf(*start->library, currentDirectory, problem);
+    if (libraryDirectory.empty()) {
+      std::fprintf(stderr, "quill: %s\n", problem.c_str());
+      return quill::cli::kExitTrouble;
     }
-    if (!commandLine.empty()) commandLine += ' ';
-    commandLine += word;
   }
+  quill::StartOptions options;
+  options.forcedRows = start->forcedRows;
 
   std::string error;
   auto host = quill::platform::TerminalHost::Open(error);
   if (!host) {
     std::fprintf(stderr, "quill: %s\n", error.c_str());
-    return 1;
+    return quill::cli::kExitTrouble;
   }
   quill::platform::Machine machine(*host);
-  machine.programPath = quill::platform::RunningExecutablePath();
-  // An installed program that this user cannot change keeps the user's settings in their
-  // own configuration directory.
-  if (!quill::platform::CanReplaceFile(machine.programPath)) {
-    const std::string config = quill::platform::UserConfigDirectory();
-    if (!config.empty()) machine.userSettingsDirectory = config + "/quill";
-  }
-  machine.files.SetCurrentHostDirectory(quill::platform::CurrentHostDirectory());
+  ChooseSettingsStore(machine);
+  machine.files.SetCurrentHostDirectory(libraryDirectory);
   machine.mouse.SetInstalled(host->MouseAvailable());
   machine.printer.SetPorts(std::make_unique<quill::platform::CupsPrinterPorts>());
   machine.soundKit = std::make_unique<quill::platform::PulseSoundKit>(machine.files);
 
   quill::ProgramState state;
-  quill::RunProgram(machine, state, commandLine, options);
+  quill::RunProgram(machine, state, start->commandLine, options);
   machine.soundKit.reset();  // the music has stopped; the audio thread is gone
   host->Restore();
   host.reset();
@@ -76,7 +114,7 @@ int main(int argc, char** argv) {
   if (state.restartRequested) {
     quill::platform::ReExecute(machine.programPath, argv);
     std::perror("quill: cannot start again");
-    return 1;
+    return quill::cli::kExitTrouble;
   }
   return state.exitStatus;
 }

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
 namespace quill::cli {
@@ -30,6 +31,7 @@ constexpr std::array kOptions = {
     OptionSpec{"show", false, 0, Command::Show},
     OptionSpec{"search", false, 0, Command::Search},
     OptionSpec{"export", false, 0, Command::Export},
+    OptionSpec{"reset-settings", false, 0, Command::ResetSettings},
     OptionSpec{"library", true, kAny, std::nullopt},
     OptionSpec{"json", false, kList | kSearch, std::nullopt},
     OptionSpec{"raw", false, kList | kShow | kSearch, std::nullopt},
@@ -44,6 +46,9 @@ constexpr std::array kOptions = {
     OptionSpec{"case-sensitive", true, kSearch, std::nullopt},
 };
 
+constexpr Command kCommandsWithOptions[] = {Command::List, Command::Show, Command::Search,
+                                            Command::Export};
+
 unsigned UseOf(Command command) {
   switch (command) {
     case Command::List: return kList;
@@ -51,7 +56,8 @@ unsigned UseOf(Command command) {
     case Command::Search: return kSearch;
     case Command::Export: return kExport;
     case Command::Help:
-    case Command::Version: return 0;
+    case Command::Version:
+    case Command::ResetSettings: return 0;
   }
   return 0;
 }
@@ -64,6 +70,7 @@ std::string_view CommandName(Command command) {
     case Command::Show: return "--show";
     case Command::Search: return "--search";
     case Command::Export: return "--export";
+    case Command::ResetSettings: return "--reset-settings";
   }
   return "";
 }
@@ -91,13 +98,111 @@ bool SetCaseSensitive(std::string_view fields, CommandLine& line, std::string& p
   }
 }
 
+// The option a word gives ("--name", "--name=VALUE", "-h", "-V"), its value taken from the
+// word or the next one. nullptr and a message for an unknown option or a missing value.
+const OptionSpec* ReadOption(const std::vector<std::string>& words, std::size_t& i,
+                             std::optional<std::string>& value, std::string& problem) {
+  const std::string& word = words[i];
+  std::string_view name;
+  if (word == "-h") {
+    name = "help";
+  } else if (word == "-V") {
+    name = "version";
+  } else if (!word.starts_with("--")) {
+    problem = "unknown option " + word + " (a song whose name starts with - is given as ./" + word + ")";
+    return nullptr;
+  } else {
+    name = std::string_view(word).substr(2);
+    if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+      value = std::string(name.substr(equals + 1));
+      name = name.substr(0, equals);
+    }
+  }
+  const OptionSpec* spec = nullptr;
+  for (const OptionSpec& candidate : kOptions) {
+    if (candidate.name == name) spec = &candidate;
+  }
+  if (spec == nullptr) {
+    problem = "unknown option --" + std::string(name);
+    return nullptr;
+  }
+  if (spec->takesValue && !value) {
+    if (i + 1 >= words.size()) {
+      problem = "--" + std::string(name) + " needs a value";
+      return nullptr;
+    }
+    value = words[++i];
+  } else if (!spec->takesValue && value) {
+    problem = "--" + std::string(name) + " takes no value";
+    return nullptr;
+  }
+  return spec;
+}
+
+// An option other than a command into the command line.
+bool SetOption(std::string_view name, const std::optional<std::string>& value, CommandLine& line,
+               std::string& problem) {
+  if (name == "library") line.library = *value;
+  else if (name == "json") line.json = true;
+  else if (name == "raw") line.raw = true;
+  else if (name == "header") line.header = true;
+  else if (name == "force") line.force = true;
+  else if (name == "all") line.all = true;
+  else if (name == "custom") line.custom = true;
+  else if (name == "subject") line.subject = *value;
+  else if (name == "author") line.author = *value;
+  else if (name == "code-of") line.codeOf = *value;
+  else if (name == "body") line.body = *value;
+  else if (name == "case-sensitive") return SetCaseSensitive(*value, line, problem);
+  return true;
+}
+
+// Whether an option given belongs to the command; a message naming its commands if not.
+bool OptionBelongs(const OptionSpec& spec, Command command, std::string& problem) {
+  if ((spec.use & UseOf(command)) != 0) return true;
+  std::vector<std::string_view> owners;
+  for (const Command c : kCommandsWithOptions) {
+    if ((spec.use & UseOf(c)) != 0) owners.push_back(CommandName(c));
+  }
+  std::string commands;
+  for (std::size_t k = 0; k < owners.size(); ++k) {
+    if (k > 0) commands += k + 1 == owners.size() ? " or " : ", ";
+    commands += owners[k];
+  }
+  problem = "--" + std::string(spec.name) + " is for " + commands + ", not for " +
+            std::string(CommandName(command));
+  return false;
+}
+
 }  // namespace
 
-bool IsShellCommandLine(const std::vector<std::string>& words) {
-  for (const std::string& word : words) {
-    if (word.starts_with("--") && !word.starts_with("--rows=")) return true;
+std::optional<ReaderStart> ReaderStartOf(const std::vector<std::string>& words,
+                                         const std::function<bool(const std::string&)>& isDirectory) {
+  ReaderStart start;
+  std::vector<std::string> plain;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word.starts_with("--rows=")) {
+      start.forcedRows = std::atoi(word.c_str() + 7);
+    } else if (word.starts_with("--library=")) {
+      start.library = word.substr(10);
+    } else if (word == "--library" && i + 1 < words.size()) {
+      start.library = words[++i];
+    } else if (word.starts_with("-")) {
+      return std::nullopt;  // a shell command, or an option it refuses
+    } else {
+      plain.push_back(word);
+    }
   }
-  return false;
+  if (!start.library && !plain.empty() && isDirectory(plain.front())) {
+    start.library = plain.front();
+    plain.erase(plain.begin());
+  }
+  for (const std::string& word : plain) {
+    if (!start.commandLine.empty()) start.commandLine += ' ';
+    start.commandLine += word;
+  }
+  return start;
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& words,
@@ -109,7 +214,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& word
 
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (optionsEnded || !word.starts_with("--")) {
+    if (optionsEnded || !word.starts_with("-") || word == "-") {
       line.operands.push_back(word);
       continue;
     }
@@ -117,31 +222,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& word
       optionsEnded = true;
       continue;
     }
-    std::string_view name = std::string_view(word).substr(2);
     std::optional<std::string> value;
-    if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
-      value = std::string(name.substr(equals + 1));
-      name = name.substr(0, equals);
-    }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& candidate : kOptions) {
-      if (candidate.name == name) spec = &candidate;
-    }
-    if (spec == nullptr) {
-      problem = "unknown option --" + std::string(name);
-      return std::nullopt;
-    }
-    if (spec->takesValue && !value) {
-      if (i + 1 >= words.size()) {
-        problem = "--" + std::string(name) + " needs a value";
-        return std::nullopt;
-      }
-      value = words[++i];
-    } else if (!spec->takesValue && value) {
-      problem = "--" + std::string(name) + " takes no value";
-      return std::nullopt;
-    }
-
+    const OptionSpec* spec = ReadOption(words, i, value, problem);
+    if (spec == nullptr) return std::nullopt;
     if (spec->command) {
       if (command && *command != *spec->command) {
         problem = std::string(CommandName(*command)) + " and " +
@@ -152,20 +235,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& word
       continue;
     }
     given.push_back(spec);
-    if (name == "library") line.library = *value;
-    else if (name == "json") line.json = true;
-    else if (name == "raw") line.raw = true;
-    else if (name == "header") line.header = true;
-    else if (name == "force") line.force = true;
-    else if (name == "all") line.all = true;
-    else if (name == "custom") line.custom = true;
-    else if (name == "subject") line.subject = *value;
-    else if (name == "author") line.author = *value;
-    else if (name == "code-of") line.codeOf = *value;
-    else if (name == "body") line.body = *value;
-    else if (name == "case-sensitive" && !SetCaseSensitive(*value, line, problem)) {
-      return std::nullopt;
-    }
+    if (!SetOption(spec->name, value, line, problem)) return std::nullopt;
   }
 
   if (!command) {
@@ -174,19 +244,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& word
   }
   line.command = *command;
   for (const OptionSpec* spec : given) {
-    if ((spec->use & UseOf(*command)) != 0) continue;
-    std::vector<std::string_view> owners;
-    for (const Command c : {Command::List, Command::Show, Command::Search, Command::Export}) {
-      if ((spec->use & UseOf(c)) != 0) owners.push_back(CommandName(c));
-    }
-    std::string commands;
-    for (std::size_t k = 0; k < owners.size(); ++k) {
-      if (k > 0) commands += k + 1 == owners.size() ? " or " : ", ";
-      commands += owners[k];
-    }
-    problem = "--" + std::string(spec->name) + " is for " + commands + ", not for " +
-              std::string(CommandName(*command));
-    return std::nullopt;
+    if (!OptionBelongs(*spec, *command, problem)) return std::nullopt;
   }
   return line;
 }

@@ -1,16 +1,18 @@
-// The shell commands' command line: GNU-style long options ("--list", "--library DIR" or
-// "--library=DIR", "--" ending the options) and the operands between them. A DOS song name
-// never starts with "--", so a command line with such a word is a shell command and any
-// other starts the reader.
+// The program's command line. GNU-style long options ("--list", "--library DIR" or
+// "--library=DIR", "--" ending the options) and "-h", "-V" make a shell command; a command
+// line of nothing but a library directory ("--library DIR" or a directory as the first word),
+// "--rows=N", and "/NS" or a song name starts the reader. Any other word that starts with "-"
+// is refused as an unknown option; a song whose name starts with "-" is given as "./-NAME".
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quill::cli {
 
-enum class Command { Help, Version, List, Show, Search, Export };
+enum class Command { Help, Version, List, Show, Search, Export, ResetSettings };
 
 struct CommandLine {
   Command command = Command::Help;
@@ -32,9 +34,19 @@ struct CommandLine {
   bool bodyCaseSensitive = false;
 };
 
-// Whether the words after the program's name are a shell command: one of them starts with
-// "--" and is not the reader's own --rows=N.
-bool IsShellCommandLine(const std::vector<std::string>& words);
+// How the reader is started: on which library directory (as given; none: the current
+// directory), with which DOS command line ("/NS", a song or ""), at a forced height.
+struct ReaderStart {
+  std::optional<std::string> library;
+  std::string commandLine;
+  int forcedRows = 0;
+};
+
+// The reader's start when the words after the program's name start the reader, nullopt when
+// they are a shell command (or a usage error the shell commands report). `isDirectory` tells
+// whether the first plain word names a directory, which the reader is then started on.
+std::optional<ReaderStart> ReaderStartOf(const std::vector<std::string>& words,
+                                         const std::function<bool(const std::string&)>& isDirectory);
 
 // The command line, or nullopt and a one-line message for bad usage.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& words,

@@ -52,6 +52,11 @@ std::optional<SnippetHeader> ReadCheckedHeader(ShellSession& session, const Shel
   return header;
 }
 
+std::string JoinPath(const std::string& directory, std::string_view name) {
+  if (!directory.empty() && directory.back() == '/') return directory + std::string(name);
+  return directory + "/" + std::string(name);
+}
+
 // The lines a snippet (or article) shows: a snippet's text after its header, an article's body
 // after its frame table. `problem` when the packet file ends before the last line.
 bool ReadShownLines(ShellSession& session, const ShellPacket& packet,
@@ -91,13 +96,10 @@ int ListFolders(ShellSession& session, const CommandLine& line) {
   for (const PacketKind kind : kAllKinds) {
     for (const std::string& base : FolderPackets(session.files, kind)) {
       const ShellPacket packet{base, kind};
-      std::string problem;
-      const std::optional<CheckedIndex> index = LoadCheckedIndex(session.files, packet, problem);
-      if (!index) {
-        session.Complain(problem);
-        status = kExitTrouble;
-        continue;
-      }
+      bool sound = true;
+      const std::optional<CheckedIndex> index = ReadPacketIndex(session, packet, sound);
+      if (!index || !sound) status = kExitTrouble;
+      if (!index) continue;
       const std::string topic = kind == PacketKind::Collection ? TopicOf(base) : "";
       const auto count = static_cast<int64_t>(index->records.size());
       if (line.json) {
@@ -117,7 +119,34 @@ int ListFolders(ShellSession& session, const CommandLine& line) {
   return status;
 }
 
-// --list NAME: the snippets (or articles) of one packet.
+// One row of --list NAME; `header` is null for an article, or a snippet whose header could
+// not be read.
+void ListRow(ShellSession& session, const CommandLine& line, const ShellPacket& packet,
+             const SnippetIndexRecord& record, int64_t number, const SnippetHeader* header) {
+  const std::string codeOf = header == nullptr ? "" : text::TrimRight(header->codeOf);
+  const std::string extractName = header == nullptr ? "" : text::Trim(header->extractName);
+  if (line.json) {
+    session.io.Out(JsonObject({{"folder", JsonString(FolderName(packet.kind))},
+                               {"packet", JsonString(packet.base)},
+                               {"number", JsonNumber(number)},
+                               {"mark", JsonString(MarkWord(record.mark))},
+                               {"subject", JsonString(record.subject)},
+                               {"author", JsonString(record.author)},
+                               {"lineCount", JsonNumber(record.lineCount)},
+                               {"codeOf", JsonString(codeOf)},
+                               {"extractName", JsonString(extractName)}}));
+    return;
+  }
+  std::string row = RightAligned(number, 3) + " " + session.Text(std::string(1, record.mark)) +
+                    " " + session.Text(text::PadRight(record.subject, 31)) + " " +
+                    session.Text(text::PadRight(record.author, 31)) + " " +
+                    RightAligned(record.lineCount, 4);
+  if (!codeOf.empty()) row += "  " + session.Text(codeOf);
+  session.io.Out(row + "\n");
+}
+
+// --list NAME: the snippets (or articles) of one packet. A snippet whose header cannot be
+// read is listed from its index record and named on standard error.
 int ListPacket(ShellSession& session, const CommandLine& line, std::string_view name) {
   std::string problem;
   const std::optional<ShellPacket> packet = FindPacket(session.files, name, std::nullopt, problem);
@@ -125,48 +154,24 @@ int ListPacket(ShellSession& session, const CommandLine& line, std::string_view 
     session.Complain(problem);
     return kExitTrouble;
   }
-  const std::optional<CheckedIndex> index = LoadCheckedIndex(session.files, *packet, problem);
-  if (!index) {
-    session.Complain(problem);
-    return kExitTrouble;
-  }
-  // Every header is read before anything is printed, so a damaged packet prints nothing.
-  std::vector<SnippetHeader> headers;
-  if (packet->kind != PacketKind::Tutorial) {
-    for (const SnippetIndexRecord& record : index->records) {
-      std::optional<SnippetHeader> header = ReadCheckedHeader(session, *packet, record, problem);
-      if (!header) {
-        session.Complain(problem);
-        return kExitTrouble;
-      }
-      headers.push_back(std::move(*header));
-    }
-  }
+  bool sound = true;
+  const std::optional<CheckedIndex> index = ReadPacketIndex(session, *packet, sound);
+  if (!index) return kExitTrouble;
+  int status = sound ? kExitSuccess : kExitTrouble;
   for (std::size_t i = 0; i < index->records.size(); ++i) {
     const SnippetIndexRecord& record = index->records[i];
-    const std::string codeOf = headers.empty() ? "" : text::TrimRight(headers[i].codeOf);
-    const std::string extractName = headers.empty() ? "" : text::Trim(headers[i].extractName);
-    const auto number = static_cast<int64_t>(i + 1);
-    if (line.json) {
-      session.io.Out(JsonObject({{"folder", JsonString(FolderName(packet->kind))},
-                                 {"packet", JsonString(packet->base)},
-                                 {"number", JsonNumber(number)},
-                                 {"mark", JsonString(MarkWord(record.mark))},
-                                 {"subject", JsonString(record.subject)},
-                                 {"author", JsonString(record.author)},
-                                 {"lineCount", JsonNumber(record.lineCount)},
-                                 {"codeOf", JsonString(codeOf)},
-                                 {"extractName", JsonString(extractName)}}));
-      continue;
+    const auto number = static_cast<int>(i + 1);
+    std::optional<SnippetHeader> header;
+    if (packet->kind != PacketKind::Tutorial && index->InsidePacket(number)) {
+      header = ReadCheckedHeader(session, *packet, record, problem);
+      if (!header) {
+        session.Complain(problem);
+        status = kExitTrouble;
+      }
     }
-    std::string row = RightAligned(number, 3) + " " + session.Text(std::string(1, record.mark)) +
-                      " " + session.Text(text::PadRight(record.subject, 31)) + " " +
-                      session.Text(text::PadRight(record.author, 31)) + " " +
-                      RightAligned(record.lineCount, 4);
-    if (!codeOf.empty()) row += "  " + session.Text(codeOf);
-    session.io.Out(row + "\n");
+    ListRow(session, line, *packet, record, number, header ? &*header : nullptr);
   }
-  return kExitSuccess;
+  return status;
 }
 
 // A snippet number as typed: digits only, 1 and up.
@@ -213,6 +218,10 @@ int Show(ShellSession& session, const CommandLine& line) {
                      std::to_string(*number));
     return kExitTrouble;
   }
+  if (!index->InsidePacket(*number)) {
+    session.Complain(OutsideMessage(*packet, *number));
+    return kExitTrouble;
+  }
   const SnippetIndexRecord& record = index->records[static_cast<std::size_t>(*number - 1)];
   std::optional<SnippetHeader> header;
   if (!article) {
@@ -245,145 +254,194 @@ struct ExportItem {
   int number = 0;
 };
 
-std::string JoinPath(const std::string& directory, std::string_view name) {
-  if (!directory.empty() && directory.back() == '/') return directory + std::string(name);
-  return directory + "/" + std::string(name);
-}
-
 std::string Plural(long count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
 }
 
-int Export(ShellSession& session, const CommandLine& line, const std::string& currentDirectory) {
+// The target directory of --export as a host path; "" (its message given) for bad usage or a
+// target that is not a directory.
+std::string ExportTarget(ShellSession& session, const CommandLine& line,
+                         const std::string& currentDirectory) {
   const std::size_t needed = line.all ? 1 : 2;
   if (line.operands.size() < needed || (line.all && line.operands.size() != 1)) {
     session.Complain(line.all ? "--export --all takes the target directory: quill --export --all DIR"
                               : "--export takes packets and a target directory: quill --export NAME... DIR");
-    return kExitTrouble;
+    return "";
   }
-  std::string target = line.operands.back();
-  if (!target.starts_with("/")) target = JoinPath(currentDirectory, target);
-  if (!platform::IsDirectory(target)) {
-    session.Complain(line.operands.back() + ": no such directory");
-    return kExitTrouble;
-  }
-
-  // The packets, each checked before anything is written.
-  std::vector<ShellPacket> packets;
   std::string problem;
+  std::string target = DirectoryOf(line.operands.back(), currentDirectory, problem);
+  if (target.empty()) session.Complain(problem);
+  return target;
+}
+
+// The packets --export names (or every packet of BASICS and CUSTOM), each found before
+// anything is written. False (its message given) for a name that is no packet of them.
+bool ExportPackets(ShellSession& session, const CommandLine& line, std::vector<ShellPacket>& packets) {
   if (line.all) {
     for (const PacketKind kind : {PacketKind::Collection, PacketKind::Custom}) {
       for (const std::string& base : FolderPackets(session.files, kind)) packets.push_back({base, kind});
     }
-  } else {
-    for (std::size_t i = 0; i + 1 < line.operands.size(); ++i) {
-      std::optional<ShellPacket> packet =
-          FindPacket(session.files, line.operands[i], std::nullopt, problem);
-      if (packet && packet->kind == PacketKind::Tutorial) {
-        problem = packet->PacketFile() + " is a tutorial; --export writes the snippets of packets";
-        packet.reset();
-      }
-      if (!packet) {
-        session.Complain(problem);
-        return kExitTrouble;
-      }
-      packets.push_back(*packet);
-    }
+    return true;
   }
-  std::vector<ExportItem> items;
-  for (const ShellPacket& packet : packets) {
-    const std::optional<CheckedIndex> index = LoadCheckedIndex(session.files, packet, problem);
-    if (!index) {
+  std::string problem;
+  for (std::size_t i = 0; i + 1 < line.operands.size(); ++i) {
+    std::optional<ShellPacket> packet =
+        FindPacket(session.files, line.operands[i], std::nullopt, problem);
+    if (packet && packet->kind == PacketKind::Tutorial) {
+      problem = packet->PacketFile() + " is a tutorial; --export writes the snippets of packets";
+      packet.reset();
+    }
+    if (!packet) {
       session.Complain(problem);
-      return kExitTrouble;
+      return false;
     }
-    for (std::size_t i = 0; i < index->records.size(); ++i) {
-      items.push_back({packet, index->records[i], static_cast<int>(i + 1)});
-    }
+    packets.push_back(*packet);
   }
+  return true;
+}
 
-  ExportNames names;
+// What an export did so far.
+struct ExportTally {
   long written = 0;
   long decoded = 0;
   long existing = 0;
-  long damaged = 0;
+  bool damaged = false;
+};
+
+// Writes one snippet's file into `target`: its extracted text, or a PostIt snippet's decoded
+// file. False (its message given) when the file could not be written, which ends the export.
+bool ExportSnippet(ShellSession& session, const CommandLine& line, const std::string& target,
+                   const ExportItem& item, ExportNames& names, ExportTally& tally,
+                   ProgressBar& progress) {
+  std::string problem;
+  std::optional<SnippetHeader> header = ReadCheckedHeader(session, item.packet, item.record, problem);
+  std::vector<std::string> lines;
+  if (!header || !ReadShownLines(session, item.packet, item.record, item.number, &*header,
+                                 lines, problem)) {
+    // Written as the viewer would have loaded it, and told.
+    progress.Finish();
+    session.Complain(problem);
+    tally.damaged = true;
+    if (!header) return true;
+  }
+  // A PostIt snippet that names its file is decoded into that file, as extraction does.
+  std::optional<library::PostItDetails> postit;
+  if (library::IsPostItSnippet(lines) || header->postitCode == '\0') {
+    postit = library::FindPostItDetails(lines);
+  }
+  std::string wanted = UsableFileName(postit ? postit->postitName : header->extractName);
+  if (wanted.empty()) wanted = NameFromSubject(header->subject, header->codeOf);
+  const std::string name = names.Claim(wanted);
+  const std::string path = JoinPath(target, name);
+  if (!line.force && platform::PathExists(path)) {
+    ++tally.existing;
+    return true;
+  }
+  const std::string bytes = postit ? library::DecodePostIt(lines)
+                                   : library::ExtractedText(*header, lines, item.packet.PacketFile());
+  if (const int error = platform::WriteNewHostFile(path, bytes, line.force); error == EEXIST) {
+    ++tally.existing;
+    return true;
+  } else if (error != 0) {
+    progress.Finish();
+    session.Complain(JoinPath(line.operands.back(), name) + ": " + platform::ErrnoText(error));
+    session.io.Out(Plural(tally.written, "file") + " written before the failure\n");
+    return false;
+  }
+  ++tally.written;
+  if (postit) ++tally.decoded;
+  return true;
+}
+
+std::string ExportSummary(const ExportTally& tally, const std::string& shownTarget) {
+  if (tally.written == 0 && tally.existing > 0) {
+    return "Nothing written: " +
+           std::string(tally.existing == 1 ? "the file is" : "all " + std::to_string(tally.existing) + " files are") +
+           " already in " + shownTarget + " (--force replaces them).";
+  }
+  std::string summary = Plural(tally.written, "file") + " written to " + shownTarget;
+  if (tally.decoded > 0) summary += " (" + std::to_string(tally.decoded) + " decoded from PostIt snippets)";
+  summary += ".";
+  if (tally.existing > 0) {
+    summary += " " + Plural(tally.existing, "file") + " already there left as " +
+               std::string(tally.existing == 1 ? "it is" : "they are") + " (--force replaces them).";
+  }
+  return summary;
+}
+
+// --export: every snippet of the packets as a file, as Extract writes it. A damaged packet is
+// named and its sound snippets written; the status then says so.
+int Export(ShellSession& session, const CommandLine& line, const std::string& currentDirectory) {
+  const std::string target = ExportTarget(session, line, currentDirectory);
+  std::vector<ShellPacket> packets;
+  if (target.empty() || !ExportPackets(session, line, packets)) return kExitTrouble;
+
+  ExportTally tally;
+  std::vector<ExportItem> items;
+  for (const ShellPacket& packet : packets) {
+    bool sound = true;
+    const std::optional<CheckedIndex> index = ReadPacketIndex(session, packet, sound);
+    tally.damaged = tally.damaged || !index || !sound;
+    if (!index) continue;
+    for (std::size_t i = 0; i < index->records.size(); ++i) {
+      const auto number = static_cast<int>(i + 1);
+      if (index->InsidePacket(number)) items.push_back({packet, index->records[i], number});
+    }
+  }
+  ExportNames names;
   ProgressBar progress(session.io, "Exporting", static_cast<long>(items.size()));
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const ExportItem& item = items[i];
-    progress.Step(static_cast<long>(i), item.packet.base);
-    std::optional<SnippetHeader> header = ReadCheckedHeader(session, item.packet, item.record, problem);
-    std::vector<std::string> lines;
-    if (!header || !ReadShownLines(session, item.packet, item.record, item.number, &*header,
-                                   lines, problem)) {
-      // Written as the viewer would have loaded it, and told.
-      progress.Finish();
-      session.Complain(problem);
-      ++damaged;
-      if (!header) continue;
-    }
-
-    // A PostIt snippet that names its file is decoded into that file, as extraction does.
-    std::optional<library::PostItDetails> postit;
-    if (library::IsPostItSnippet(lines) || header->postitCode == '\0') {
-      postit = library::FindPostItDetails(lines);
-    }
-    std::string wanted = UsableFileName(postit ? postit->postitName : header->extractName);
-    if (wanted.empty()) wanted = NameFromSubject(header->subject, header->codeOf);
-    const std::string name = names.Claim(wanted);
-    const std::string path = JoinPath(target, name);
-    if (!line.force && platform::PathExists(path)) {
-      ++existing;
-      continue;
-    }
-    const std::string bytes = postit ? library::DecodePostIt(lines)
-                                     : library::ExtractedText(*header, lines, item.packet.PacketFile());
-    const int error = platform::WriteNewHostFile(path, bytes, line.force);
-    if (error != 0) {
-      progress.Finish();
-      if (error == EEXIST) {
-        ++existing;
-        continue;
-      }
-      session.Complain(JoinPath(line.operands.back(), name) + ": " + platform::ErrnoText(error));
-      session.io.Out(Plural(written, "file") + " written before the failure\n");
-      return kExitTrouble;
-    }
-    ++written;
-    if (postit) ++decoded;
+    progress.Step(static_cast<long>(i), items[i].packet.base);
+    if (!ExportSnippet(session, line, target, items[i], names, tally, progress)) return kExitTrouble;
   }
   progress.Finish();
-
-  const std::string shownTarget = line.operands.back();
-  std::string summary;
-  if (written == 0 && existing > 0) {
-    summary = "Nothing written: " + std::string(existing == 1 ? "the file is" : "all " + std::to_string(existing) + " files are") +
-              " already in " + shownTarget + " (--force replaces them).";
-  } else {
-    summary = Plural(written, "file") + " written to " + shownTarget;
-    if (decoded > 0) summary += " (" + std::to_string(decoded) + " decoded from PostIt snippets)";
-    summary += ".";
-    if (existing > 0) {
-      summary += " " + Plural(existing, "file") + " already there left as " +
-                 std::string(existing == 1 ? "it is" : "they are") + " (--force replaces them).";
-    }
-  }
-  session.io.Out(summary + "\n");
-  return damaged > 0 ? kExitTrouble : kExitSuccess;
+  session.io.Out(ExportSummary(tally, line.operands.back()) + "\n");
+  return tally.damaged ? kExitTrouble : kExitSuccess;
 }
 
 }  // namespace
 
+std::optional<CheckedIndex> ReadPacketIndex(ShellSession& session, const ShellPacket& packet,
+                                            bool& sound) {
+  std::string problem;
+  std::optional<CheckedIndex> index = LoadCheckedIndex(session.files, packet, problem);
+  if (!index) {
+    session.Complain(problem);
+    sound = false;
+    return index;
+  }
+  sound = true;
+  for (int number = 1; number <= static_cast<int>(index->records.size()); ++number) {
+    if (!index->InsidePacket(number)) {
+      session.Complain(OutsideMessage(packet, number));
+      sound = false;
+      break;
+    }
+  }
+  return index;
+}
+
+std::string DirectoryOf(const std::string& given, const std::string& currentDirectory,
+                        std::string& problem) {
+  const std::string path = given.starts_with("/") ? given : JoinPath(currentDirectory, given);
+  if (platform::IsDirectory(path)) return path;
+  problem = given + (platform::PathExists(path) ? ": not a directory" : ": no such directory");
+  return "";
+}
+
 std::string HelpText() {
   return
-      "Usage: quill [/NS | SONG]\n"
+      "Usage: quill [--library DIR | DIR] [/NS | SONG]\n"
       "       quill [--library DIR] --list [NAME] [--json] [--raw]\n"
       "       quill [--library DIR] --show NAME N [--header] [--raw]\n"
       "       quill [--library DIR] --search [--custom] CRITERIA... [NAME...]\n"
       "             [--json] [--raw]\n"
       "       quill [--library DIR] --export (NAME... | --all) DIR [--force]\n"
+      "       quill --reset-settings\n"
       "\n"
-      "Without options quill starts the Lantern Reader on the packets of the current\n"
-      "directory; /NS starts it without music, SONG with that song.\n"
+      "Without a command quill starts the Lantern Reader on the packets of the current\n"
+      "directory (or of DIR); /NS starts it without music, SONG with that song (a song\n"
+      "whose name starts with - is given as ./-NAME).\n"
       "\n"
       "Commands:\n"
       "  --list           the packets of BASICS, CUSTOM and TUTORIALS and their counts\n"
@@ -394,7 +452,9 @@ std::string HelpText() {
       "  --export NAME... DIR\n"
       "                   every snippet of the packets as a file in DIR, as Extract in\n"
       "                   the viewer writes it; a PostIt snippet as its file\n"
-      "  --help, --version\n"
+      "  --reset-settings the settings as distributed again (80 x 25 among them), in\n"
+      "                   the program file or in the user's own settings\n"
+      "  -h, --help, -V, --version\n"
       "\n"
       "Options:\n"
       "  --library DIR    the packets of DIR instead of the current directory\n"
@@ -415,8 +475,9 @@ std::string HelpText() {
       "                   author, code-of and/or body (comma separated) compared in\n"
       "                   exact letter case\n"
       "\n"
-      "Exit status: 0 success, 1 a search found nothing, 2 bad usage or a file that\n"
-      "could not be read or written.\n"
+      "Exit status: 0 success, 1 a search found nothing, 2 bad usage, a file that could\n"
+      "not be read or written, a damaged packet (named, after what the sound ones\n"
+      "gave), no terminal, or an unset or unusable TERM.\n"
       "See quill(1) for the reader's keys and where the settings are kept.\n";
 }
 
@@ -425,7 +486,7 @@ std::string VersionText() {
 }
 
 int RunShellCommand(const std::vector<std::string>& words, platform::ShellIo& io,
-                    const std::string& currentDirectory) {
+                    const std::string& currentDirectory, const ShellServices& services) {
   platform::DosFiles files;
   ShellSession session{io, files, currentDirectory};
   std::string problem;
@@ -434,10 +495,14 @@ int RunShellCommand(const std::vector<std::string>& words, platform::ShellIo& io
     session.Complain(problem);
     return kExitTrouble;
   }
-  if (line->command == Command::Help || line->command == Command::Version) {
+  if (line->command == Command::Help || line->command == Command::Version ||
+      line->command == Command::ResetSettings) {
     if (!line->operands.empty()) {
       session.Complain("unexpected '" + line->operands.front() + "'");
       return kExitTrouble;
+    }
+    if (line->command == Command::ResetSettings) {
+      return services.resetSettings ? services.resetSettings(io) : kExitTrouble;
     }
     io.Out(line->command == Command::Help ? HelpText() : VersionText());
     return kExitSuccess;
@@ -445,15 +510,10 @@ int RunShellCommand(const std::vector<std::string>& words, platform::ShellIo& io
 
   session.form = line->raw ? TextForm::Raw : io.LocaleIsUtf8() ? TextForm::Utf8 : TextForm::Ascii;
   if (line->library) {
-    session.libraryDirectory = *line->library;
-    if (!session.libraryDirectory.starts_with("/")) {
-      session.libraryDirectory = JoinPath(currentDirectory, session.libraryDirectory);
-    }
+    session.libraryDirectory = DirectoryOf(*line->library, currentDirectory, problem);
   }
-  if (!platform::IsDirectory(session.libraryDirectory) ||
-      !files.SetCurrentHostDirectory(session.libraryDirectory)) {
-    session.Complain((line->library ? *line->library : session.libraryDirectory) +
-                     ": no such directory");
+  if (session.libraryDirectory.empty() || !files.SetCurrentHostDirectory(session.libraryDirectory)) {
+    session.Complain(line->library ? problem : currentDirectory + ": no such directory");
     return kExitTrouble;
   }
 
@@ -471,7 +531,8 @@ int RunShellCommand(const std::vector<std::string>& words, platform::ShellIo& io
     case Command::Search: status = RunSearch(session, *line); break;
     case Command::Export: status = Export(session, *line, currentDirectory); break;
     case Command::Help:
-    case Command::Version: break;
+    case Command::Version:
+    case Command::ResetSettings: break;
   }
   if (!io.OutGood()) {
     session.Complain("standard output: write error");

@@ -117,24 +117,25 @@ std::optional<ShellPacket> FindPacket(platform::DosFiles& files, std::string_vie
   return std::nullopt;
 }
 
+bool CheckedIndex::InsidePacket(int number) const {
+  if (number < 1 || number > static_cast<int>(records.size())) return false;
+  const int64_t position = records[static_cast<std::size_t>(number - 1)].position;
+  const uint64_t needed = kind == PacketKind::Tutorial ? 1 : SnippetHeader::kSize;
+  return position >= 1 && static_cast<uint64_t>(position) - 1 + needed <= packetSize;
+}
+
 std::optional<CheckedIndex> LoadCheckedIndex(platform::DosFiles& files, const ShellPacket& packet,
                                              std::string& problem) {
   const std::string indexFile = packet.IndexFile();
   const std::string packetFile = packet.PacketFile();
   CheckedIndex index;
-  uint64_t indexSize = 0;
+  index.kind = packet.kind;
   if (!FileThere(files, packetFile, &index.packetSize)) {
     problem = packetFile + ": no such file";
     return std::nullopt;
   }
-  if (!FileThere(files, indexFile, &indexSize)) {
+  if (!FileThere(files, indexFile)) {
     problem = indexFile + ": missing: " + packetFile + " has no index";
-    return std::nullopt;
-  }
-  if (indexSize % SnippetIndexRecord::kSize != 0) {
-    problem = indexFile + ": damaged index: " + std::to_string(indexSize) +
-              " bytes are not a whole number of " + std::to_string(SnippetIndexRecord::kSize) +
-              "-byte records";
     return std::nullopt;
   }
   if (const int error = library::ReadIndexRecords(files, indexFile, index.records);
@@ -142,17 +143,12 @@ std::optional<CheckedIndex> LoadCheckedIndex(platform::DosFiles& files, const Sh
     problem = indexFile + ": " + FileErrorText(error);
     return std::nullopt;
   }
-  // A snippet's header, an article's first byte, must lie inside the packet file.
-  const uint64_t needed = packet.kind == PacketKind::Tutorial ? 1 : SnippetHeader::kSize;
-  for (std::size_t i = 0; i < index.records.size(); ++i) {
-    const int64_t position = index.records[i].position;
-    if (position < 1 || static_cast<uint64_t>(position) - 1 + needed > index.packetSize) {
-      problem = indexFile + ": damaged index: entry " + std::to_string(i + 1) +
-                " points outside " + packetFile;
-      return std::nullopt;
-    }
-  }
   return index;
+}
+
+std::string OutsideMessage(const ShellPacket& packet, int number) {
+  return packet.IndexFile() + ": damaged index: entry " + std::to_string(number) +
+         " points outside " + packet.PacketFile();
 }
 
 std::string MarkWord(char mark) {

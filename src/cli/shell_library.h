@@ -40,14 +40,24 @@ std::string TopicOf(std::string_view base);
 std::optional<ShellPacket> FindPacket(platform::DosFiles& files, std::string_view name,
                                       std::optional<PacketKind> only, std::string& problem);
 
-// A packet's index, checked: the index file is there, holds whole records, and every record's
-// position lies inside the packet file. nullopt and a message naming the file otherwise.
+// A packet's index as the reader reads it: its size divided by 78 and rounded, a short last
+// record read blank-padded. nullopt and a message naming the file when the packet file or its
+// index is missing or cannot be read. A record whose position lies outside the packet file
+// fails only that snippet's text (InsidePacket).
 struct CheckedIndex {
   std::vector<library::SnippetIndexRecord> records;
   uint64_t packetSize = 0;
+  PacketKind kind = PacketKind::Collection;
+
+  // Whether snippet `number` (from 1)'s header, an article's first byte, lies inside the
+  // packet file.
+  bool InsidePacket(int number) const;
 };
 std::optional<CheckedIndex> LoadCheckedIndex(platform::DosFiles& files, const ShellPacket& packet,
                                              std::string& problem);
+
+// "AI.IDX: damaged index: entry 2 points outside AI.YEW".
+std::string OutsideMessage(const ShellPacket& packet, int number);
 
 // A snippet's mark as a word: "new", "special" or "none".
 std::string MarkWord(char mark);

@@ -88,6 +88,14 @@ int RunSearch(ShellSession& session, const CommandLine& line) {
     }
   }
 
+  // A damaged packet is named and searched as far as it reads; the status then says so.
+  bool damaged = false;
+  for (const std::string& base : packets) {
+    bool sound = true;
+    ReadPacketIndex(session, ShellPacket{base, kind}, sound);
+    damaged = damaged || !sound;
+  }
+
   const std::string directory = platform::MakePrivateDirectory();
   std::string foundList;
   if (directory.empty() || !session.files.DosPathOf(directory + "/" + library::kFoundListName, foundList)) {
@@ -145,6 +153,7 @@ int RunSearch(ShellSession& session, const CommandLine& line) {
     session.Complain("the search stops at " + std::to_string(library::kMaxFoundRecords) +
                      " matches, as the group search does");
   }
+  if (damaged) return kExitTrouble;
   return result.matches > 0 ? kExitSuccess : kExitNothingFound;
 }
 

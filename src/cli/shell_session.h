@@ -2,6 +2,7 @@
 // the form text goes out in, and the messages on standard error. Private to cli/.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ struct ShellSession {
   // Code page 437 text in the session's form.
   std::string Text(std::string_view cp437) const { return ShellText(cp437, form); }
 };
+
+// A packet's index as the reader reads it (LoadCheckedIndex); a packet that cannot be read, or
+// the first entry that points outside the packet file, is named on standard error and `sound`
+// is false.
+std::optional<CheckedIndex> ReadPacketIndex(ShellSession& session, const ShellPacket& packet,
+                                            bool& sound);
 
 // The search, on the group search's own code.
 int RunSearch(ShellSession& session, const CommandLine& line);

@@ -225,6 +225,13 @@ int SaveSettings(ui::Console& console) {
   return error;
 }
 
+int ResetSettings(ui::Console& console, std::string& store) {
+  const std::string userFile = UserFile(console, kUserSettingsFile);
+  store = userFile.empty() ? console.machine().programPath : userFile;
+  ApplyDistributedSettings(console.state());
+  return SaveSettings(console);
+}
+
 int ReadFirstRunFlag(ui::Console& console) {
   std::string flag;
   if (ReadUserFile(console, kUserFirstRunFile, flag) && flag.size() == 1) {

@@ -43,6 +43,11 @@ void LoadSettings(ui::Console& console);
 // from the file (the error trap has it too).
 int SaveSettings(ui::Console& console);
 
+// The distributed settings written into the store in use (the user's own settings file when
+// Machine::userSettingsDirectory is set, else the program file), the first-run flag left as it
+// is. `store` receives the file written. 0, or the error that kept the record from it.
+int ResetSettings(ui::Console& console, std::string& store);
+
 // The first-run flag: 0 before the first-run configuration has been shown, 1 afterwards.
 // A flag that cannot be read counts as 1, so a program without its block starts normally.
 int ReadFirstRunFlag(ui::Console& console);

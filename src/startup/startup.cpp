@@ -297,7 +297,7 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   // up; a song that cannot be played ends the program with its message.
   if (MusicWanted(state) &&
       BeginBackgroundMusic(console, music) == MusicStart::EndProgram) {
-    state.exitStatus = 1;
+    state.exitStatus = 2;  // the song could not be read or played
     state.exitMessages = music.messages;
     return;
   }

@@ -331,44 +331,83 @@ TEST_F(ShellCommandsTest, BadUsageGivesOneLineAndStatusTwoAndWritesNothing) {
   EXPECT_TRUE(Exported().empty());
 }
 
-TEST_F(ShellCommandsTest, DamagedPacketsAreNamedAndNothingIsWritten) {
+// Every command reads a damaged packet as the reader does: the index's size divided by 78 and
+// rounded, a short last record blank-padded, a position outside the packet failing only that
+// snippet. A packet that cannot be read whole is named on standard error, and the command
+// ends with 2 after printing what the sound packets gave.
+TEST_F(ShellCommandsTest, DamagedPacketsAreReadAsTheReaderReadsThemAndNamed) {
   const fs::path index = library() / "AI.IDX";
   const std::string original = ReadBytes(index);
+  const std::string outside = "quill: AI.IDX: damaged index: entry 2 points outside AI.YEW\n";
+  const std::string missing = "quill: AI.IDX: missing: AI.YEW has no index\n";
+  const std::function<void()> pastRecords = [&] { WriteBytes(index, original + "X"); };
+  const std::function<void()> cutTo100 = [&] { WriteBytes(index, original.substr(0, 100)); };
+  const std::function<void()> positionOutside = [&] {
+    std::string bytes = original;
+    bytes.replace(78 + 1, 10, library::EncodeDecimal(99999999, 10, false));
+    WriteBytes(index, bytes);
+  };
+  const std::function<void()> noIndex = [&] { fs::remove(index); };
+  const std::function<void()> issueCase = [&] {
+    cutTo100();
+    const std::string dos = ReadBytes(library() / "DOS.YEW");
+    WriteBytes(library() / "DOS.YEW", dos.substr(0, 50));
+  };
+  const std::string dosOutside = "quill: DOS.IDX: damaged index: entry 1 points outside DOS.YEW\n";
   struct Case {
     std::string what;
     std::function<void()> damage;
-    std::string message;
+    std::vector<std::string> words;
+    int status;
+    std::string err;
+    std::size_t outLines;
   };
+  const std::string out = target().string();
   const std::vector<Case> cases = {
-      {"cut index", [&] { WriteBytes(index, original.substr(0, original.size() - 10)); },
-       "quill: AI.IDX: damaged index: 224 bytes are not a whole number of 78-byte records\n"},
-      {"position outside", [&] {
-         std::string bytes = original;
-         bytes.replace(78 + 1, 10, library::EncodeDecimal(99999999, 10, false));
-         WriteBytes(index, bytes);
-       },
-       "quill: AI.IDX: damaged index: entry 2 points outside AI.YEW\n"},
-      {"missing index", [&] { fs::remove(index); },
-       "quill: AI.IDX: missing: AI.YEW has no index\n"},
+      {"one byte past", pastRecords, {"--list"}, kExitSuccess, "", 9},
+      {"one byte past", pastRecords, {"--list", "AI"}, kExitSuccess, "", 3},
+      {"one byte past", pastRecords, {"--show", "AI", "3"}, kExitSuccess, "", 82},
+      {"cut to 100", cutTo100, {"--list", "AI"}, kExitSuccess, "", 1},
+      {"cut to 100", cutTo100, {"--show", "AI", "2"}, kExitTrouble,
+       "quill: AI.YEW has 1 snippet; there is no 2\n", 0},
+      {"outside", positionOutside, {"--list"}, kExitTrouble, outside, 9},
+      {"outside", positionOutside, {"--list", "AI"}, kExitTrouble, outside, 3},
+      {"outside", positionOutside, {"--show", "AI", "1"}, kExitSuccess, "", 37},
+      {"outside", positionOutside, {"--show", "AI", "2"}, kExitTrouble, outside, 0},
+      {"outside", positionOutside, {"--export", "AI", out}, kExitTrouble, outside, 1},
+      {"outside", positionOutside, {"--search", "--subject", "T", "AI"}, kExitTrouble, outside, 2},
+      {"no index", noIndex, {"--list"}, kExitTrouble, missing, 8},
+      {"no index", noIndex, {"--list", "AI"}, kExitTrouble, missing, 0},
+      {"no index", noIndex, {"--show", "AI", "1"}, kExitTrouble, missing, 0},
+      {"no index", noIndex, {"--export", "AI", out}, kExitTrouble, missing, 1},
+      {"AI 100, DOS 50", issueCase, {"--search", "--body", "VERSION", "DOS"}, kExitTrouble, dosOutside, 0},
+      {"AI 100, DOS 50", issueCase, {"--search", "--subject", "TINY"}, kExitTrouble, dosOutside, 1},
+      {"AI 100, DOS 50", issueCase, {"--list"}, kExitTrouble, dosOutside, 9},
   };
+  const fs::path pristine = root_ / "pristine";
+  fs::copy(library(), pristine, fs::copy_options::recursive);
   for (const Case& c : cases) {
+    fs::remove_all(library());
+    fs::copy(pristine, library(), fs::copy_options::recursive);
+    fs::remove_all(target());
+    fs::create_directories(target());
     c.damage();
-    for (const std::vector<std::string>& words :
-         {std::vector<std::string>{"--list", "AI"}, {"--show", "AI", "1"},
-          {"--export", "AI", target().string()}}) {
-      EXPECT_EQ(Run(words), kExitTrouble) << c.what << " " << words[0];
-      EXPECT_EQ(shell_.err, c.message) << c.what << " " << words[0];
-      EXPECT_EQ(shell_.out, "") << c.what << " " << words[0];
-    }
-    // The folder list goes on past the damaged packet and says what it met.
-    EXPECT_EQ(Run({"--list"}), kExitTrouble) << c.what;
-    EXPECT_EQ(shell_.err, c.message) << c.what;
-    EXPECT_EQ(Lines(shell_.out).size(), 8u) << c.what;
-    WriteBytes(index, original);
+    std::string shown = c.what + ":";
+    for (const std::string& w : c.words) shown += " " + w;
+    EXPECT_EQ(Run(c.words), c.status) << shown;
+    EXPECT_EQ(shell_.err, c.err) << shown;
+    EXPECT_EQ(Lines(shell_.out).size(), c.outLines) << shown << "\n" << shell_.out;
   }
-  EXPECT_TRUE(Exported().empty());
+  // The export wrote the two sound snippets of the packet with an entry outside it.
+  positionOutside();
+  fs::remove_all(target());
+  fs::create_directories(target());
+  EXPECT_EQ(Run({"--export", "AI", out}), kExitTrouble);
+  EXPECT_EQ(Exported().size(), 2u);
+  EXPECT_EQ(shell_.out, "2 files written to " + out + ".\n");
 
   // A packet file that ends inside a snippet's text.
+  WriteBytes(index, original);
   const fs::path packet = library() / "AI.YEW";
   const std::string text = ReadBytes(packet);
   WriteBytes(packet, text.substr(0, text.size() - 100));
@@ -407,13 +446,39 @@ TEST(ShellHelp, HelpAndVersionSucceedAndTheVersionIsTheManualPage) {
   EXPECT_NE(manual.find("\"quill " + version.substr(0, version.size() - 1) + "\""), std::string::npos);
 }
 
-TEST(ShellCommandLine, OnlyDoubleDashWordsOtherThanRowsAreShellCommands) {
-  EXPECT_FALSE(IsShellCommandLine({}));
-  EXPECT_FALSE(IsShellCommandLine({"/NS"}));
-  EXPECT_FALSE(IsShellCommandLine({"SONG.GDM"}));
-  EXPECT_FALSE(IsShellCommandLine({"--rows=43"}));
-  EXPECT_TRUE(IsShellCommandLine({"--list"}));
-  EXPECT_TRUE(IsShellCommandLine({"/NS", "--help"}));
+TEST(ShellCommandLine, TheReaderStartsOnALibraryWithASongAndEveryOtherDashWordIsAShellCommand) {
+  const auto isDirectory = [](const std::string& word) { return word == "mylib" || word == "/srv/lib"; };
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<ReaderStart> start;  // nullopt: a shell command
+  };
+  const std::vector<Case> cases = {
+      {{}, ReaderStart{}},
+      {{"/NS"}, ReaderStart{std::nullopt, "/NS", 0}},
+      {{"SONG.GDM"}, ReaderStart{std::nullopt, "SONG.GDM", 0}},
+      {{"./-SONG.GDM"}, ReaderStart{std::nullopt, "./-SONG.GDM", 0}},
+      {{"--rows=43"}, ReaderStart{std::nullopt, "", 43}},
+      {{"mylib"}, ReaderStart{"mylib", "", 0}},
+      {{"mylib", "/NS"}, ReaderStart{"mylib", "/NS", 0}},
+      {{"--library", "/srv/lib"}, ReaderStart{"/srv/lib", "", 0}},
+      {{"--library=mylib", "/NS"}, ReaderStart{"mylib", "/NS", 0}},
+      {{"--list"}, std::nullopt},
+      {{"/NS", "--help"}, std::nullopt},
+      {{"-h"}, std::nullopt},
+      {{"-x"}, std::nullopt},
+      {{"--library", "mylib", "--list"}, std::nullopt},
+      {{"--library"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& w : c.words) shown += w + " ";
+    const std::optional<ReaderStart> start = ReaderStartOf(c.words, isDirectory);
+    ASSERT_EQ(start.has_value(), c.start.has_value()) << shown;
+    if (!start) continue;
+    EXPECT_EQ(start->library, c.start->library) << shown;
+    EXPECT_EQ(start->commandLine, c.start->commandLine) << shown;
+    EXPECT_EQ(start->forcedRows, c.start->forcedRows) << shown;
+  }
 }
 
 }  // namespace

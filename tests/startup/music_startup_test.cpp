@@ -111,7 +111,7 @@ TEST(MusicAtStartUp, ASongThatCannotBePlayedEndsTheProgram) {
   StartProgram(rig, "notes.txt");
   EXPECT_FALSE(rig.Running());
   EXPECT_EQ(rig.Text(1, 1, 32), "Could not autodetect module type");
-  EXPECT_EQ(rig.state().exitStatus, 1);
+  EXPECT_EQ(rig.state().exitStatus, 2);
   EXPECT_EQ(rig.state().exitMessages, std::vector<std::string>{"Could not autodetect module type"});
   EXPECT_FALSE(rig.state().musicPlaying);
 }

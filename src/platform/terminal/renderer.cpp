@@ -184,10 +184,11 @@ void Renderer::ClearAll(std::string& out) {
 
 void Renderer::DrawNotice(std::string& out, int screenRows) {
   ClearAll(out);
-  const std::string text = "The Lantern Reader needs a terminal of 80 x " +
-                           std::to_string(screenRows) + "; this one is " +
-                           std::to_string(columns_) + " x " + std::to_string(rows_) +
-                           ". Please enlarge it.";
+  std::string text = "The Lantern Reader needs a terminal of 80 x " +
+                     std::to_string(screenRows) + "; this one is " + std::to_string(columns_) +
+                     " x " + std::to_string(rows_) + ". Please enlarge it.";
+  // A height chosen on the settings screen that no terminal at hand can show.
+  if (screenRows > 25) text += " (quill --reset-settings goes back to 80 x 25.)";
   // Word-wrapped to the terminal's width, each line centred.
   std::vector<std::string> lines;
   std::string line;
