@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "search/byte_scan.h"
+
 namespace quill::search {
 
 namespace {
@@ -48,7 +50,8 @@ std::string FoldedCopy(std::string_view text) {
   return folded;
 }
 
-TextFinder::TextFinder(std::string needle) : needle_(std::move(needle)) {
+TextFinder::TextFinder(std::string needle, bool caseBlind)
+    : needle_(std::move(needle)), caseBlind_(caseBlind) {
   int least = 256;
   for (std::size_t i = 0; i < needle_.size(); ++i) {
     const int commonness = Commonness(static_cast<unsigned char>(needle_[i]));
@@ -59,20 +62,32 @@ TextFinder::TextFinder(std::string needle) : needle_(std::move(needle)) {
   }
 }
 
+bool TextFinder::SameAt(const char* start) const {
+  if (!caseBlind_) return std::memcmp(start, needle_.data(), needle_.size()) == 0;
+  for (std::size_t i = 0; i < needle_.size(); ++i) {
+    if (kUpperCaseTable[static_cast<unsigned char>(start[i])] !=
+        static_cast<unsigned char>(needle_[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::size_t TextFinder::Find(std::string_view haystack) const {
   const std::size_t n = needle_.size();
   if (n == 0) return 0;
   if (haystack.size() < n) return std::string_view::npos;
   const char* base = haystack.data();
   const char rare = needle_[rareOffset_];
+  // The needle is upper case when the case does not count: its letter stands for both.
+  const char other = caseBlind_ && rare >= 'A' && rare <= 'Z' ? static_cast<char>(rare + 32) : rare;
   const char* scan = base + rareOffset_;
   const char* const scanEnd = base + (haystack.size() - n) + rareOffset_ + 1;
   while (scan < scanEnd) {
-    const auto* hit =
-        static_cast<const char*>(std::memchr(scan, rare, static_cast<std::size_t>(scanEnd - scan)));
+    const char* hit = FindEitherByte(scan, static_cast<std::size_t>(scanEnd - scan), rare, other);
     if (hit == nullptr) return std::string_view::npos;
     const char* start = hit - rareOffset_;
-    if (std::memcmp(start, needle_.data(), n) == 0) return static_cast<std::size_t>(start - base);
+    if (SameAt(start)) return static_cast<std::size_t>(start - base);
     scan = hit + 1;
   }
   return std::string_view::npos;
@@ -84,7 +99,7 @@ std::string_view TextInMemory::Bytes(std::size_t from, std::size_t to) {
   return text_.substr(from, to - from);
 }
 
-BodyQuery::BodyQuery(std::string_view bodyText) {
+BodyQuery::BodyQuery(std::string_view bodyText, bool caseBlind) {
   std::size_t longest = 0;
   for (;;) {
     const std::size_t bar = bodyText.find('|');
@@ -97,7 +112,7 @@ BodyQuery::BodyQuery(std::string_view bodyText) {
       Term term;
       // A term of blanks only asks for nothing, like an empty one.
       if (wordEnd != std::string_view::npos) {
-        term.word = TextFinder(std::string(termText.substr(0, wordEnd + 1)));
+        term.word = TextFinder(std::string(termText.substr(0, wordEnd + 1)), caseBlind);
         term.length = termText.size();
       }
       longest = std::max(longest, term.length);

@@ -27,22 +27,26 @@ void FoldCase(const char* from, char* to, std::size_t size);
 std::string FoldedCopy(std::string_view text);
 
 // A fixed text found quickly in longer ones: the needle's rarest byte is looked for with
-// memchr and each hit compared in full.
+// memchr and each hit compared in full. A case-blind finder takes its needle in upper case
+// and the text as it is stored: it looks for both cases of the rarest byte and compares each
+// hit through kUpperCaseTable.
 class TextFinder {
  public:
-  explicit TextFinder(std::string needle = "");
+  explicit TextFinder(std::string needle = "", bool caseBlind = false);
   // The offset of the first occurrence in `haystack`, or npos. An empty needle is at 0.
   std::size_t Find(std::string_view haystack) const;
   const std::string& needle() const { return needle_; }
   std::size_t size() const { return needle_.size(); }
 
  private:
+  bool SameAt(const char* start) const;
+
   std::string needle_;
   std::size_t rareOffset_ = 0;
+  bool caseBlind_ = false;
 };
 
-// Where the text of one snippet comes from: the bytes [from, to) of it, folded as the search
-// compares them. The view lasts until the next call; a view shorter than asked for means the
+// Where the text of one snippet comes from: the bytes [from, to) of it. The view lasts until the next call; a view shorter than asked for means the
 // text could not be read further.
 class TextSource {
  public:
@@ -67,8 +71,9 @@ class BodyQuery {
   // Pieces of the text read at once while looking for terms anywhere in it.
   static constexpr std::size_t kScanPiece = 64 * 1024;
 
-  // `bodyText` as the search compares it (already upper case when the case does not count).
-  explicit BodyQuery(std::string_view bodyText);
+  // `bodyText` as the search compares it: already upper case when the case does not count
+  // (`caseBlind`), the texts then given as they are stored.
+  explicit BodyQuery(std::string_view bodyText, bool caseBlind = false);
 
   // The bytes of the previous chunk a window carries, and as many after the chunk that a
   // word-end test may look at: the longest term's length - 1.

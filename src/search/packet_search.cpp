@@ -105,11 +105,10 @@ class BufferedFile {
   std::size_t bufferSize_ = 0;
 };
 
-// One snippet's text in its packet file, upper-cased on the way when the case does not count.
+// One snippet's text in its packet file, as it is stored.
 class PacketText final : public TextSource {
  public:
-  PacketText(BufferedFile& packet, bool fold, std::size_t largestRequest)
-      : packet_(packet), fold_(fold), folded_(fold ? largestRequest : 0) {}
+  explicit PacketText(BufferedFile& packet) : packet_(packet) {}
 
   void Select(uint64_t start, std::size_t size) {
     start_ = start;
@@ -119,17 +118,11 @@ class PacketText final : public TextSource {
   std::string_view Bytes(std::size_t from, std::size_t to) override {
     from = std::min(from, size_);
     to = std::clamp(to, from, size_);
-    const std::string_view bytes = packet_.Bytes(start_ + from, to - from);
-    if (!fold_) return bytes;
-    const std::size_t n = std::min(bytes.size(), folded_.size());
-    FoldCase(bytes.data(), folded_.data(), n);
-    return std::string_view(folded_.data(), n);
+    return packet_.Bytes(start_ + from, to - from);
   }
 
  private:
   BufferedFile& packet_;
-  const bool fold_;
-  std::vector<char> folded_;
   uint64_t start_ = 0;
   std::size_t size_ = 0;
 };
@@ -162,8 +155,9 @@ class Search {
         packet_(files, kPacketBuffer) {
     if (!criteria.bodyText.empty()) {
       body_.emplace(criteria.bodyCaseSensitive ? criteria.bodyText
-                                               : FoldedCopy(criteria.bodyText));
-      text_.emplace(packet_, !criteria.bodyCaseSensitive, body_->LargestRequest());
+                                               : FoldedCopy(criteria.bodyText),
+                    !criteria.bodyCaseSensitive);
+      text_.emplace(packet_);
     }
     anything_ = !criteria.Empty();
   }

@@ -2,6 +2,7 @@
 // case folding, and the chunk rule with its windows (a term across a chunk border is found,
 // terms of one alternative far apart are not).
 #include "search/body_query.h"
+#include "search/byte_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,10 @@ std::string TextWith(std::size_t size, const std::vector<Placed>& words) {
 // The search hands the query and the text over upper-cased when the case does not count.
 bool Match(const std::string& query, const std::string& text, bool caseSensitive) {
   if (caseSensitive) return BodyQuery(query).Matches(text);
-  return BodyQuery(FoldedCopy(query)).Matches(FoldedCopy(text));
+  const bool folded = BodyQuery(FoldedCopy(query)).Matches(FoldedCopy(text));
+  // The search itself reads the text as stored, through a case-blind query.
+  EXPECT_EQ(BodyQuery(FoldedCopy(query), true).Matches(text), folded) << query;
+  return folded;
 }
 
 struct Case {
@@ -121,6 +125,33 @@ TEST(TextFinderTest, FindsTheFirstOccurrence) {
   }
   EXPECT_EQ(TextFinder("ABC").Find("AB"), std::string_view::npos);
   EXPECT_EQ(TextFinder("ABC").Find("ABDABD"), std::string_view::npos);
+}
+
+TEST(TextFinderTest, ACaseBlindFinderReadsTheTextAsStored) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"QZ", "aqzbQz"}, {"PRINT", "LPRINT print"}, {"X1", "x2 X1"}, {"\xE3A", "\xE3a"},
+      {"{Z", "[z {z"}, {"AB", "ab\x81\xA1"},
+  };
+  for (const auto& [needle, haystack] : cases) {
+    EXPECT_EQ(TextFinder(needle, true).Find(haystack), FoldedCopy(haystack).find(needle))
+        << needle;
+  }
+  // '[' and '{' differ by the same bit as 'Z' and 'z' but are not one letter in two cases.
+  EXPECT_EQ(TextFinder("{", true).Find("["), std::string_view::npos);
+}
+
+// Every length and position around the 16- and 64-byte steps of the wide comparisons.
+TEST(ByteScanTest, FindsTheFirstOfEitherByteAtEveryPosition) {
+  for (std::size_t size = 0; size < 150; ++size) {
+    const std::string text(size, '.');
+    EXPECT_EQ(FindEitherByte(text.data(), size, 'q', 'Q'), nullptr);
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string with = text;
+      with[at] = at % 2 == 0 ? 'q' : 'Q';
+      if (at + 3 < size) with[at + 3] = 'q';
+      EXPECT_EQ(FindEitherByte(with.data(), size, 'q', 'Q'), with.data() + at) << size << " " << at;
+    }
+  }
 }
 
 TEST(FoldCaseTest, OnlyLettersAToZChange) {
