@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 10
 
-.PHONY: deps build run test test-asan fuzz bench clean
+.PHONY: deps build run run-fresh test test-asan fuzz bench clean
 
 deps:
 	@sh tools/install-deps.sh
@@ -15,12 +15,20 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja
 	cmake --build $(BUILD)
 
-# A fresh copy of the sample library each time, so the reader starts as a new user sees it.
+# The reader on run/library, a copy of the sample library made the first time: archives
+# installed, snippets added and files extracted there stay from one run to the next.
 run: build
+	@if [ ! -d $(LIBRARY) ]; then \
+	  mkdir -p $(dir $(LIBRARY)) && cp -r $(BUILD)/samples $(LIBRARY) && \
+	  echo "run: $(LIBRARY) is a fresh copy of the sample library"; \
+	fi
+	"$(CURDIR)/$(BUILD)/quill" $(LIBRARY)
+
+# The same on a fresh copy of the sample library, as a new user sees it: what run/library
+# held is deleted first.
+run-fresh: build
 	rm -rf $(LIBRARY)
-	mkdir -p $(dir $(LIBRARY))
-	cp -r $(BUILD)/samples $(LIBRARY)
-	cd $(LIBRARY) && "$(CURDIR)/$(BUILD)/quill"
+	$(MAKE) run
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure

@@ -71,6 +71,24 @@ char32_t NextUtf8(std::string_view text, std::size_t& at) {
   return c;
 }
 
+// A character outside ASCII as ASCII text: spelled out where the screen's one-cell stand-in
+// would read as another character ("2" for one half, "B" for sharp s, "8" for infinity).
+void AppendAscii(std::string& out, uint8_t code) {
+  switch (code) {
+    case 0xAB: out += "1/2"; return;
+    case 0xAC: out += "1/4"; return;
+    case 0xE1: out += "ss"; return;
+    case 0xAE: out += "<<"; return;
+    case 0xAF: out += ">>"; return;
+    case 0xF1: out += "+/-"; return;
+    case 0xF2: out += ">="; return;
+    case 0xF3: out += "<="; return;
+    case 0xFD: out += "^2"; return;
+    case 0xEC: case 0xFE: out += '?'; return;
+    default: out += terminal::AsciiStandIn(code); return;
+  }
+}
+
 }  // namespace
 
 std::string ShellText(std::string_view cp437, TextForm form) {
@@ -84,7 +102,7 @@ std::string ShellText(std::string_view cp437, TextForm form) {
     } else if (form == TextForm::Utf8) {
       terminal::AppendUtf8(out, terminal::Cp437ToUnicode(code));
     } else {
-      out += terminal::AsciiStandIn(code);
+      AppendAscii(out, code);
     }
   }
   return out;

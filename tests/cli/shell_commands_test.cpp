@@ -433,6 +433,9 @@ TEST(ShellText, JsonStringsAreUtf8WithEscapes) {
   EXPECT_EQ(JsonStringOfUtf8("ok\xC3\xA9\xFF"), "\"ok\xC3\xA9\xEF\xBF\xBD\"");
   EXPECT_EQ(ShellText("\x1B[2J\tx", TextForm::Utf8), "\xE2\x86\x90[2J\tx");
   EXPECT_EQ(ShellText("\x1B[2J", TextForm::Raw), "\x1B[2J");
+  // Outside a UTF-8 locale: a transliteration, never a character that reads as another.
+  EXPECT_EQ(ShellText("\xAB \xAC Stra\xE1" "e \x82t\x82 \xF1" "1 x\xFD \xEC", TextForm::Ascii),
+            "1/2 1/4 Strasse ete +/-1 x^2 ?");
 }
 
 TEST(ShellHelp, HelpAndVersionSucceedAndTheVersionIsTheManualPage) {
