@@ -29,7 +29,7 @@ class Library {
   }
 
   void Scan() {
-    library::ScanPacketFolders(rig_.console());
+    library::ScanPacketFolders(rig_.machine().files, rig_.state());
     if (rig_.state().folders.basics.count != packets_) std::abort();
   }
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "text/cp437.h"
 #include "startup/appended_block.h"
 
 namespace {
@@ -54,7 +54,7 @@ std::string ToCp437(std::string_view utf8, std::string_view name,
       character = (character << 6) | (next & 0x3Fu);
     }
     const std::optional<uint8_t> code =
-        valid ? quill::platform::terminal::UnicodeToCp437(character) : std::nullopt;
+        valid ? quill::text::UnicodeToCp437(character) : std::nullopt;
     if (!code) {
       problems.push_back(std::string(name) + ":" + std::to_string(line) +
                          ": a character that code page 437 does not have");

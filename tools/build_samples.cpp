@@ -50,9 +50,9 @@
 #include "library/packet_records.h"
 #include "library/postit.h"
 #include "platform/dos_names.h"
-#include "platform/terminal/cp437.h"
-#include "ui/glyphs.h"
-#include "ui/text.h"
+#include "text/cp437.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +83,7 @@ constexpr std::size_t kMaxFrameTitle = 50;
 // are not taken.
 std::optional<char> UpperHalfByte(char32_t code) {
   for (int byte = 128; byte < 256; ++byte) {
-    if (quill::platform::terminal::Cp437ToUnicode(static_cast<std::uint8_t>(byte)) == code) {
+    if (quill::text::Cp437ToUnicode(static_cast<std::uint8_t>(byte)) == code) {
       return static_cast<char>(byte);
     }
   }
@@ -435,15 +435,15 @@ void AddSnippet(PacketFiles& packet, Source source, const fs::path& sourceRoot) 
   header.origin = Field(source, "origin", SnippetHeader::kTextWidth, false);
   header.date = Field(source, "date", SnippetHeader::kDateWidth, false);
   header.codeOf = Field(source, "code", SnippetHeader::kDateWidth, true);
-  header.extractName = dos_names::ToUpper(Field(source, "extract", SnippetHeader::kExtractNameWidth, true));
+  header.extractName = text::UpperCase(Field(source, "extract", SnippetHeader::kExtractNameWidth, true));
   const std::string& extract = header.extractName;
   if (!dos_names::IsValidShortName(extract)) {
     Fail(source.file, source.fieldLines.at("extract"), "Extract \"" + extract + "\" is not a DOS 8.3 file name");
   }
   if (const auto it = source.fields.find("postit"); it != source.fields.end()) {
     const fs::path carried = sourceRoot / it->second;
-    if (dos_names::ToUpper(carried.extension().string()) != ".HEX") Fail(source.file, source.fieldLines.at("postit"), "PostIt names a file that does not end in .hex");
-    const std::string postitName = dos_names::ToUpper(carried.stem().string());
+    if (text::UpperCase(carried.extension().string()) != ".HEX") Fail(source.file, source.fieldLines.at("postit"), "PostIt names a file that does not end in .hex");
+    const std::string postitName = text::UpperCase(carried.stem().string());
     if (!quill::library::CanCarryPostItName(postitName)) {
       Fail(source.file, source.fieldLines.at("postit"), "\"" + postitName + "\" cannot be carried (an 8.3 name without quotes, not ending in U)");
     }
@@ -569,7 +569,7 @@ std::vector<PacketFiles> BuildLibrary(const fs::path& sourceRoot) {
     std::set<std::string> names;
     for (const fs::path& dir : packetDirs) {
       PacketFiles packet;
-      packet.name = dos_names::ToUpper(dir.filename().string());
+      packet.name = text::UpperCase(dir.filename().string());
       packet.textFile = packet.name + folder.textExtension;
       packet.indexFile = packet.name + folder.indexExtension;
       if (!dos_names::IsValidBaseName(packet.name)) Fail(dir, 0, "folder name is not a DOS base name of 1 to 8 characters");
@@ -615,7 +615,7 @@ void RemoveOldPackets(const fs::path& outputDir) {
   }
   std::vector<fs::path> old;
   for (const auto& entry : fs::directory_iterator(outputDir)) {
-    if (entry.is_regular_file() && extensions.count(dos_names::ToUpper(entry.path().extension().string())) != 0) {
+    if (entry.is_regular_file() && extensions.count(text::UpperCase(entry.path().extension().string())) != 0) {
       old.push_back(entry.path());
     }
   }

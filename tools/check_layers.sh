@@ -2,11 +2,13 @@
 # Checks the #include lines of the program's sources against the order of its folders:
 #
 #   startup -> cli -> screens -> search, maintenance, music -> library -> ui -> state -> platform
+#   -> text
 #
 # A folder may include its own headers and those of the folders below it, never one above it;
-# search, maintenance and music stand side by side and do not include one another. Only
-# platform/ includes ncurses, libopenmpt, CUPS, PulseAudio or the POSIX I/O headers, and every
-# include of the program's own headers names them from src/ (no "..").
+# search, maintenance and music stand side by side and do not include one another; library
+# does not include ui, since the file formats need no drawing. Only platform/ includes
+# ncurses, libopenmpt, CUPS, PulseAudio or the POSIX I/O headers, and every include of the
+# program's own headers names them from src/ (no "..").
 # Usage: check_layers.sh [source directory, default src]. Prints every fault; exits 1 on any.
 set -u
 src=${1:-src}
@@ -17,12 +19,14 @@ fi
 
 # The folders each folder may include, itself among them.
 allowed_for() {
-  local low="state platform"
+  local low="state platform text"
   case $1 in
-    platform) echo "platform" ;;
+    text) echo "text" ;;
+    platform) echo "platform text" ;;
     state) echo "$low" ;;
     ui) echo "ui $low" ;;
-    library) echo "library ui $low" ;;
+    # The file formats need no drawing: library/ stands above ui/ but does not include it.
+    library) echo "library $low" ;;
     search | maintenance | music) echo "$1 library ui $low" ;;
     screens) echo "screens search maintenance music library ui $low" ;;
     cli) echo "cli search maintenance music library ui $low" ;;

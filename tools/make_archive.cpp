@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "library/packet_records.h"
 #include "library/archive_format.h"
+#include "library/packet_records.h"
 #include "platform/dos_names.h"
-#include "ui/text.h"
+#include "text/text.h"
 
 namespace fs = std::filesystem;
 using quill::library::ArchiveKind;

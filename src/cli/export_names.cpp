@@ -1,6 +1,6 @@
 #include "cli/export_names.h"
 
-#include "ui/text.h"
+#include "text/text.h"
 
 namespace quill::cli {
 

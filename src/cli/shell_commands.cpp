@@ -14,7 +14,7 @@
 #include "library/tutorial_files.h"
 #include "platform/dosfiles.h"
 #include "platform/host_files.h"
-#include "ui/text.h"
+#include "text/text.h"
 
 #ifndef QUILL_VERSION
 #define QUILL_VERSION "0"

@@ -3,9 +3,10 @@
 #include "library/packet_files.h"
 #include "library/topics.h"
 #include "platform/dos_names.h"
+#include "text/glyphs.h"
+#include "text/name_sort.h"
+#include "text/text.h"
 #include "ui/files.h"
-#include "ui/glyphs.h"
-#include "ui/text.h"
 
 namespace quill::cli {
 
@@ -56,7 +57,7 @@ std::vector<std::string> FolderPackets(platform::DosFiles& files, PacketKind kin
        error = files.FindNext(entry)) {
     names.push_back(entry.name.substr(0, entry.name.find('.')));
   }
-  ui::SortNames(names, 1, static_cast<int>(names.size()) - 1);
+  text::SortNames(names, 1, static_cast<int>(names.size()) - 1);
   names.erase(names.begin());
   return names;
 }
@@ -75,7 +76,7 @@ std::optional<ShellPacket> FindPacket(platform::DosFiles& files, std::string_vie
     problem = "'" + std::string(name) + "' is not a packet name (1 to 8 letters or digits)";
     return std::nullopt;
   }
-  std::string upper = platform::dos_names::ToUpper(name);
+  std::string upper = text::UpperCase(name);
   std::vector<PacketKind> kinds = {PacketKind::Collection, PacketKind::Custom,
                                    PacketKind::Tutorial};
   const std::size_t dot = upper.find('.');

@@ -8,7 +8,7 @@
 #include "library/packet_files.h"
 #include "platform/host_files.h"
 #include "search/packet_search.h"
-#include "ui/text.h"
+#include "text/text.h"
 
 namespace quill::cli {
 

@@ -1,10 +1,8 @@
 #include "cli/shell_text.h"
 
-#include "platform/terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace quill::cli {
-
-namespace terminal = platform::terminal;
 
 namespace {
 
@@ -26,7 +24,7 @@ void AppendJsonCharacter(std::string& out, char32_t c) {
     out += kHex[c & 0xF];
     return;
   }
-  terminal::AppendUtf8(out, c);
+  text::AppendUtf8(out, c);
 }
 
 // The next code point of a UTF-8 text, or U+FFFD for a byte that does not start a valid one.
@@ -85,7 +83,7 @@ void AppendAscii(std::string& out, uint8_t code) {
     case 0xF3: out += "<="; return;
     case 0xFD: out += "^2"; return;
     case 0xEC: case 0xFE: out += '?'; return;
-    default: out += terminal::AsciiStandIn(code); return;
+    default: out += text::AsciiStandIn(code); return;
   }
 }
 
@@ -100,7 +98,7 @@ std::string ShellText(std::string_view cp437, TextForm form) {
     if (ch == kTab || (code >= 32 && code < 127)) {
       out += ch;
     } else if (form == TextForm::Utf8) {
-      terminal::AppendUtf8(out, terminal::Cp437ToUnicode(code));
+      text::AppendUtf8(out, text::Cp437ToUnicode(code));
     } else {
       AppendAscii(out, code);
     }
@@ -116,7 +114,7 @@ std::optional<std::string> Cp437OfUtf8(std::string_view utf8) {
       out += static_cast<char>(c);
       continue;
     }
-    const std::optional<uint8_t> code = terminal::UnicodeToCp437(c);
+    const std::optional<uint8_t> code = text::UnicodeToCp437(c);
     if (!code || c == 0xFFFD) return std::nullopt;
     out += static_cast<char>(*code);
   }
@@ -130,7 +128,7 @@ std::string JsonString(std::string_view cp437) {
     if (ch == kTab || (code >= 32 && code < 127)) {
       AppendJsonCharacter(out, static_cast<char32_t>(code));
     } else {
-      AppendJsonCharacter(out, terminal::Cp437ToUnicode(code));
+      AppendJsonCharacter(out, text::Cp437ToUnicode(code));
     }
   }
   out += '"';

@@ -2,7 +2,7 @@
 
 #include "library/packet_records.h"
 #include "platform/dos_names.h"
-#include "ui/text.h"
+#include "text/text.h"
 
 namespace quill::library {
 

@@ -1,6 +1,6 @@
 #include "library/extraction_text.h"
 
-#include "ui/text.h"
+#include "text/text.h"
 
 namespace quill::library {
 

@@ -3,23 +3,24 @@
 #include <array>
 #include <string>
 
-#include "ui/files.h"
-#include "ui/text.h"
+#include "text/name_sort.h"
+#include "text/text.h"
 
 namespace quill::library {
 
 namespace {
 
 // Every matching file of the directory, however many there are; only names are read.
-int ScanFolder(ui::Console& console, std::string_view pattern, NameList& names) {
+int ScanFolder(platform::DosFiles& files, std::string_view pattern, NameList& names) {
   names.Clear();
-  for (std::string found = ui::FindFile(console, pattern); !found.empty();
-       found = ui::FindFile(console, "")) {
-    names.Add(found.substr(0, found.find('.')));
+  platform::FindEntry entry;
+  for (int error = files.FindFirst(pattern, 0, entry); error == platform::dos_error::kNone;
+       error = files.FindNext(entry)) {
+    names.Add(entry.name.substr(0, entry.name.find('.')));
   }
   const int count = names.Size();
   if (count > 0) {
-    ui::SortNames(names.Entries(), 1, count);
+    text::SortNames(names.Entries(), 1, count);
   } else {
     names.Add(std::string(kNoFiles));
   }
@@ -28,16 +29,14 @@ int ScanFolder(ui::Console& console, std::string_view pattern, NameList& names) 
 
 }  // namespace
 
-void ScanPacketFolders(ui::Console& console) {
-  ProgramState& state = console.state();
-  state.folders.basics.count = ScanFolder(console, "*.YEW", state.folders.basics.names);
-  state.folders.custom.count = ScanFolder(console, "*.CST", state.folders.custom.names);
-  state.folders.tutorials.count = ScanFolder(console, "*.TUT", state.folders.tutorials.names);
+void ScanPacketFolders(platform::DosFiles& files, ProgramState& state) {
+  state.folders.basics.count = ScanFolder(files, "*.YEW", state.folders.basics.names);
+  state.folders.custom.count = ScanFolder(files, "*.CST", state.folders.custom.names);
+  state.folders.tutorials.count = ScanFolder(files, "*.TUT", state.folders.tutorials.names);
   AssignTopics(state);
 }
 
-bool RemoveFromFolder(ui::Console& console, int folder, std::string_view base) {
-  ProgramState& state = console.state();
+bool RemoveFromFolder(ProgramState& state, int folder, std::string_view base) {
   FolderList& list = state.folders.Of(folder);
   const std::string wanted = text::UpperCase(text::Trim(base));
   for (int i = 1; i <= list.count; ++i) {

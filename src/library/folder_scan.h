@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-#include "ui/console.h"
+#include "platform/dosfiles.h"
+#include "state/program_state.h"
 
 namespace quill::library {
 
@@ -14,13 +15,13 @@ inline constexpr std::string_view kNoFiles = "No Files";
 // Lists "*.YEW", "*.CST" and "*.TUT" of the current directory into the three name lists
 // (every matching file, sorted; "No Files" when there are none) and gives every BASICS packet
 // its topic. Only the directory is read: no packet or index is opened.
-void ScanPacketFolders(ui::Console& console);
+void ScanPacketFolders(platform::DosFiles& files, ProgramState& state);
 
 // Takes the entry of packet `base` out of folder `folder`'s list, the names after it moving
 // up one place ("No Files" when none is left), and gives every BASICS packet its topic
 // again. Names of packets deleted earlier in the directory stay listed. False when the
 // list holds no such name.
-bool RemoveFromFolder(ui::Console& console, int folder, std::string_view base);
+bool RemoveFromFolder(ProgramState& state, int folder, std::string_view base);
 
 // Every BASICS packet's topic from its name (the unclassified topic for a name no topic
 // line has).

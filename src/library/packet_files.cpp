@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/glyphs.h"
-#include "ui/text.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 
 namespace quill::library {
 

@@ -1,6 +1,6 @@
 #include "library/packet_records.h"
 
-#include "ui/text.h"
+#include "text/text.h"
 
 namespace quill::library {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/glyphs.h"
+#include "text/glyphs.h"
 
 namespace quill::library {
 

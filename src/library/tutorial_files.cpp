@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/text.h"
+#include "text/text.h"
 
 namespace quill::library {
 

@@ -5,15 +5,15 @@
 
 #include "library/packet_files.h"
 #include "maintenance/add_snippet.h"
-#include "platform/dos_names.h"
 #include "maintenance/file_steps.h"
+#include "platform/dos_names.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/files.h"
-#include "ui/glyphs.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
 #include "ui/palette.h"
-#include "ui/text.h"
 #include "ui/screen_input.h"
 #include "ui/text_entry.h"
 

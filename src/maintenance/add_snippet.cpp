@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/dos_names.h"
 #include "maintenance/file_steps.h"
-#include "ui/glyphs.h"
-#include "ui/text.h"
+#include "platform/dos_names.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 
 namespace quill::maintenance {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "ui/glyphs.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/palette.h"
-#include "ui/text.h"
 
 namespace quill::maintenance {
 

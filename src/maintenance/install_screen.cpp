@@ -7,13 +7,14 @@
 #include "maintenance/banner.h"
 #include "maintenance/file_steps.h"
 #include "maintenance/installer.h"
+#include "text/glyphs.h"
+#include "text/name_sort.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/files.h"
-#include "ui/glyphs.h"
 #include "ui/input.h"
 #include "ui/palette.h"
 #include "ui/screen_input.h"
-#include "ui/text.h"
 
 namespace quill::maintenance {
 
@@ -82,7 +83,7 @@ std::vector<std::string> Installation::FindArchives() {
     names.push_back(entry.name);
   }
   const int count = static_cast<int>(names.size()) - 1;
-  if (count >= 2) ui::SortNames(names, 1, count);
+  if (count >= 2) text::SortNames(names, 1, count);
   names.erase(names.begin());
   return names;
 }

@@ -5,7 +5,7 @@
 
 #include "library/packet_files.h"
 #include "maintenance/file_steps.h"
-#include "ui/glyphs.h"
+#include "text/glyphs.h"
 
 namespace quill::maintenance {
 

@@ -8,8 +8,8 @@
 #include "library/packet_files.h"
 #include "maintenance/refusal.h"
 #include "platform/temporary_names.h"
+#include "text/text.h"
 #include "ui/draw.h"
-#include "ui/text.h"
 #include "ui/text_entry.h"
 
 namespace quill::maintenance {
@@ -435,9 +435,9 @@ void RefreshDirectory(ui::Console& console, PacketKind kind, std::string_view pa
   // A new packet has the folder listed again; a packet that went takes just its own entry
   // with it, so names deleted earlier in the directory stay until the next start.
   if (outcome.targetCreated) {
-    library::ScanPacketFolders(console);
+    library::ScanPacketFolders(console.machine().files, console.state());
   } else {
-    library::RemoveFromFolder(console, FolderOfPacketKind(kind), packetName);
+    library::RemoveFromFolder(console.state(), FolderOfPacketKind(kind), packetName);
   }
   outcome.listsRescanned = true;
   const ProgramState& state = console.state();

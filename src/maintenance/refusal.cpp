@@ -1,9 +1,9 @@
 #include "maintenance/refusal.h"
 
 #include "platform/dosfiles.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/input.h"
-#include "ui/text.h"
 
 namespace quill::maintenance {
 

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "state/block_layout.h"
+#include "text/text.h"
 #include "ui/files.h"
 #include "ui/input.h"
-#include "ui/text.h"
 
 namespace quill {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace quill::platform {
 
@@ -196,7 +196,7 @@ std::string PrintableUtf8(std::string_view text) {
     if (code == '\t' || code == '\n' || code == '\f' || code == '\r') {
       out.push_back(c);
     } else {
-      terminal::AppendUtf8(out, terminal::Cp437ToUnicode(code));
+      text::AppendUtf8(out, text::Cp437ToUnicode(code));
     }
   }
   return out;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/text.h"
+
 namespace quill::platform::dos_names {
 
 namespace {
@@ -26,7 +28,7 @@ bool IsShortNamePart(std::string_view part, std::size_t maxLength) {
 
 }  // namespace
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
 
 bool IsWildcard(char c) { return c == '*' || c == '?'; }
 
@@ -39,18 +41,10 @@ bool IsForbidden(char c) {
   return u < 32 || c == '"' || c == ':' || c == '<' || c == '>' || c == '|';
 }
 
-char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string ToUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = ToUpper(c);
-  return upper;
-}
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ToUpper(a[i]) != ToUpper(b[i])) return false;
+    if (text::UpperCase(a[i]) != text::UpperCase(b[i])) return false;
   }
   return true;
 }
@@ -63,36 +57,16 @@ bool IsValidShortName(std::string_view name) {
 
 bool IsValidBaseName(std::string_view name) { return IsShortNamePart(name, 8); }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::vector<std::string> SplitComponents(std::string_view path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : path) {
-    if (IsSeparator(c)) {
-      if (!part.empty()) parts.push_back(std::move(part));
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!part.empty()) parts.push_back(std::move(part));
-  return parts;
-}
-
 DosPath ParseDosPath(std::string_view name, bool wildcardLeaf) {
   DosPath path;
-  name = TrimBlanks(name);
+  const std::string trimmed = text::Trim(name);
+  name = trimmed;
   if (name.empty()) {
     path.fault = NameFault::Blank;
     return path;
   }
   if (name.size() >= 2 && name[1] == ':') {
-    const char letter = ToUpper(name[0]);
+    const char letter = text::UpperCase(name[0]);
     if (letter < 'A' || letter > 'Z') {
       path.fault = NameFault::BadDrive;
       return path;
@@ -101,7 +75,7 @@ DosPath ParseDosPath(std::string_view name, bool wildcardLeaf) {
     name.remove_prefix(2);
   }
   path.absolute = !name.empty() && IsSeparator(name.front());
-  path.components = SplitComponents(name);
+  path.components = text::SplitComponents(name, kSeparators);
   for (std::size_t k = 0; k < path.components.size(); ++k) {
     const bool leaf = k + 1 == path.components.size();
     for (char c : path.components[k]) {
@@ -126,7 +100,7 @@ std::string EntryForm(std::string_view name) {
         field.append(width - field.size(), '?');
         break;
       }
-      field += ToUpper(c);
+      field += text::UpperCase(c);
     }
     field.append(width - field.size(), ' ');
     return field;

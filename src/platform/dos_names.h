@@ -12,6 +12,7 @@
 namespace quill::platform::dos_names {
 
 // `\` and `/` both separate the components of a name.
+inline constexpr std::string_view kSeparators = "\\/";
 bool IsSeparator(char c);
 bool IsWildcard(char c);  // `*` or `?`
 bool HasWildcard(std::string_view name);
@@ -19,9 +20,7 @@ bool HasWildcard(std::string_view name);
 // characters and `"` `:` `<` `>` `|`.
 bool IsForbidden(char c);
 
-// Letter case as DOS folds it: only the ASCII letters change.
-char ToUpper(char c);
-std::string ToUpper(std::string_view text);
+// Letter case as DOS folds it (text::UpperCase): only the ASCII letters change.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 // A valid DOS 8.3 file name (without a path): a base name of 1 to 8 characters and, after one
@@ -30,11 +29,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b);
 bool IsValidShortName(std::string_view name);
 // A valid 8.3 name without an extension (1 to 8 characters, no dot).
 bool IsValidBaseName(std::string_view name);
-
-// Blanks cut from both ends (DOS ignores them around a name).
-std::string_view TrimBlanks(std::string_view text);
-// The components between separators; empty ones (doubled or trailing separators) are dropped.
-std::vector<std::string> SplitComponents(std::string_view path);
 
 // What is wrong with a name, in the order the file layer finds it.
 enum class NameFault {

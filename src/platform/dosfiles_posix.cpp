@@ -12,28 +12,15 @@
 #include <set>
 
 #include "platform/dos_names.h"
+#include "text/text.h"
 
 namespace quill::platform {
 
 namespace {
 
 constexpr char kHostSeparator = '/';
-
-// The components of a path below a drive's root as the drive table keeps it ('/' between).
-std::vector<std::string> SplitHostComponents(std::string_view path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : path) {
-    if (c == kHostSeparator) {
-      if (!part.empty()) parts.push_back(std::move(part));
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!part.empty()) parts.push_back(std::move(part));
-  return parts;
-}
+// The separators of a path below a drive's root as the drive table keeps it.
+constexpr std::string_view kHostSeparators{&kHostSeparator, 1};
 
 std::string JoinHost(const std::string& root, const std::vector<std::string>& parts) {
   std::string path = root;
@@ -212,19 +199,19 @@ DosFiles::~DosFiles() {
 }
 
 void DosFiles::MapDrive(char letter, std::string hostDirectory) {
-  letter = dos_names::ToUpper(letter);
+  letter = text::UpperCase(letter);
   drives_[letter] = NormalHostDirectory(hostDirectory);
   currentDirectory_[letter].clear();
 }
 
 void DosFiles::UnmapDrive(char letter) {
-  letter = dos_names::ToUpper(letter);
+  letter = text::UpperCase(letter);
   drives_.erase(letter);
   currentDirectory_.erase(letter);
 }
 
 bool DosFiles::SetCurrentDrive(char letter) {
-  letter = dos_names::ToUpper(letter);
+  letter = text::UpperCase(letter);
   if (drives_.count(letter) == 0) return false;
   currentDrive_ = letter;
   return true;
@@ -249,14 +236,14 @@ std::string DosFiles::CurrentDirectory() const {
   std::string directory = std::string(1, currentDrive_) + ":\\";
   const auto below = currentDirectory_.find(currentDrive_);
   if (below == currentDirectory_.end()) return directory;
-  for (char c : below->second) directory += c == kHostSeparator ? '\\' : dos_names::ToUpper(c);
+  for (char c : below->second) directory += c == kHostSeparator ? '\\' : text::UpperCase(c);
   return directory;
 }
 
 bool DosFiles::DriveReady(char letter) const {
   Touch();
   if (letter == '@' || letter == '`') letter = currentDrive_;
-  return RootReady(drives_, dos_names::ToUpper(letter));
+  return RootReady(drives_, text::UpperCase(letter));
 }
 
 int DosFiles::Locate(std::string_view dosName, bool wildcardLeaf, Location& where) const {
@@ -274,7 +261,7 @@ int DosFiles::Locate(std::string_view dosName, bool wildcardLeaf, Location& wher
   if (!name.absolute) {
     const auto current = currentDirectory_.find(where.drive);
     if (current != currentDirectory_.end()) {
-      where.parts = SplitHostComponents(current->second);
+      where.parts = text::SplitComponents(current->second, kHostSeparators);
     }
   }
   // ".." never climbs above the drive's root.
@@ -589,7 +576,7 @@ int DosFiles::RemoveDirectory(std::string_view dosName) {
     const auto root = drives_.find(letter);
     if (root == drives_.end()) continue;
     std::string ignored;
-    if (BelowRoot(where.hostPath, JoinHost(root->second, SplitHostComponents(below)),
+    if (BelowRoot(where.hostPath, JoinHost(root->second, text::SplitComponents(below, kHostSeparators)),
                   ignored)) {
       return Fail(dos_error::kPathFileAccessError);
     }
@@ -644,7 +631,7 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask,
   std::vector<Listed> names;
   while (const dirent* entry = ::readdir(listing)) {
     if (!IsValidShortName(entry->d_name)) continue;
-    std::string upper = dos_names::ToUpper(entry->d_name);
+    std::string upper = text::UpperCase(entry->d_name);
     if (dos_names::MatchesPattern(where.written, upper)) {
       names.push_back({entry->d_name, std::move(upper)});
     }
@@ -676,7 +663,7 @@ int DosFiles::CollectNamed(const Location& where, int attributeMask,
   }
   const int attributes = AttributesOf(where.leaf, where.info);
   if (!Wanted(attributes, attributeMask)) return dos_error::kFileNotFound;
-  found.push_back({dos_names::ToUpper(where.leaf), attributes, EntrySize(where.info)});
+  found.push_back({text::UpperCase(where.leaf), attributes, EntrySize(where.info)});
   return dos_error::kNone;
 }
 

@@ -8,11 +8,11 @@
 #include "platform/dosfiles.h"
 #include "platform/temporary_names.h"
 #include "screens/file_boxes.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
-#include "ui/glyphs.h"
-#include "ui/palette.h"
 #include "ui/input.h"
-#include "ui/text.h"
+#include "ui/palette.h"
 #include "ui/text_entry.h"
 
 namespace quill {

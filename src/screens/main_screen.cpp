@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "screens/folders.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
-#include "ui/glyphs.h"
 #include "ui/input.h"
-#include "ui/text.h"
 
 namespace quill {
 

@@ -11,15 +11,15 @@
 #include "platform/dos_names.h"
 #include "screens/folders.h"
 #include "screens/main_screen.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/files.h"
-#include "ui/glyphs.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
 #include "ui/palette.h"
 #include "ui/question.h"
 #include "ui/screen_input.h"
-#include "ui/text.h"
 
 namespace quill {
 
@@ -654,7 +654,7 @@ void DirectoryScreen::AddSnippet() {
   const maintenance::AddDialogOutcome outcome =
       maintenance::AddSnippetDialog(console_, list_[index_], PacketKindOfFolder(folder_));
   if (outcome.packetCreated) {
-    library::ScanPacketFolders(console_);
+    library::ScanPacketFolders(console_.machine().files, console_.state());
     DrawEntries(Top(), Top() + shown_ - 1);
   }
   DrawHighlight();
@@ -695,7 +695,7 @@ int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int coun
   int32_t total = 0;
   for (int i = 1; i <= count; ++i) {
     const std::string indexFile =
-        platform::dos_names::ToUpper(library::IndexFileName(text::TrimRight(list[i]), kind));
+        text::UpperCase(library::IndexFileName(text::TrimRight(list[i]), kind));
     const auto found = sizes.find(indexFile);
     const double records =
         found != sizes.end()

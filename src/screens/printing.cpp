@@ -4,10 +4,10 @@
 
 #include "platform/printer.h"
 #include "screens/file_boxes.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/palette.h"
-#include "ui/text.h"
 
 namespace quill {
 namespace {

@@ -9,16 +9,16 @@
 #include "maintenance/move_delete.h"
 #include "maintenance/refusal.h"
 #include "screens/main_screen.h"
+#include "text/glyphs.h"
+#include "text/name_sort.h"
+#include "text/text.h"
 #include "ui/draw.h"
-#include "ui/find_box.h"
-#include "ui/gap_sort.h"
 #include "ui/files.h"
-#include "ui/glyphs.h"
+#include "ui/find_box.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
 #include "ui/question.h"
 #include "ui/screen_input.h"
-#include "ui/text.h"
 #include "ui/text_entry.h"
 
 namespace quill {
@@ -115,7 +115,7 @@ bool OutOfOrder(int key, const Entry& a, const Entry& b) {
 // The list's sort is the program's gap sort, on the chosen key.
 void ShellSort(std::vector<Entry>& entries, int key) {
   auto at = [&](int i) -> Entry& { return entries[static_cast<std::size_t>(i - 1)]; };
-  ui::GapSort(
+  text::GapSort(
       1, static_cast<int>(entries.size()),
       [&](int i, int j) { return OutOfOrder(key, at(i), at(j)); },
       [&](int i, int j) { std::swap(at(i), at(j)); });

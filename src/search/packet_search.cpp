@@ -6,7 +6,7 @@
 
 #include "library/packet_files.h"
 #include "search/body_query.h"
-#include "ui/text.h"
+#include "text/text.h"
 
 namespace quill::search {
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "search/packet_search.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/palette.h"
-#include "ui/text.h"
 
 namespace quill::search {
 

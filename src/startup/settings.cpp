@@ -5,9 +5,9 @@
 #include "platform/dosfiles_replace.h"
 #include "platform/host_files.h"
 #include "state/error_trap.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/files.h"
-#include "ui/text.h"
 
 namespace quill {
 

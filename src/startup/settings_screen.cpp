@@ -6,12 +6,12 @@
 
 #include "startup/appended_block.h"
 #include "startup/settings.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
-#include "ui/glyphs.h"
-#include "ui/palette.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
-#include "ui/text.h"
+#include "ui/palette.h"
 #include "ui/text_entry.h"
 
 namespace quill {

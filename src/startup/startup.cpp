@@ -6,26 +6,26 @@
 
 #include "library/folder_scan.h"
 #include "library/packet_files.h"
+#include "library/topics.h"
 #include "maintenance/install_screen.h"
 #include "music/background_music.h"
 #include "screens/folders.h"
+#include "screens/main_screen.h"
 #include "screens/packet_directory.h"
 #include "screens/snippet_list.h"
 #include "screens/source_viewer.h"
 #include "screens/tutorial_viewer.h"
 #include "search/group_search_dialog.h"
 #include "search/packet_search.h"
-#include "state/block_layout.h"
-#include "state/error_trap.h"
-#include "screens/main_screen.h"
 #include "startup/settings.h"
 #include "startup/settings_screen.h"
 #include "startup/startup_checks.h"
-#include "library/topics.h"
+#include "state/block_layout.h"
+#include "state/error_trap.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/files.h"
 #include "ui/input.h"
-#include "ui/text.h"
 
 namespace quill {
 
@@ -315,7 +315,7 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   // the checks of memory, caches and the mouse.
   FillTopicNames(state);
   InstallWaitingArchives(console);
-  library::ScanPacketFolders(console);
+  library::ScanPacketFolders(console.machine().files, state);
   DrawMainScreenFrame(console);
   if (!RunStartupChecks(console)) {
     if (state.musicPlaying) EndBackgroundMusic(console, music);

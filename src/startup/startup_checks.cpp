@@ -1,9 +1,9 @@
 #include "startup/startup_checks.h"
 
 #include "library/record_store.h"
-#include "ui/glyphs.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/input.h"
-#include "ui/text.h"
 
 namespace quill {
 

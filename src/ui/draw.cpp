@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "ui/glyphs.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/input.h"
-#include "ui/text.h"
 
 namespace quill::ui {
 

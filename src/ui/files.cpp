@@ -1,9 +1,6 @@
 #include "ui/files.h"
 
-#include <algorithm>
-#include <utility>
-
-#include "ui/gap_sort.h"
+#include "text/text.h"
 
 namespace quill::ui {
 
@@ -15,31 +12,6 @@ constexpr int kAnyFileMask = platform::dos_attribute::kReadOnly | platform::dos_
 
 // The character that stands for the current drive.
 constexpr char kCurrentDrive = '@';
-
-std::string LowerAToZ(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-std::string UpperAToZ(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-// Byte by byte on the lower-cased texts; a prefix sorts first.
-bool SortsAfter(const std::string& a, const std::string& b) { return LowerAToZ(a) > LowerAToZ(b); }
 
 }  // namespace
 
@@ -59,7 +31,7 @@ std::string FindFile(Console& console, std::string_view pattern) {
 }
 
 int FileExists(Console& console, std::string_view spec, int& attributes) {
-  const std::string name = UpperAToZ(TrimBlanks(spec));
+  const std::string name = text::UpperCase(text::Trim(spec));
   if (attributes == 0) attributes = kAnyFileMask;
   const char drive = name.find(':') != std::string::npos ? name.front() : kCurrentDrive;
   if (DriveReady(console, std::string_view(&drive, 1)) != -1) {
@@ -81,17 +53,6 @@ int DriveReady(Console& console, std::string_view drive) {
   if (number < -1 || number > 25) return 0;
   const char letter = number < 0 ? kCurrentDrive : static_cast<char>('A' + number);
   return console.machine().files.DriveReady(letter) ? -1 : 0;
-}
-
-void SortNames(std::span<std::string> names, int first, int last) {
-  if (names.empty()) return;
-  first = std::max(first, 0);
-  last = std::min(last, static_cast<int>(names.size()) - 1);
-  if (first >= last) return;
-  auto at = [&names](int index) -> std::string& { return names[static_cast<std::size_t>(index)]; };
-  GapSort(
-      first, last, [&](int i, int j) { return SortsAfter(at(i), at(j)); },
-      [&](int i, int j) { std::swap(at(i), at(j)); });
 }
 
 }  // namespace quill::ui

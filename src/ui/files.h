@@ -1,9 +1,7 @@
 // The file services the screens use around files: the program's own file, directory listings
-// by pattern, file and drive tests, and the sort of name lists. None of them reports to the
-// error trap.
+// by pattern, file and drive tests. None of them reports to the error trap.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,8 +23,5 @@ int FileExists(Console& console, std::string_view spec, int& attributes);
 
 // -1 when the drive named by the first character of `drive` answers ('@' the current drive).
 int DriveReady(Console& console, std::string_view drive);
-
-// Sorts names[first..last] in place, ascending, ignoring the case of A..Z.
-void SortNames(std::span<std::string> names, int first, int last);
 
 }  // namespace quill::ui

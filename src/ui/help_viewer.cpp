@@ -8,12 +8,12 @@
 
 #include "platform/dosfiles.h"
 #include "platform/mouse.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/files.h"
-#include "ui/glyphs.h"
-#include "ui/palette.h"
 #include "ui/input.h"
-#include "ui/text.h"
+#include "ui/palette.h"
 
 namespace quill::ui {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/input.h"
-#include "ui/text.h"
 
 namespace quill::ui {
 

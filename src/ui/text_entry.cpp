@@ -4,10 +4,10 @@
 #include <cstddef>
 
 #include "platform/video.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/palette.h"
-#include "ui/text.h"
 
 namespace quill::ui {
 

@@ -22,7 +22,7 @@
 #include "screens/source_viewer.h"
 #include "state/error_trap.h"
 #include "support/rig.h"
-#include "ui/text.h"
+#include "text/text.h"
 
 namespace quill::cli {
 namespace {

@@ -25,8 +25,8 @@
 #include "screens/source_viewer.h"
 #include "state/error_trap.h"
 #include "support/rig.h"
-#include "ui/glyphs.h"
-#include "ui/text.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 
 namespace quill {
 namespace {
@@ -310,7 +310,7 @@ TEST_P(DamagedFiles, TheWholeRoundChangesOnlyWhatWasAskedAndSaysWhatItRefused) {
   std::map<std::string, std::string> before = Folder(rig_);
 
   // The folder and the packet, as the directory and the list read them.
-  library::ScanPacketFolders(rig_.console());
+  library::ScanPacketFolders(rig_.machine().files, rig_.state());
   std::vector<SnippetIndexRecord> records;
   library::ReadIndexRecords(rig_.machine().files, "PROGS.IDX", records);
   EXPECT_EQ(Changed(before, Folder(rig_), {}), std::vector<std::string>{}) << "reading changed";

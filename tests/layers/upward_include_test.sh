@@ -19,6 +19,8 @@ cases=(
   'ui/console.h|#include "startup/startup.h"|ui/console.h:'
   'state/program_state.h|#include "ui/console.h"|state/program_state.h:'
   'library/record_store.h|#include "screens/snippet_list.h"|library/record_store.h:'
+  'library/folder_scan.cpp|#include "ui/console.h"|library/folder_scan.cpp:'
+  'text/text.cpp|#include "platform/dos_names.h"|text/text.cpp:'
   'maintenance/move_delete.cpp|#include "screens/packet_directory.h"|maintenance/move_delete.cpp:'
   'maintenance/move_delete.cpp|#include "search/anything.h"|maintenance/move_delete.cpp:'
   'screens/snippet_list.cpp|#include "startup/settings.h"|screens/snippet_list.cpp:'

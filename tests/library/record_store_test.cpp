@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/xms.h"
-#include "ui/glyphs.h"
+#include "text/glyphs.h"
 
 namespace quill::library {
 namespace {

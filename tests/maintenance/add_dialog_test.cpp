@@ -9,10 +9,10 @@
 
 #include "library/packet_files.h"
 #include "support/rig.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
-#include "ui/glyphs.h"
 #include "ui/input.h"
-#include "ui/text.h"
 
 namespace quill::maintenance {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "support/archive_fixture.h"
 #include "maintenance/banner.h"
+#include "support/archive_fixture.h"
 #include "support/rig.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
-#include "ui/glyphs.h"
-#include "ui/text.h"
 
 namespace quill::maintenance {
 namespace {

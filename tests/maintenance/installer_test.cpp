@@ -11,7 +11,7 @@
 
 #include "support/archive_fixture.h"
 #include "support/rig.h"
-#include "ui/glyphs.h"
+#include "text/glyphs.h"
 
 namespace quill::maintenance {
 namespace {

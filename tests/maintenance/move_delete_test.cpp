@@ -18,8 +18,8 @@
 #include "platform/temporary_names.h"
 #include "screens/packet_directory.h"
 #include "support/rig.h"
+#include "text/text.h"
 #include "ui/draw.h"
-#include "ui/text.h"
 
 namespace quill::maintenance {
 namespace {
@@ -405,7 +405,7 @@ TEST(DeleteSnippet, AGonePacketLeavesTheListAndTheMarkerOnlyWhilePacketsRemain) 
     Build(rig, "MINE", PacketKind::Custom, {"ALPHA"});
     for (const auto& other : c.others) Build(rig, other, PacketKind::Custom, {"BETA"});
     for (const auto& other : c.deletedEarlier) Build(rig, other, PacketKind::Custom, {"BETA"});
-    library::ScanPacketFolders(rig.console());
+    library::ScanPacketFolders(rig.machine().files, rig.state());
     quill::RedrawSavedFolderPanel(rig.console(), kCustom);
     for (const auto& other : c.deletedEarlier) {
       rig.machine().files.Kill(library::PacketFileName(other, PacketKind::Custom));

@@ -9,7 +9,7 @@
 
 #include "music/background_music.h"
 #include "support/rig.h"
-#include "ui/text.h"
+#include "text/text.h"
 
 namespace quill {
 namespace {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text.h"
+
 namespace quill::platform::dos_names {
 namespace {
 
@@ -54,10 +56,10 @@ TEST(DosNamesTest, ShortAndBaseNames) {
 }
 
 TEST(DosNamesTest, OnlyAsciiLettersChangeCase) {
-  EXPECT_EQ(ToUpper("progs.yew"), "PROGS.YEW");
-  EXPECT_EQ(ToUpper("a-z_{`}~\x81\xE4"), "A-Z_{`}~\x81\xE4");
-  EXPECT_EQ(ToUpper('q'), 'Q');
-  EXPECT_EQ(ToUpper('@'), '@');
+  EXPECT_EQ(text::UpperCase("progs.yew"), "PROGS.YEW");
+  EXPECT_EQ(text::UpperCase("a-z_{`}~\x81\xE4"), "A-Z_{`}~\x81\xE4");
+  EXPECT_EQ(text::UpperCase('q'), 'Q');
+  EXPECT_EQ(text::UpperCase('@'), '@');
   EXPECT_TRUE(EqualIgnoringCase("Progs.Idx", "PROGS.IDX"));
   EXPECT_TRUE(EqualIgnoringCase("", ""));
   EXPECT_FALSE(EqualIgnoringCase("PROGS.IDX", "PROGS.ID"));

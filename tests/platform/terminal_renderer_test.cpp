@@ -6,9 +6,9 @@
 
 #include "platform/mouse.h"
 #include "platform/poll.h"
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/renderer.h"
 #include "platform/video.h"
+#include "text/cp437.h"
 
 namespace quill::platform::terminal {
 namespace {
@@ -62,7 +62,7 @@ class TerminalModel {
   const Shown& At(int row, int column) const { return grid_[(row - 1) * columns_ + column - 1]; }
   std::string RowText(int row) const {
     std::string text;
-    for (int c = 1; c <= columns_; ++c) AppendUtf8(text, At(row, c).glyph);
+    for (int c = 1; c <= columns_; ++c) text::AppendUtf8(text, At(row, c).glyph);
     return text;
   }
   bool cursorVisible = true;
@@ -161,7 +161,7 @@ struct Screen {
         const Cell cell = video.Get(0, row, column);
         const auto& shown = model.At(row + rowOffset, column + columnOffset);
         const bool blank = cell.character == ' ' || cell.character == 0 || cell.character == 255;
-        if (shown.glyph != Cp437ToUnicode(cell.character) ||
+        if (shown.glyph != text::Cp437ToUnicode(cell.character) ||
             shown.background != ((cell.attribute >> 4) & 7) ||
             (!blank && (shown.foreground != (cell.attribute & 15) ||
                         shown.blink != ((cell.attribute & 0x80) != 0)))) {

@@ -46,7 +46,7 @@ class DirectoryVisit {
       s.mouseActive = ui::MouseReset(console) == -1;
       ui::MouseLimit(console, 1, 80, 4, console.rows());
       FillTopicNames(s);
-      library::ScanPacketFolders(console);
+      library::ScanPacketFolders(console.machine().files, console.state());
       DrawMainScreenFrame(console);
       for (int other : alsoOpen_) RunFolderCommand(console, other);
       RunFolderCommand(console, folder_);

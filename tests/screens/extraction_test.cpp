@@ -16,8 +16,8 @@
 #include "library/record_store.h"
 #include "state/error_trap.h"
 #include "support/rig.h"
-#include "ui/glyphs.h"
-#include "ui/text.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/text_entry.h"
 
 namespace quill {

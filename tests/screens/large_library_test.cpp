@@ -18,8 +18,8 @@
 #include "screens/snippet_list.h"
 #include "startup/startup.h"
 #include "support/rig.h"
+#include "text/glyphs.h"
 #include "ui/draw.h"
-#include "ui/glyphs.h"
 #include "ui/input.h"
 
 namespace quill {
@@ -201,7 +201,7 @@ TEST(LargeFolder, MoveIntoANewPacketAndRemovingAPacketRescanEveryName) {
                                      {"PRINT 1"}, false),
               0);
   }
-  library::ScanPacketFolders(rig.console());
+  library::ScanPacketFolders(rig.machine().files, rig.state());
   ASSERT_EQ(rig.state().folders.basics.count, 121);
 
   maintenance::RemovalOutcome outcome =

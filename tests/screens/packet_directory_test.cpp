@@ -21,7 +21,7 @@ TEST(FolderScan, NamesAreUpperCaseSortedAndOnlyValidDosNames) {
     rig.WriteFile(name, "");
   }
   FillTopicNames(rig.state());
-  library::ScanPacketFolders(rig.console());
+  library::ScanPacketFolders(rig.machine().files, rig.state());
   const ProgramState& s = rig.state();
   ASSERT_EQ(s.folders.basics.count, 3);
   EXPECT_EQ(s.folders.basics.names[1], "AI");
@@ -45,7 +45,7 @@ TEST(FolderScan, HundredsOfFilesAreAllListedAndARescanFollowsTheFiles) {
   }
   rig.WriteFile("AI.YEW", "");
   FillTopicNames(rig.state());
-  library::ScanPacketFolders(rig.console());
+  library::ScanPacketFolders(rig.machine().files, rig.state());
   const FolderList& basics = rig.state().folders.basics;
   ASSERT_EQ(basics.count, 301);
   EXPECT_EQ(basics.names[1], "AI");
@@ -62,7 +62,7 @@ TEST(FolderScan, HundredsOfFilesAreAllListedAndARescanFollowsTheFiles) {
     std::snprintf(name, sizeof name, "P%03d.YEW", i);
     std::filesystem::remove(rig.Path(name));
   }
-  library::ScanPacketFolders(rig.console());
+  library::ScanPacketFolders(rig.machine().files, rig.state());
   EXPECT_EQ(basics.count, 3);
   EXPECT_EQ(basics.names.Size(), 3);
   EXPECT_EQ(basics.names[4], "");

@@ -14,8 +14,8 @@
 #include "platform/virtual/scripted_printer.h"
 #include "state/error_trap.h"
 #include "support/rig.h"
+#include "text/glyphs.h"
 #include "ui/console.h"
-#include "ui/glyphs.h"
 
 namespace quill {
 namespace {

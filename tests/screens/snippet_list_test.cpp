@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "library/packet_files.h"
-#include "screens/snippet_list.h"
 #include "screens/main_screen.h"
+#include "screens/snippet_list.h"
 #include "support/rig.h"
+#include "text/glyphs.h"
 #include "ui/draw.h"
-#include "ui/glyphs.h"
 #include "ui/input.h"
 
 namespace quill {

@@ -8,8 +8,8 @@
 
 #include "library/packet_files.h"
 #include "support/rig.h"
+#include "text/glyphs.h"
 #include "ui/console.h"
-#include "ui/glyphs.h"
 
 namespace quill::search {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace quill::platform::terminal {
 
@@ -432,7 +432,7 @@ InputParser::Step InputParser::DecodeRawByte(uint8_t byte) const {
   if (const auto alt = EightBitAlt(byte)) {
     step.hasEvent = true;
     step.event.key = *alt;
-  } else if (const auto code = UnicodeToCp437(byte); code && byte >= 0xA0) {
+  } else if (const auto code = text::UnicodeToCp437(byte); code && byte >= 0xA0) {
     step.hasEvent = true;  // Latin-1, the 8-bit locales' common ground
     step.event.key = KeyStroke{*code, 0};
   }
@@ -465,7 +465,7 @@ InputParser::Step InputParser::DecodeUtf8(std::string_view bytes, bool timedOut)
   if (const auto alt = EightBitAlt(value)) {
     step.hasEvent = true;
     step.event.key = *alt;
-  } else if (const auto code = UnicodeToCp437(value); code && value >= 0x80) {
+  } else if (const auto code = text::UnicodeToCp437(value); code && value >= 0x80) {
     step.hasEvent = true;
     step.event.key = KeyStroke{*code, 0};
   }

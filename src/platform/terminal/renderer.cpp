@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "text/cp437.h"
+
 namespace quill::platform::terminal {
 
 namespace {
@@ -99,7 +101,7 @@ void Renderer::DrawCell(std::string& out, Output& state, Cell cell) const {
   }
   SetPen(out, state, pen);
   if (traits_.utf8) {
-    AppendUtf8(out, Cp437ToUnicode(character));
+    text::AppendUtf8(out, text::Cp437ToUnicode(character));
     return;
   }
   const NarrowGlyph glyph = narrow_[character];

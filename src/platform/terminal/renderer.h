@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/mouse.h"
-#include "platform/terminal/cp437.h"
+#include "platform/terminal/narrow_glyphs.h"
 #include "platform/video.h"
 
 namespace quill::platform::terminal {

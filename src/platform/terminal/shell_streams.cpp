@@ -1,6 +1,5 @@
 #include "platform/terminal/shell_streams.h"
 
-#include "platform/terminal/cp437.h"
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -9,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "text/cp437.h"
 
 namespace quill::platform::terminal {
 
@@ -73,7 +74,7 @@ double ShellStreams::Seconds() {
 void WriteLinesToStderr(const std::vector<std::string>& cp437Lines) {
   std::string utf8;
   for (const std::string& line : cp437Lines) {
-    for (const char c : line) AppendUtf8(utf8, Cp437ToUnicode(static_cast<uint8_t>(c)));
+    for (const char c : line) text::AppendUtf8(utf8, text::Cp437ToUnicode(static_cast<uint8_t>(c)));
     utf8 += '\n';
   }
   WriteAll(2, utf8);

@@ -1,9 +1,10 @@
-#include "ui/text.h"
+#include "text/text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace quill::text {
 
@@ -89,11 +90,11 @@ std::string TrimLeft(std::string_view s) {
 
 std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string UpperCase(std::string_view s) {
   std::string upper(s);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = UpperCase(c);
   return upper;
 }
 
@@ -141,6 +142,21 @@ int64_t Val(std::string_view s) {
     value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
   }
   return negative ? -value : value;
+}
+
+std::vector<std::string> SplitComponents(std::string_view path, std::string_view separators) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (separators.find(c) != std::string_view::npos) {
+      if (!part.empty()) parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(std::move(part));
+  return parts;
 }
 
 }  // namespace quill::text

@@ -3,7 +3,10 @@
 // to 1; after a swap, the smaller element walks back down its chain of the same gap.
 #pragma once
 
-namespace quill::ui {
+#include <span>
+#include <string>
+
+namespace quill::text {
 
 // `after(i, j)`: the element at position i belongs after the one at j. `swap(i, j)`.
 template <typename After, typename Swap>
@@ -18,4 +21,8 @@ void GapSort(int first, int last, After after, Swap swap) {
   }
 }
 
-}  // namespace quill::ui
+// Sorts names[first..last] in place, ascending, ignoring the case of A..Z; a range past the
+// end of the list is cut to it.
+void SortNames(std::span<std::string> names, int first, int last);
+
+}  // namespace quill::text

@@ -3,12 +3,12 @@
 #include <set>
 #include <string>
 
-#include "platform/terminal/cp437.h"
+#include "text/cp437.h"
 
-namespace quill::platform::terminal {
+namespace quill::text {
 namespace {
 
-TEST(TerminalCodePage437, EveryCodeHasItsOwnGlyphAndComesBack) {
+TEST(CodePage437, EveryCodeHasItsOwnGlyphAndComesBack) {
   std::set<char32_t> seen;
   for (int code = 1; code < 256; ++code) {
     const auto c = static_cast<uint8_t>(code);
@@ -22,7 +22,7 @@ TEST(TerminalCodePage437, EveryCodeHasItsOwnGlyphAndComesBack) {
   EXPECT_EQ(UnicodeToCp437(U' '), 32);  // a typed blank is 32, not 0
 }
 
-TEST(TerminalCodePage437, KnownGlyphs) {
+TEST(CodePage437, KnownGlyphs) {
   const std::pair<uint8_t, char32_t> known[] = {
       {1, U'☺'},   {3, U'♥'},   {16, U'►'},  {24, U'↑'},  {31, U'▼'},  {127, U'⌂'},
       {130, U'é'}, {156, U'£'}, {176, U'░'}, {178, U'▓'}, {186, U'║'}, {196, U'─'},
@@ -35,22 +35,5 @@ TEST(TerminalCodePage437, KnownGlyphs) {
   EXPECT_EQ(UnicodeToCp437(U'β'), 225);  // drawn as ß
 }
 
-TEST(TerminalCodePage437, NarrowTerminalsGetPrintableStandIns) {
-  const auto plain = NarrowGlyphTable("");
-  const auto vt100 = NarrowGlyphTable("``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
-  for (int code = 0; code < 256; ++code) {
-    EXPECT_FALSE(plain[code].alternate) << code;
-    EXPECT_GE(plain[code].byte, 0x20) << code;
-    EXPECT_LT(plain[code].byte, 0x7F) << code;
-  }
-  EXPECT_EQ(plain[0xC4].byte, '-');
-  EXPECT_EQ(plain[0xBA].byte, '|');
-  EXPECT_EQ(plain[0xC9].byte, '+');
-  EXPECT_EQ(plain[0x82].byte, 'e');
-  EXPECT_TRUE(vt100[0xCD].alternate);  // ═ as the line-drawing horizontal
-  EXPECT_EQ(vt100[0xCD].byte, 'q');
-  EXPECT_FALSE(vt100['A'].alternate);
-}
-
 }  // namespace
-}  // namespace quill::platform::terminal
+}  // namespace quill::text

@@ -1,5 +1,5 @@
 // The number forms, rounding and BASIC string operations the screens print with.
-#include "ui/text.h"
+#include "text/text.h"
 
 #include <gtest/gtest.h>
 
