@@ -12,9 +12,9 @@
 #include "screens/extraction.h"
 #include "screens/line_painter.h"
 #include "screens/printing.h"
+#include "screens/text_window.h"
 #include "screens/viewer_parts.h"
 #include "ui/draw.h"
-#include "ui/find_box.h"
 #include "ui/glyphs.h"
 #include "ui/palette.h"
 #include "ui/help_viewer.h"
@@ -31,22 +31,20 @@ using library::SnippetHeader;
 
 using enum ui::Colour;
 
-
 constexpr int kSpotlightStyle = 1;
 
 // The window's columns and the scroll bar's.
 constexpr int kTextLeft = 4;
 // How often a load looks for Esc (every 16,000 bytes or so).
 constexpr int kBlocksBetweenKeyChecks = 64;
-constexpr int kTextRight = 77;
 constexpr int kScrollColumn = 79;
-
-constexpr int kLastFirstColumn = 249;
-constexpr float kNoticeSeconds = 3.0f;
 
 constexpr int kFindLength = 33;
 
-constexpr std::string_view kNotFound = " Sorry, no other occurences of your query found";
+// The buttons on the text frame's top row in the spotlight layout, and what a click on them does.
+constexpr ClickZone kButtons[] = {ButtonZone(3, "-", 0), ButtonZone(8, "E~xtract", 'X'),
+                                  ButtonZone(58, "~Next/~+", 'N'),
+                                  ButtonZone(68, "~Prev/~-", 'P')};
 
 int CenteredColumn(double base, std::size_t length) {
   return static_cast<int>(text::RoundHalfEven(base - static_cast<double>(length) / 2.0));
@@ -76,7 +74,9 @@ class Viewer {
         top_(spotlight_ ? 4 : 6),
         windowTop_(top_ + 2),
         windowBottom_(rows_ - 3),
-        windowLines_(rows_ - top_ - 4) {}
+        windowLines_(rows_ - top_ - 4),
+        window_(console, lineStarts_, {windowTop_, windowLines_, kTextLeft, kViewerTextWidth},
+                [this](int row, int line) { PaintRow(row, line); }, [this] { UpdateThumb(); }) {}
 
   Navigate Run();
 
@@ -93,11 +93,8 @@ class Viewer {
   void ClosePacket();
   void Close();
 
-  // The window.
-  int LastShown() const;
+  // The window's rows and its scroll bar.
   void PaintRow(int row, int line);
-  void ShowFrom(int firstLine);
-  void Redraw() { ShowFrom(firstLine_); }
   void DrawTrack();
   void UpdateThumb();
   int ThumbRow() const;
@@ -105,11 +102,6 @@ class Viewer {
 
   // Keys.
   bool Act(int code);
-  void LineDown();
-  void LineUp();
-  void PageDown();
-  void PageUp();
-  void Find();
   void Extract();
   void Print();
   void ShowHelp();
@@ -119,7 +111,6 @@ class Viewer {
   int TranslateClick(const Input& input);
   void DragThumb();
   void Sweep();
-  void PutText(int row, int column, std::string_view text, uint8_t attribute);
 
   ui::Console& console_;
   ProgramState& state_;
@@ -153,24 +144,11 @@ class Viewer {
   int sweepRight_ = 79;
   float noted_ = 0;
 
-  int firstLine_ = 1;  // the line on the window's top row
-  int firstColumn_ = 1;
+  TextWindow window_;
   int thumbRow_ = 0;
   // The first page's thumb fills the track from its top; once moved it is a single cell.
   bool thumbFills_ = true;
-  std::string findText_;
-
-  // A held button repeats: once a tick, on the track every 0.18 s.
-  HeldButton button_;
 };
-
-void Viewer::PutText(int row, int column, std::string_view text, uint8_t attribute) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int c = column + static_cast<int>(i);
-    if (c > 80) break;
-    console_.Poke(row, c, static_cast<uint8_t>(text[i]), attribute);
-  }
-}
 
 Navigate Viewer::Run() {
   state_.inSourceViewer = true;
@@ -187,13 +165,14 @@ Navigate Viewer::Run() {
     DrawHeader();
     LoadText();
     ClosePacket();
-    Redraw();
+    window_.SetRange(1, lines_);
+    window_.ShowFrom(1);
     DrawIndicator();
     noted_ = ui::Timer(console_);
     for (;;) {
       const Input input = WaitForInput();
       // A right click lets go of the held button as well as closing the viewer.
-      if (input.key.empty() && (input.buttons & ui::kRightButton) != 0) button_.held = false;
+      if (input.key.empty() && (input.buttons & ui::kRightButton) != 0) window_.LetGo();
       const std::optional<int> known = ui::CodeOfKeyOrRightClick(console_, input);
       const int code = known ? *known : TranslateClick(input);
       if (code == 0) continue;
@@ -234,10 +213,10 @@ void Viewer::DrawFrames() {
     ui::DrawRaisedBox(console_, 1, 1, 80, kHeaderBottom, dark, light, back, 1, -1);
     ui::DrawRaisedBox(console_, 3, 2, 78, kHeaderBottom - 1, dark, light, back, 1, 0);
     // The header frame runs into the text frame below it.
-    PutText(kHeaderBottom, 1, std::string{glyph::kVertical, ' '}, ui::Attribute(light, back));
-    PutText(kHeaderBottom, 3, std::string{glyph::kTopLeft}, ui::Attribute(dark, back));
-    PutText(kHeaderBottom, 78, std::string{glyph::kTopRight}, ui::Attribute(light, back));
-    PutText(kHeaderBottom, 80, std::string{glyph::kVertical}, ui::Attribute(dark, back));
+    console_.PutText(kHeaderBottom, 1, std::string{glyph::kVertical, ' '}, ui::Attribute(light, back));
+    console_.PutText(kHeaderBottom, 3, std::string{glyph::kTopLeft}, ui::Attribute(dark, back));
+    console_.PutText(kHeaderBottom, 78, std::string{glyph::kTopRight}, ui::Attribute(light, back));
+    console_.PutText(kHeaderBottom, 80, std::string{glyph::kVertical}, ui::Attribute(dark, back));
   }
   const uint8_t bar = ui::Attribute(kBlack, kLightGrey);
   console_.Poke(top_ + 1, kScrollColumn, static_cast<uint8_t>(glyph::kUpArrow), bar);
@@ -250,14 +229,8 @@ void Viewer::DrawFrames() {
 // A button on the text frame's top row: a blank, the label with its hot keys, a blank.
 void Viewer::DrawButtons() {
   if (!spotlight_) return;
-  struct Button {
-    int column;
-    std::string_view label;
-  };
-  static constexpr Button kButtons[] = {
-      {3, "-"}, {8, "E~xtract"}, {58, "~Next/~+"}, {68, "~Prev/~-"}};
-  for (const Button& button : kButtons) {
-    int x = button.column;
+  for (const ClickZone& button : kButtons) {
+    int x = button.first;
     console_.Poke(top_, x, ' ', ui::Attribute(kBlack, kGreen));
     int colour = kBlack;
     for (const char c : button.label) {
@@ -275,7 +248,7 @@ void Viewer::DrawButtons() {
 void Viewer::DrawCommandBar() {
   const uint8_t plain = ui::Attribute(kBlack, kCyan);
   const uint8_t hot = ui::Attribute(kWhite, kCyan);
-  PutText(rows_, 1, text::Spaces(80), plain);
+  console_.PutText(rows_, 1, text::Spaces(80), plain);
   struct Piece {
     std::string_view text;
     bool hot;
@@ -287,7 +260,7 @@ void Viewer::DrawCommandBar() {
       {"ALT+P", true}, {" Print Code  ", false}};
   int column = 12;
   for (const Piece& piece : kPieces) {
-    PutText(rows_, column, piece.text, piece.hot ? hot : plain);
+    console_.PutText(rows_, column, piece.text, piece.hot ? hot : plain);
     column += static_cast<int>(piece.text.size());
   }
 }
@@ -339,7 +312,7 @@ void Viewer::DrawTitle() {
   title_ = text::Left(title_, 78);
   sweepLeft_ = std::max(2, CenteredColumn(41.0, title_.size()));
   sweepRight_ = std::min(79, sweepLeft_ + static_cast<int>(title_.size()) - 1);
-  if (spotlight_) PutText(2, sweepLeft_, title_, ui::Attribute(kBlack, kBlack));
+  if (spotlight_) console_.PutText(2, sweepLeft_, title_, ui::Attribute(kBlack, kBlack));
 }
 
 void Viewer::DrawHeader() {
@@ -348,7 +321,7 @@ void Viewer::DrawHeader() {
   if (spotlight_) {
     const std::string code = text::TrimRight(header_.codeOf);
     if (!code.empty())
-      PutText(top_, CenteredColumn(40.0, code.size()), code, ui::Attribute(kWhite, kCyan));
+      console_.PutText(top_, CenteredColumn(40.0, code.size()), code, ui::Attribute(kWhite, kCyan));
     return;
   }
 
@@ -363,7 +336,7 @@ void Viewer::DrawHeader() {
   }
   name = text::Left(name, 78);
   if (!name.empty())
-    PutText(1, std::max(1, CenteredColumn(40.0, name.size())), name,
+    console_.PutText(1, std::max(1, CenteredColumn(40.0, name.size())), name,
             ui::Attribute(kWhite, kCyan));
 
   const uint8_t label = ui::Attribute(state_.colours.text, back);
@@ -375,7 +348,7 @@ void Viewer::DrawHeader() {
   const auto row = [&](int r, std::initializer_list<Field> fields) {
     int column = 5;
     for (const Field& field : fields) {
-      PutText(r, column, field.text, field.value ? value : label);
+      console_.PutText(r, column, field.text, field.value ? value : label);
       column += static_cast<int>(field.text.size());
     }
   };
@@ -398,7 +371,7 @@ void Viewer::DrawHeader() {
 
   const std::string counter =
       " " + std::to_string(currentEntry_) + " of " + std::to_string(entryCount_) + " ";
-  PutText(6, 78 - static_cast<int>(counter.size()), counter, ui::Attribute(kYellow, back));
+  console_.PutText(6, 78 - static_cast<int>(counter.size()), counter, ui::Attribute(kYellow, back));
 }
 
 // Reads the text block by block into the text store until the header's line count is reached.
@@ -456,35 +429,25 @@ bool Viewer::EscapePressed() {
   return false;
 }
 
-int Viewer::LastShown() const {
-  if (lines_ == 0) return 0;
-  return std::min(firstLine_ + windowLines_ - 1, lines_);
-}
-
 void Viewer::PaintRow(int row, int line) {
   const uint8_t back = static_cast<uint8_t>(state_.colours.textBack);
   if (line < 1 || line > lines_) {
-    PutText(row, kTextLeft, text::Spaces(kViewerTextWidth), ui::Attribute(state_.colours.text, back));
+    console_.PutText(row, kTextLeft, text::Spaces(kViewerTextWidth),
+                     ui::Attribute(state_.colours.text, back));
     return;
   }
   const std::string expanded = ExpandTabs(library::GetLine(store_, state_, lineStarts_, line));
   const PaintColours colours{state_.colours.text, state_.colours.label, state_.colours.notice};
   int column = kTextLeft;
-  for (const ColourRun& run : PaintLine(expanded, firstColumn_, header_.codeOf, colours)) {
-    PutText(row, column, run.text, ui::Attribute(run.foreground, back));
+  for (const ColourRun& run : PaintLine(expanded, window_.firstColumn(), header_.codeOf, colours)) {
+    console_.PutText(row, column, run.text, ui::Attribute(run.foreground, back));
     column += static_cast<int>(run.text.size());
   }
 }
 
-void Viewer::ShowFrom(int firstLine) {
-  firstLine_ = std::max(firstLine, 1);
-  for (int i = 0; i < windowLines_; ++i) PaintRow(windowTop_ + i, firstLine_ + i);
-  UpdateThumb();
-}
-
 int Viewer::ThumbRow() const {
   if (lines_ == 0) return windowTop_;
-  const int64_t span = int64_t{LastShown()} * (windowLines_ - 1) / lines_;
+  const int64_t span = int64_t{window_.LastShown()} * (windowLines_ - 1) / lines_;
   return windowTop_ + static_cast<int>(span);
 }
 
@@ -515,55 +478,22 @@ void Viewer::UpdateThumb() {
 
 void Viewer::DrawIndicator() {
   const std::string indicator =
-      text::Picture("####", LastShown()) + ":" + text::Picture("###", firstColumn_);
-  PutText(rows_, 72, indicator, ui::Attribute(kWhite, kCyan));
+      text::Picture("####", window_.LastShown()) + ":" +
+      text::Picture("###", window_.firstColumn());
+  console_.PutText(rows_, 72, indicator, ui::Attribute(kWhite, kCyan));
 }
 
 bool Viewer::Act(int code) {
+  if (window_.Move(code)) return true;
   switch (code) {
-    case ui::key::kDown:
-      LineDown();
-      break;
-    case ui::key::kUp:
-      LineUp();
-      break;
-    case ui::key::kPageDown:
-      PageDown();
-      break;
-    case ui::key::kPageUp:
-      PageUp();
-      break;
-    case ui::key::kHome:
-      if (firstColumn_ == 1) {
-        ShowFrom(1);
-      } else {
-        firstColumn_ = 1;
-        Redraw();
-      }
-      break;
-    case ui::key::kEnd:
-      ShowFrom(std::max(1, lines_ - windowLines_ + 1));
-      break;
-    case ui::key::kRight:
-      if (firstColumn_ < kLastFirstColumn) ++firstColumn_;
-      Redraw();
-      break;
-    case ui::key::kLeft:
-      if (firstColumn_ > 1) --firstColumn_;
-      Redraw();
-      break;
-    case ui::key::kCtrlRight:
-      firstColumn_ = std::min(firstColumn_ + kViewerTextWidth, kLastFirstColumn);
-      Redraw();
-      break;
-    case ui::key::kCtrlLeft:
-      firstColumn_ = std::max(firstColumn_ - kViewerTextWidth, 1);
-      Redraw();
-      break;
     case 'F':
     case ui::key::kAltF:
     case ui::key::kAltS:
-      Find();
+      window_.Find({.maxLength = kFindLength,
+                    .width = kFindLength,
+                    .idle = spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still,
+                    .sweepLeft = sweepLeft_,
+                    .sweepRight = sweepRight_});
       break;
     case 'X':
       Extract();
@@ -578,67 +508,6 @@ bool Viewer::Act(int code) {
       return false;
   }
   return true;
-}
-
-void Viewer::LineDown() {
-  if (LastShown() >= lines_ || firstLine_ + windowLines_ - 1 >= lines_) return;
-  int direction = 1;
-  ui::ScrollRegion(console_, direction, 1, windowTop_, kTextLeft, windowBottom_, kTextRight,
-                   state_.colours.text, state_.colours.textBack);
-  ++firstLine_;
-  PaintRow(windowBottom_, firstLine_ + windowLines_ - 1);
-  UpdateThumb();
-}
-
-void Viewer::LineUp() {
-  if (firstLine_ <= 1) return;
-  int direction = 0;
-  ui::ScrollRegion(console_, direction, 1, windowTop_, kTextLeft, windowBottom_, kTextRight,
-                   state_.colours.text, state_.colours.textBack);
-  --firstLine_;
-  PaintRow(windowTop_, firstLine_);
-  UpdateThumb();
-}
-
-void Viewer::PageDown() {
-  if (LastShown() >= lines_) return;
-  ShowFrom(std::min(LastShown() + 1, std::max(1, lines_ - windowLines_ + 1)));
-}
-
-void Viewer::PageUp() {
-  if (firstLine_ <= 1) return;
-  ShowFrom(std::max(1, firstLine_ - windowLines_));
-}
-
-void Viewer::Find() {
-  ui::FindBox box(console_, " Find Text: ");
-  const std::string entered =
-      box.Ask(findText_, {.maxLength = kFindLength,
-                          .width = kFindLength,
-                          .idle = spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still,
-                          .sweepLeft = sweepLeft_,
-                          .sweepRight = sweepRight_});
-  findText_ = text::UpperCase(text::TrimRight(entered));
-
-  const int found =
-      FindLineHolding(store_, state_, lineStarts_, firstLine_ + 1, lines_, findText_);
-  if (found != 0) {
-    ShowFrom(found);
-    const int foreground = kWhite;
-    const int background = state_.colours.textBack == kRed ? kBlue : kRed;
-    const std::string expanded =
-        ExpandTabs(library::GetLine(store_, state_, lineStarts_, found));
-    PutText(windowTop_, kTextLeft,
-            text::PadRight(text::Mid(expanded, firstColumn_, kViewerTextWidth), kViewerTextWidth),
-            ui::Attribute(foreground, background));
-    return;
-  }
-
-  findText_.clear();
-  box.ShowNotice(kNotFound);
-  ui::Pause(console_, kNoticeSeconds);
-  ui::FlushKeys(console_);
-  box.Restore();
 }
 
 void Viewer::Extract() {
@@ -674,29 +543,19 @@ void Viewer::Sweep() {
 }
 
 Input Viewer::WaitForInput() {
-  return ViewerWaitForInput(console_, button_, [this] { Sweep(); });
+  return window_.WaitForInput([this] { Sweep(); });
 }
 
 int Viewer::TranslateClick(const Input& input) {
   const int x = input.x;
   const int y = input.y;
-  if (spotlight_ && y == top_) {
-    if (8 <= x && x <= 16) return 'X';
-    if (58 <= x && x <= 65) return 'N';
-    if (68 <= x && x <= 75) return 'P';
-    return 0;
-  }
+  if (spotlight_ && y == top_) return KeyAt(kButtons, x);
   if (x != kScrollColumn) return 0;
-  if (y == top_ + 1) return ui::key::kUp;
-  if (y == rows_ - 2) return ui::key::kDown;
-  if (y < windowTop_ || y > windowBottom_) return 0;
-  if (y == thumbRow_) {
-    DragThumb();
-    button_.held = false;
-    return 0;
-  }
-  button_.track = true;
-  return y > thumbRow_ ? ui::key::kPageDown : ui::key::kPageUp;
+  const int key = window_.ScrollBarKey(y, thumbRow_, thumbRow_);
+  if (key != TextWindow::kOnThumb) return key;
+  DragThumb();
+  window_.LetGo();
+  return 0;
 }
 
 // While the button stays down on the thumb, the window pages towards the pointer's row, and
@@ -714,16 +573,16 @@ void Viewer::DragThumb() {
       direction = (target > thumbRow_) - (target < thumbRow_);
     }
     if (direction != 0) {
-      const int before = firstLine_;
+      const int before = window_.topLine();
       if (state_.mouseActive) ui::MouseHide(console_);
       if (direction > 0) {
-        PageDown();
+        window_.PageDown();
       } else {
-        PageUp();
+        window_.PageUp();
       }
       DrawIndicator();
       if (state_.mouseActive) ui::MouseShow(console_);
-      if (firstLine_ == before || (direction > 0 && thumbRow_ >= target) ||
+      if (window_.topLine() == before || (direction > 0 && thumbRow_ >= target) ||
           (direction < 0 && thumbRow_ <= target))
         direction = 0;
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "library/packet_files.h"
@@ -12,11 +14,11 @@
 #include "screens/line_painter.h"
 #include "screens/file_boxes.h"
 #include "screens/printing.h"
+#include "screens/text_window.h"
 #include "screens/viewer_parts.h"
 #include "state/packet_kind.h"
 #include "ui/draw.h"
 #include "ui/glyphs.h"
-#include "ui/find_box.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
 #include "ui/palette.h"
@@ -57,24 +59,176 @@ constexpr int kPanelLeft = 63;
 constexpr int kPanelRight = 77;
 constexpr int kPanelTitleFirst = 10;  // characters 10 to 24 of a frame line
 constexpr int kPanelTitleLast = 24;
-constexpr int kFramesButtonColumn = 64;  // "No ~Frames"
-constexpr int kFramesOffButtonColumn = 66;  // "~Frames"
 constexpr int kTitleButtonColumn = 4;
 constexpr int kTitleButtonWidth = 50;
 constexpr int kCommandBarColumn = 12;
 constexpr int kCommandBarEnd = 69;  // the status line's Esc label starts after it
 
-constexpr int kLastFirstColumn = 249;
-constexpr float kNoticeSeconds = 3.0f;
 constexpr int kFindLength = 33;
 constexpr int kSaveNameLength = 57;
 constexpr int kErrorMessageWidth = 24;
 
-constexpr std::string_view kNotFound = " Sorry, no other occurences of your query found";
 constexpr std::string_view kLineEnd = "\r\n";
+
+// The frames button on the raised frame's top row, with frames on and off.
+constexpr ClickZone kFramesOnButton = ButtonZone(64, "No ~Frames", 'F');
+constexpr ClickZone kFramesOffButton = ButtonZone(66, "~Frames", 'F');
+
+// What a click on the button row does: the frames button, and the stretches that act as N, P
+// and Esc.
+std::array<ClickZone, 4> ButtonRowZones(bool framesOn) {
+  return {framesOn ? kFramesOnButton : kFramesOffButton, ClickZone{19, 26, 'N'},
+          ClickZone{29, 36, 'P'}, ClickZone{3, 5, ui::key::kEsc}};
+}
+// On the status line the Esc label closes the viewer.
+constexpr ClickZone kStatusLineZones[] = {{71, 80, ui::key::kEsc}};
 
 // What woke the viewer up.
 using Input = ui::ScreenInput;
+
+// Select Article: the article's frames listed in a box over the window; the user moves through
+// the frames that have a length and takes one with Enter.
+class ArticleList {
+ public:
+  ArticleList(ui::Console& console, const FrameTable& table, std::function<std::string()> key)
+      : console_(console),
+        table_(table),
+        waitForKey_(std::move(key)),
+        count_(table.Count()),
+        boxBottom_(console.rows() - 5),
+        listBottom_(console.rows() - 6),
+        listRows_(listBottom_ - kListTop + 1) {}
+
+  // The frame taken with Enter; 0 for Esc, or when no frame has a length.
+  int Choose();
+
+ private:
+  static constexpr int kListTop = 7;
+  static constexpr int kBoxLeft = 8;
+  static constexpr int kBoxRight = 72;
+
+  void DrawBox();
+  void DrawEntry(int frame, bool selected);
+  void List();
+  void MoveTo(int frame);
+  void Restart();
+  int Step(int direction) const;
+
+  ui::Console& console_;
+  const FrameTable& table_;
+  std::function<std::string()> waitForKey_;
+  const int count_;
+  const int boxBottom_;
+  const int listBottom_;
+  const int listRows_;  // R - 12
+
+  int firstChoice_ = 0;
+  int listFirst_ = 1;  // the entry on the list's first row
+  int selected_ = 0;
+};
+
+int ArticleList::Choose() {
+  firstChoice_ = library::FirstFrame(table_);
+  if (firstChoice_ == 0) return 0;
+  const int rows = console_.rows();
+  ui::RegionBuffer saved;
+  ui::SaveRegion(console_, kBoxLeft, kWindowTop, kBoxRight + 2, rows - 4, saved);
+  DrawBox();
+  List();
+  selected_ = firstChoice_;
+  DrawEntry(selected_, true);
+
+  int chosen = 0;
+  for (;;) {
+    const int code = ui::KeyCode(waitForKey_());
+    if (code == ui::key::kEsc) break;
+    if (code == ui::key::kEnter) {
+      chosen = selected_;
+      break;
+    }
+    if (code == ui::key::kDown || code == ui::key::kUp) {
+      const int next = Step(code == ui::key::kDown ? 1 : -1);
+      if (next != 0) MoveTo(next);
+    } else if (code == ui::key::kHome) {
+      Restart();
+    }
+  }
+  ui::RestoreRegion(console_, kBoxLeft, kWindowTop, kBoxRight + 2, rows - 4, saved);
+  return chosen;
+}
+
+void ArticleList::DrawBox() {
+  ui::DrawBox(console_, kBoxLeft, kWindowTop, kBoxRight, boxBottom_, kWhite, kMagenta, 1,
+              ui::kSingleLine);
+  ui::DrawShadow(console_, kBoxLeft, kWindowTop, kBoxRight, boxBottom_, kShadowAttribute,
+                 ui::kShadowRight);
+  const std::string arrows = std::string("(Use ") + glyph::kUpArrow + "/" + glyph::kDownArrow +
+                             " arrow keys) ]";
+  console_.PutText(kWindowTop, 25, "[ ", ui::Attribute(kWhite, kMagenta));
+  console_.PutText(kWindowTop, 27, "SELECT ", ui::Attribute(kYellow, kMagenta));
+  console_.PutText(kWindowTop, 34, arrows, ui::Attribute(kWhite, kMagenta));
+}
+
+void ArticleList::DrawEntry(int frame, bool selected) {
+  const int row = kListTop + frame - listFirst_;
+  if (frame < 1 || frame > count_ || row < kListTop || row > listBottom_) return;
+  const Frame& f = table_.At(frame);
+  if (selected) {
+    console_.PutText(row, 9, " " + f.Characters(10, 70), ui::Attribute(kYellow, kBlue));
+    return;
+  }
+  const int colour = f.HasLength() && !f.IsHeading() ? kLightGrey : kWhite;
+  console_.PutText(row, 9, " ", ui::Attribute(kLightGrey, kMagenta));
+  console_.PutText(row, 10, f.Characters(10, 69), ui::Attribute(colour, kMagenta));
+  console_.PutText(row, 70, " ", ui::Attribute(kLightGrey, kMagenta));
+}
+
+void ArticleList::List() {
+  for (int frame = listFirst_; frame < listFirst_ + listRows_ && frame <= count_; ++frame)
+    DrawEntry(frame, false);
+}
+
+// The next entry with a length after the selection (`direction` 1) or before it (-1); 0 when
+// there is none.
+int ArticleList::Step(int direction) const {
+  int next = selected_ + direction;
+  while (next >= 1 && next <= count_ && !table_.At(next).HasLength()) next += direction;
+  return next >= 1 && next <= count_ ? next : 0;
+}
+
+// The selection on `frame`; the list scrolls by the rows it needs to show it.
+void ArticleList::MoveTo(int frame) {
+  DrawEntry(selected_, false);
+  const int shift = frame < listFirst_                ? frame - listFirst_
+                    : frame >= listFirst_ + listRows_ ? frame - (listFirst_ + listRows_ - 1)
+                                                      : 0;
+  if (shift != 0) {
+    int up = shift > 0 ? 1 : 0;
+    const int lines = std::min(std::abs(shift), listRows_);
+    ui::ScrollRegion(console_, up, lines, kListTop, 9, listBottom_, 71, kLightGrey, kMagenta);
+    listFirst_ += shift;
+    if (shift > 0) {
+      for (int f = listFirst_ + listRows_ - lines; f < listFirst_ + listRows_; ++f)
+        DrawEntry(f, false);
+    } else {
+      for (int f = listFirst_; f < listFirst_ + lines; ++f) DrawEntry(f, false);
+    }
+  }
+  selected_ = frame;
+  DrawEntry(selected_, true);
+}
+
+// Home: the list again from its top, with the first choice selected.
+void ArticleList::Restart() {
+  listFirst_ = 1;
+  List();
+  selected_ = firstChoice_;
+  if (selected_ >= listFirst_ + listRows_) {
+    listFirst_ = selected_;
+    List();
+  }
+  DrawEntry(selected_, true);
+}
 
 class Viewer {
  public:
@@ -89,13 +243,15 @@ class Viewer {
         rows_(console.rows()),
         half_(rows_ / 2),
         windowBottom_(rows_ - 3),
-        windowRows_(rows_ - 8) {}
+        windowRows_(rows_ - 8),
+        window_(console, lineStarts_, {kWindowTop, windowRows_, kTextLeft, kNarrowWidth},
+                [this](int row, int line) { PaintRow(row, line); },
+                [this] { UpdateThumb(false); }) {}
 
   void Run();
 
  private:
   // Drawing the screen.
-  void PutText(int row, int column, std::string_view text, uint8_t attribute);
   void DrawCommandBar();
   void DrawLayout();
   void DrawScrollBar();
@@ -119,12 +275,9 @@ class Viewer {
   // The text window.
   int Width() const { return framesOn_ ? kNarrowWidth : kWideWidth; }
   int ScrollColumn() const { return framesOn_ ? kNarrowScrollColumn : kWideScrollColumn; }
-  int Bottom() const { return std::min(top_ + windowRows_, end_); }  // B
   void SetCurrentFrame(int frame);
   void ShowFrame();
-  void ShowLine(int row, int line);
-  void ShowPageAfter(int top);
-  void ClearWindow();
+  void PaintRow(int row, int line);
   void DrawTrack();
   void UpdateThumb(bool force);
   int ThumbPosition() const;
@@ -132,15 +285,10 @@ class Viewer {
 
   // Keys.
   void Act(int code);
-  void LineDown();
-  void LineUp();
-  void PageDown();
-  void PageUp();
   void ToggleFrames();
   void StepTo(int direction);
   void SelectArticle();
   void SaveAs();
-  void Find();
   void Print();
   void ShowHelp();
 
@@ -186,24 +334,11 @@ class Viewer {
   int panelTop_ = 1;  // the frame on the panel's first row
 
   int current_ = 0;  // c, 0 while no frame has a length
-  int before_ = 0;   // A: the frame's first line is A + 1
-  int end_ = 0;      // E: its last line
-  int top_ = 0;      // the window's first row shows line top_ + 1
-  int firstColumn_ = 1;  // h
+  // The current frame's lines, from the line after A to E.
+  TextWindow window_;
   int thumbLength_ = 1;
   int thumbPosition_ = -1;  // K at the last update
-  std::string findText_;
-
-  HeldButton button_;
 };
-
-void Viewer::PutText(int row, int column, std::string_view text, uint8_t attribute) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int c = column + static_cast<int>(i);
-    if (c > 80) break;
-    console_.Poke(row, c, static_cast<uint8_t>(text[i]), attribute);
-  }
-}
 
 void Viewer::Run() {
   if (state_.mouseActive) ui::MouseHide(console_);
@@ -257,7 +392,7 @@ void Viewer::Run() {
 void Viewer::DrawCommandBar() {
   const uint8_t plain = ui::Attribute(kBlack, kCyan);
   const uint8_t hot = ui::Attribute(kWhite, kCyan);
-  PutText(rows_, kCommandBarColumn, text::Spaces(kCommandBarEnd - kCommandBarColumn + 1), plain);
+  console_.PutText(rows_, kCommandBarColumn, text::Spaces(kCommandBarEnd - kCommandBarColumn + 1), plain);
   struct Piece {
     std::string_view text;
     bool hot;
@@ -269,7 +404,7 @@ void Viewer::DrawCommandBar() {
       {"P", true}, {")rev/", false}, {"-", true}};
   int column = kCommandBarColumn;
   for (const Piece& piece : kPieces) {
-    PutText(rows_, column, piece.text, piece.hot ? hot : plain);
+    console_.PutText(rows_, column, piece.text, piece.hot ? hot : plain);
     column += static_cast<int>(piece.text.size());
   }
 }
@@ -283,12 +418,12 @@ void Viewer::DrawLayout() {
   if (framesOn_) {
     ui::DrawRaisedBox(console_, 3, kArrowRow, 60, rows_ - 2, dark, light, back, 1, 0);
     ui::DrawRaisedBox(console_, 62, kArrowRow, 78, rows_ - 2, dark, light, back, 1, 0);
-    ui::DrawButton(console_, ui::kRaisedButton, kFramesButtonColumn, kButtonRow, "No ~Frames",
-                   kBlack, kGreen, kYellow, kBlack, back, -1);
+    ui::DrawButton(console_, ui::kRaisedButton, kFramesOnButton.first, kButtonRow,
+                   kFramesOnButton.label, kBlack, kGreen, kYellow, kBlack, back, -1);
   } else {
     ui::DrawRaisedBox(console_, 3, kArrowRow, 78, rows_ - 2, dark, light, back, 1, 0);
-    ui::DrawButton(console_, ui::kRaisedButton, kFramesOffButtonColumn, kButtonRow, "~Frames",
-                   kBlack, kGreen, kYellow, kBlack, back, -1);
+    ui::DrawButton(console_, ui::kRaisedButton, kFramesOffButton.first, kButtonRow,
+                   kFramesOffButton.label, kBlack, kGreen, kYellow, kBlack, back, -1);
   }
 }
 
@@ -305,13 +440,13 @@ void Viewer::DrawScrollBar() {
 void Viewer::DrawTitle() {
   title_ = text::Left(table_.title, 78);
   const uint8_t hidden = ui::Attribute(kBlack, kBlack);
-  PutText(2, 2, text::Spaces(78), hidden);
+  console_.PutText(2, 2, text::Spaces(78), hidden);
   const int length = static_cast<int>(title_.size());
   const int first =
       static_cast<int>(text::RoundHalfEven(41.0 - static_cast<double>(length) / 2.0));
   sweepLeft_ = std::clamp(first, 2, 79);
   sweepRight_ = std::clamp(sweepLeft_ + length - 1, sweepLeft_, 79);
-  PutText(2, sweepLeft_, title_, hidden);
+  console_.PutText(2, sweepLeft_, title_, hidden);
   if (state_.sweep.column < sweepLeft_ || state_.sweep.column > sweepRight_ - 6)
     state_.sweep.column = sweepLeft_;
 }
@@ -396,7 +531,7 @@ void Viewer::DrawPanelEntry(int frame) {
     if (!f.IsHeading()) foreground = highlightForeground_;
     background = highlightBackground_;
   }
-  PutText(PanelRow(frame), kPanelLeft, f.Characters(kPanelTitleFirst, kPanelTitleLast),
+  console_.PutText(PanelRow(frame), kPanelLeft, f.Characters(kPanelTitleFirst, kPanelTitleLast),
           ui::Attribute(foreground, background));
 }
 
@@ -408,7 +543,7 @@ void Viewer::ListPanel() {
     if (frame <= table_.Count()) {
       DrawPanelEntry(frame);
     } else {
-      PutText(row, kPanelLeft, text::Spaces(kPanelRight - kPanelLeft + 1), blank);
+      console_.PutText(row, kPanelLeft, text::Spaces(kPanelRight - kPanelLeft + 1), blank);
     }
   }
 }
@@ -446,54 +581,39 @@ void Viewer::SetCurrentFrame(int frame) {
   current_ = frame;
   const library::FrameRange range = library::RangeOf(table_, current_, lines_);
   if (current_ == 0) {
-    before_ = 0;
-    end_ = 0;
+    window_.SetRange(1, 0);
   } else {
-    before_ = range.firstLine - 1;
-    end_ = std::max(range.lastLine, before_);
+    window_.SetRange(range.firstLine, range.lastLine);
   }
 }
 
 void Viewer::ShowFrame() {
-  top_ = before_;
-  firstColumn_ = 1;
-  ClearWindow();
-  ShowPageAfter(top_);
+  window_.ResetColumn();
+  window_.ShowFrom(window_.first());
   thumbLength_ = ThumbPosition() + 1;
   UpdateThumb(true);
 }
 
-void Viewer::ClearWindow() {
-  const uint8_t blank = ui::Attribute(kLightGrey, state_.colours.textBack);
-  for (int row = kWindowTop; row <= windowBottom_; ++row)
-    PutText(row, kTextLeft, text::Spaces(Width()), blank);
-}
-
-void Viewer::ShowLine(int row, int line) {
-  const std::string expanded = ExpandTabs(library::GetLine(store_, state_, lineStarts_, line));
-  PutText(row, kTextLeft, text::PadRight(text::Mid(expanded, firstColumn_, Width()), Width()),
-          ui::Attribute(state_.colours.text, state_.colours.textBack));
-}
-
-// The lines after `top` on the window's rows, not beyond the frame's last line.
-void Viewer::ShowPageAfter(int top) {
-  top_ = std::max(top, before_);
-  const uint8_t blank = ui::Attribute(kLightGrey, state_.colours.textBack);
-  for (int i = 0; i < windowRows_; ++i) {
-    const int line = top_ + 1 + i;
-    if (line <= end_) {
-      ShowLine(kWindowTop + i, line);
-    } else {
-      PutText(kWindowTop + i, kTextLeft, text::Spaces(Width()), blank);
-    }
+// A line of the frame from the first column shown, without colouring; rows after the frame's
+// last line are blank.
+void Viewer::PaintRow(int row, int line) {
+  if (line < window_.first() || line > window_.last()) {
+    console_.PutText(row, kTextLeft, text::Spaces(Width()),
+                     ui::Attribute(kLightGrey, state_.colours.textBack));
+    return;
   }
+  const std::string expanded = ExpandTabs(library::GetLine(store_, state_, lineStarts_, line));
+  console_.PutText(row, kTextLeft,
+                   text::PadRight(text::Mid(expanded, window_.firstColumn(), Width()), Width()),
+                   ui::Attribute(state_.colours.text, state_.colours.textBack));
 }
 
 // K: how far down the frame the window's bottom row is, in track rows.
 int Viewer::ThumbPosition() const {
-  const int span = end_ - before_;
+  const int span = window_.Length();
   if (span <= 0) return 0;
-  return static_cast<int>(int64_t{Bottom() - before_} * (rows_ - 9) / span);
+  return static_cast<int>(int64_t{window_.LastShown() - window_.first() + 1} * (rows_ - 9) /
+                          span);
 }
 
 int Viewer::ThumbTopRow() const {
@@ -506,7 +626,7 @@ void Viewer::DrawTrack() {
   const int column = ScrollColumn();
   const uint8_t track = ui::Attribute(kBlack, kLightGrey);
   const uint8_t thumb = ui::Attribute(kWhite, kLightGrey);
-  const bool empty = end_ - before_ <= 0;
+  const bool empty = window_.Length() <= 0;
   for (int row = kWindowTop; row <= windowBottom_; ++row) {
     const bool onThumb =
         !empty && row >= ThumbTopRow() && row <= thumbPosition_ + kWindowTop;
@@ -524,46 +644,8 @@ void Viewer::UpdateThumb(bool force) {
 }
 
 void Viewer::Act(int code) {
+  if (window_.Move(code)) return;
   switch (code) {
-    case ui::key::kDown:
-      LineDown();
-      break;
-    case ui::key::kUp:
-      LineUp();
-      break;
-    case ui::key::kPageDown:
-      PageDown();
-      break;
-    case ui::key::kPageUp:
-      PageUp();
-      break;
-    case ui::key::kHome:
-      if (firstColumn_ == 1) {
-        ShowPageAfter(before_);
-      } else {
-        firstColumn_ = 1;
-        ShowPageAfter(top_);
-      }
-      break;
-    case ui::key::kEnd:
-      ShowPageAfter(std::max(end_ - windowRows_, before_));
-      break;
-    case ui::key::kRight:
-      if (firstColumn_ < kLastFirstColumn) ++firstColumn_;
-      ShowPageAfter(top_);
-      break;
-    case ui::key::kLeft:
-      if (firstColumn_ > 1) --firstColumn_;
-      ShowPageAfter(top_);
-      break;
-    case ui::key::kCtrlRight:
-      firstColumn_ = std::min(firstColumn_ + Width(), kLastFirstColumn);
-      ShowPageAfter(top_);
-      break;
-    case ui::key::kCtrlLeft:
-      firstColumn_ = std::max(firstColumn_ - Width(), 1);
-      ShowPageAfter(top_);
-      break;
     case 'F':
     case ui::key::kAltF:
       ToggleFrames();
@@ -584,7 +666,11 @@ void Viewer::Act(int code) {
       SaveAs();
       break;
     case ui::key::kAltS:
-      Find();
+      window_.Find({.maxLength = kFindLength,
+                    .width = kFindLength,
+                    .idle = ui::EntryIdle::Sweep,
+                    .sweepLeft = sweepLeft_,
+                    .sweepRight = sweepRight_});
       break;
     case ui::key::kAltP:
       Print();
@@ -597,36 +683,9 @@ void Viewer::Act(int code) {
   }
 }
 
-void Viewer::LineDown() {
-  if (Bottom() >= end_) return;
-  int up = 1;
-  ui::ScrollRegion(console_, up, 1, kWindowTop, kTextLeft, windowBottom_,
-                   kTextLeft + Width() - 1, kCyan, state_.colours.textBack);
-  ++top_;
-  ShowLine(windowBottom_, Bottom());
-}
-
-void Viewer::LineUp() {
-  if (top_ <= before_) return;
-  int down = 0;
-  ui::ScrollRegion(console_, down, 1, kWindowTop, kTextLeft, windowBottom_,
-                   kTextLeft + Width() - 1, kCyan, state_.colours.textBack);
-  --top_;
-  ShowLine(kWindowTop, top_ + 1);
-}
-
-void Viewer::PageDown() {
-  if (Bottom() >= end_) return;
-  ShowPageAfter(std::min(Bottom(), end_ - windowRows_));
-}
-
-void Viewer::PageUp() {
-  if (end_ - before_ <= windowRows_) return;
-  ShowPageAfter(std::max(top_ - windowRows_, before_));
-}
-
 void Viewer::ToggleFrames() {
   framesOn_ = !framesOn_;
+  window_.SetWidth(Width());
   if (state_.mouseActive) ui::MouseHide(console_);
   DrawLayout();
   DrawTitleButton();
@@ -636,7 +695,7 @@ void Viewer::ToggleFrames() {
     ListPanel();
   }
   DrawScrollBar();
-  ShowPageAfter(top_);
+  window_.Redraw();
   UpdateThumb(true);
 }
 
@@ -656,104 +715,15 @@ void Viewer::StepTo(int direction) {
   ShowFrame();
 }
 
-// The frame list over the window: the user moves through the frames that have a length and
-// takes one with Enter.
 void Viewer::SelectArticle() {
-  const int count = table_.Count();
-  const int firstChoice = library::FirstFrame(table_);
-  if (firstChoice == 0) return;
-  const int boxBottom = rows_ - 5;
-  const int listTop = 7;
-  const int listBottom = rows_ - 6;
-  const int listRows = listBottom - listTop + 1;  // R - 12
-  ui::RegionBuffer saved;
-  ui::SaveRegion(console_, 8, kWindowTop, 74, rows_ - 4, saved);
-  ui::DrawBox(console_, 8, kWindowTop, 72, boxBottom, kWhite, kMagenta, 1, ui::kSingleLine);
-  ui::DrawShadow(console_, 8, kWindowTop, 72, boxBottom, kShadowAttribute, ui::kShadowRight);
-  const std::string arrows = std::string("(Use ") + glyph::kUpArrow + "/" + glyph::kDownArrow +
-                             " arrow keys) ]";
-  PutText(kWindowTop, 25, "[ ", ui::Attribute(kWhite, kMagenta));
-  PutText(kWindowTop, 27, "SELECT ", ui::Attribute(kYellow, kMagenta));
-  PutText(kWindowTop, 34, arrows, ui::Attribute(kWhite, kMagenta));
-
-  int listFirst = 1;  // the entry on the list's first row
-  const auto entry = [&](int frame, bool selected) {
-    const int row = listTop + frame - listFirst;
-    if (frame < 1 || frame > count || row < listTop || row > listBottom) return;
-    const Frame& f = table_.At(frame);
-    if (selected) {
-      PutText(row, 9, " " + f.Characters(10, 70), ui::Attribute(kYellow, kBlue));
-      return;
-    }
-    const int colour = f.HasLength() && !f.IsHeading() ? kLightGrey : kWhite;
-    PutText(row, 9, " ", ui::Attribute(kLightGrey, kMagenta));
-    PutText(row, 10, f.Characters(10, 69), ui::Attribute(colour, kMagenta));
-    PutText(row, 70, " ", ui::Attribute(kLightGrey, kMagenta));
-  };
-  const auto list = [&] {
-    for (int frame = listFirst; frame < listFirst + listRows && frame <= count; ++frame)
-      entry(frame, false);
-  };
-  list();
-  int selected = firstChoice;
-  entry(selected, true);
-
-  const auto moveTo = [&](int frame) {
-    entry(selected, false);
-    const int shift = frame < listFirst ? frame - listFirst
-                      : frame >= listFirst + listRows ? frame - (listFirst + listRows - 1)
-                                                      : 0;
-    if (shift != 0) {
-      int up = shift > 0 ? 1 : 0;
-      const int lines = std::min(std::abs(shift), listRows);
-      ui::ScrollRegion(console_, up, lines, listTop, 9, listBottom, 71, kLightGrey, kMagenta);
-      listFirst += shift;
-      if (shift > 0) {
-        for (int f = listFirst + listRows - lines; f < listFirst + listRows; ++f) entry(f, false);
-      } else {
-        for (int f = listFirst; f < listFirst + lines; ++f) entry(f, false);
-      }
-    }
-    selected = frame;
-    entry(selected, true);
-  };
-
-  for (;;) {
-    const int code = ui::KeyCode(WaitForKey());
-    if (code == ui::key::kEsc) {
-      ui::RestoreRegion(console_, 8, kWindowTop, 74, rows_ - 4, saved);
-      return;
-    }
-    if (code == ui::key::kEnter) break;
-    if (code == ui::key::kDown) {
-      int next = selected + 1;
-      while (next <= count && !table_.At(next).HasLength()) ++next;
-      if (next <= count) moveTo(next);
-    } else if (code == ui::key::kUp) {
-      int previous = selected - 1;
-      while (previous >= 1 && !table_.At(previous).HasLength()) --previous;
-      if (previous >= 1) moveTo(previous);
-    } else if (code == ui::key::kHome) {
-      listFirst = 1;
-      list();
-      selected = firstChoice;
-      if (selected >= listFirst + listRows) {
-        listFirst = selected;
-        list();
-      }
-      entry(selected, true);
-    }
-  }
-
-  ui::RestoreRegion(console_, 8, kWindowTop, 74, rows_ - 4, saved);
-  if (!framesOn_) {
-    ToggleFrames();
-  }
+  const int chosen = ArticleList(console_, table_, [this] { return WaitForKey(); }).Choose();
+  if (chosen == 0) return;
+  if (!framesOn_) ToggleFrames();
   const int from = current_;
-  SetCurrentFrame(selected);
+  SetCurrentFrame(chosen);
   DrawPanelEntry(from);
-  MovePanelTo(selected, false, selected >= from ? 1 : -1);
-  DrawPanelEntry(selected);
+  MovePanelTo(chosen, false, chosen >= from ? 1 : -1);
+  DrawPanelEntry(chosen);
   DrawTitleButton();
   ShowFrame();
 }
@@ -766,14 +736,14 @@ void Viewer::SaveAs() {
   for (;;) {
     ui::DrawBox(console_, 5, h - 1, 74, h + 3, kWhite, kCyan, 1, ui::kSingleLine);
     ui::DrawShadow(console_, 5, h - 1, 74, h + 3, kShadowAttribute, ui::kShadowRight);
-    PutText(h, 6, " Save As:", ui::Attribute(kWhite, kCyan));
+    console_.PutText(h, 6, " Save As:", ui::Attribute(kWhite, kCyan));
     const std::string what = "This will save the current article you are viewing. All";
-    PutText(h + 2, 6, what, ui::Attribute(kWhite, kCyan));
+    console_.PutText(h + 2, 6, what, ui::Attribute(kWhite, kCyan));
     const int frameLength = current_ != 0 ? table_.At(current_).length : 0;
     const std::string length = text::NumberText(frameLength);
     const int lengthColumn = 6 + static_cast<int>(what.size());
-    PutText(h + 2, lengthColumn, length, ui::Attribute(kYellow, kCyan));
-    PutText(h + 2, lengthColumn + static_cast<int>(length.size()), "lines.",
+    console_.PutText(h + 2, lengthColumn, length, ui::Attribute(kYellow, kCyan));
+    console_.PutText(h + 2, lengthColumn + static_cast<int>(length.size()), "lines.",
             ui::Attribute(kWhite, kCyan));
 
     console_.Locate(h, 16);
@@ -824,7 +794,7 @@ void Viewer::SaveAs() {
 }
 
 bool Viewer::WriteFrame(platform::FileHandle handle, uint64_t offset) {
-  for (int line = before_ + 1; line <= end_; ++line) {
+  for (int line = window_.first(); line <= window_.last(); ++line) {
     const std::string bytes =
         library::GetLine(store_, state_, lineStarts_, line) + std::string(kLineEnd);
     if (files_.Write(handle, offset, bytes.data(), bytes.size()) != dos_error::kNone)
@@ -857,49 +827,17 @@ void Viewer::ShowError() {
   const int h = half_;
   ui::DrawBox(console_, 27, h - 2, 53, h, kWhite, kRed, 1, ui::kDoubleLine);
   ui::DrawShadow(console_, 27, h - 2, 53, h, kShadowAttribute, ui::kShadowRight);
-  PutText(h - 1, 29, text::Left(state_.errorMessage, kErrorMessageWidth),
+  console_.PutText(h - 1, 29, text::Left(state_.errorMessage, kErrorMessageWidth),
           ui::Attribute(kYellow, kRed));
   WaitForKey();
   state_.errorCode = 0;
 }
 
-// Finds the text from the window's second line to the frame's last line.
-void Viewer::Find() {
-  ui::FindBox box(console_, " Find Text: ");
-  const std::string entered = box.Ask(findText_, {.maxLength = kFindLength,
-                                                  .width = kFindLength,
-                                                  .idle = ui::EntryIdle::Sweep,
-                                                  .sweepLeft = sweepLeft_,
-                                                  .sweepRight = sweepRight_});
-  findText_ = text::UpperCase(text::TrimRight(entered));
-
-  const int found =
-      FindLineHolding(store_, state_, lineStarts_, top_ + 2, end_, findText_);
-  if (found != 0) {
-    box.Restore();
-    ClearWindow();
-    ShowPageAfter(found - 1);
-    const int background = state_.colours.textBack == kRed ? kBlue : kRed;
-    const std::string expanded =
-        ExpandTabs(library::GetLine(store_, state_, lineStarts_, found));
-    PutText(kWindowTop, kTextLeft,
-            text::PadRight(text::Mid(expanded, firstColumn_, Width()), Width()),
-            ui::Attribute(kWhite, background));
-    return;
-  }
-
-  findText_.clear();
-  box.ShowNotice(kNotFound);
-  ui::Pause(console_, kNoticeSeconds);
-  ui::FlushKeys(console_);
-  box.Restore();
-}
-
 // The current frame's lines, without header lines; the estimate counts the frame's length.
 void Viewer::Print() {
   PrintJobRequest job;
-  job.firstLine = before_ + 1;
-  job.lastLine = end_;
+  job.firstLine = window_.first();
+  job.lastLine = window_.last();
   job.pageEstimate = PageEstimate(current_ != 0 ? table_.At(current_).length : 0);
   PrintJob(console_, lineStarts_, job);
 }
@@ -920,48 +858,30 @@ std::string Viewer::WaitForKey() {
 }
 
 Input Viewer::WaitForInput() {
-  return ViewerWaitForInput(console_, button_, [this] { Sweep(); });
+  return window_.WaitForInput([this] { Sweep(); });
 }
 
 int Viewer::TranslateClick(const Input& input) {
-  if ((input.buttons & ui::kRightButton) != 0) {
-    button_.held = false;
-    ui::WaitMouseRelease(console_);
-    return ui::key::kEsc;
-  }
   const int x = input.x;
   const int y = input.y;
-  if (y == kButtonRow) {
-    if (framesOn_ ? (64 <= x && x <= 74) : (66 <= x && x <= 73)) {
-      button_.held = false;
-      ui::WaitMouseRelease(console_);
-      return 'F';
-    }
-    if (19 <= x && x <= 26) return 'N';
-    if (29 <= x && x <= 36) return 'P';
-    if (3 <= x && x <= 5) {
-      button_.held = false;
-      ui::WaitMouseRelease(console_);
-      return ui::key::kEsc;
-    }
-    return 0;
+  int key = 0;
+  if ((input.buttons & ui::kRightButton) != 0) {
+    key = ui::key::kEsc;
+  } else if (y == kButtonRow) {
+    key = KeyAt(ButtonRowZones(framesOn_), x);
+  } else if (y == rows_) {
+    key = KeyAt(kStatusLineZones, x);
+  } else if (x == ScrollColumn()) {
+    const int thumbTop = window_.Length() > 0 ? ThumbTopRow() : kWindowTop;
+    key = window_.ScrollBarKey(y, thumbTop, thumbTop);
+    if (key == TextWindow::kOnThumb) key = 0;
   }
-  if (y == rows_) {
-    if (71 <= x && x <= 80) {
-      button_.held = false;
-      ui::WaitMouseRelease(console_);
-      return ui::key::kEsc;
-    }
-    return 0;
+  // Esc and the frames button act once: the viewer waits for the button to come up.
+  if (key == ui::key::kEsc || key == 'F') {
+    window_.LetGo();
+    ui::WaitMouseRelease(console_);
   }
-  if (x != ScrollColumn()) return 0;
-  if (y == kArrowRow) return ui::key::kUp;
-  if (y == rows_ - 2) return ui::key::kDown;
-  if (y < kWindowTop || y > windowBottom_) return 0;
-  const int thumbTop = end_ - before_ > 0 ? ThumbTopRow() : kWindowTop;
-  if (y == thumbTop) return 0;
-  button_.track = true;
-  return y > thumbTop ? ui::key::kPageDown : ui::key::kPageUp;
+  return key;
 }
 
 }  // namespace

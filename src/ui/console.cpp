@@ -92,4 +92,12 @@ void Console::Poke(int row, int column, uint8_t character, uint8_t attribute) {
   machine_.video.Put(0, row, column, {character, attribute});
 }
 
+void Console::PutText(int row, int column, std::string_view text, uint8_t attribute) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = column + static_cast<int>(i);
+    if (c > Video::kColumns) break;
+    Poke(row, c, static_cast<uint8_t>(text[i]), attribute);
+  }
+}
+
 }  // namespace quill::ui

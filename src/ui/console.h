@@ -58,6 +58,8 @@ class Console {
   void PokeCharacter(int row, int column, uint8_t character);
   void PokeAttribute(int row, int column, uint8_t attribute);
   void Poke(int row, int column, uint8_t character, uint8_t attribute);
+  // `text` from `column` of `row` in `attribute`, cut at the row's end.
+  void PutText(int row, int column, std::string_view text, uint8_t attribute);
 
  private:
   void Put(uint8_t character);

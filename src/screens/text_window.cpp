@@ -1,0 +1,197 @@
+#include "screens/text_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "screens/line_painter.h"
+#include "ui/draw.h"
+#include "ui/find_box.h"
+#include "ui/input.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+
+namespace quill {
+namespace {
+
+using enum ui::Colour;
+
+constexpr int kLastFirstColumn = 249;
+constexpr float kTrackRepeat = 0.18f;
+constexpr float kNoticeSeconds = 3.0f;
+
+constexpr std::string_view kNotFound = " Sorry, no other occurences of your query found";
+
+}  // namespace
+
+int KeyAt(std::span<const ClickZone> zones, int column) {
+  for (const ClickZone& zone : zones)
+    if (zone.first <= column && column <= zone.last) return zone.key;
+  return 0;
+}
+
+TextWindow::TextWindow(ui::Console& console, const library::LineStartTable& lineStarts,
+                       Layout layout, RowPainter paint, Moved moved)
+    : console_(console),
+      state_(console.state()),
+      store_(console.machine().xms),
+      lineStarts_(lineStarts),
+      layout_(layout),
+      paint_(std::move(paint)),
+      moved_(std::move(moved)) {}
+
+void TextWindow::SetRange(int first, int last) {
+  first_ = first;
+  last_ = std::max(last, first - 1);
+  topLine_ = first;
+}
+
+int TextWindow::LastShown() const { return std::min(topLine_ + layout_.rows - 1, last_); }
+
+void TextWindow::ShowFrom(int line) {
+  topLine_ = std::max(line, first_);
+  for (int i = 0; i < layout_.rows; ++i) paint_(layout_.top + i, topLine_ + i);
+  moved_();
+}
+
+bool TextWindow::Move(int code) {
+  switch (code) {
+    case ui::key::kDown:
+      LineDown();
+      break;
+    case ui::key::kUp:
+      LineUp();
+      break;
+    case ui::key::kPageDown:
+      PageDown();
+      break;
+    case ui::key::kPageUp:
+      PageUp();
+      break;
+    case ui::key::kHome:
+      if (firstColumn_ == 1) {
+        ShowFrom(first_);
+      } else {
+        firstColumn_ = 1;
+        Redraw();
+      }
+      break;
+    case ui::key::kEnd:
+      ShowFrom(std::max(first_, last_ - layout_.rows + 1));
+      break;
+    case ui::key::kRight:
+    case ui::key::kLeft:
+    case ui::key::kCtrlRight:
+    case ui::key::kCtrlLeft: {
+      const int step = code == ui::key::kRight || code == ui::key::kLeft ? 1 : layout_.width;
+      const int sign = code == ui::key::kRight || code == ui::key::kCtrlRight ? 1 : -1;
+      firstColumn_ = std::clamp(firstColumn_ + sign * step, 1, kLastFirstColumn);
+      Redraw();
+      break;
+    }
+    default:
+      return false;
+  }
+  return true;
+}
+
+void TextWindow::LineDown() {
+  if (LastShown() >= last_) return;
+  int up = 1;
+  ui::ScrollRegion(console_, up, 1, layout_.top, layout_.left, bottomRow(),
+                   layout_.left + layout_.width - 1, state_.colours.text, state_.colours.textBack);
+  ++topLine_;
+  paint_(bottomRow(), LastShown());
+  moved_();
+}
+
+void TextWindow::LineUp() {
+  if (topLine_ <= first_) return;
+  int down = 0;
+  ui::ScrollRegion(console_, down, 1, layout_.top, layout_.left, bottomRow(),
+                   layout_.left + layout_.width - 1, state_.colours.text, state_.colours.textBack);
+  --topLine_;
+  paint_(layout_.top, topLine_);
+  moved_();
+}
+
+void TextWindow::PageDown() {
+  if (LastShown() >= last_) return;
+  ShowFrom(std::min(LastShown() + 1, std::max(first_, last_ - layout_.rows + 1)));
+}
+
+// Nothing while the whole range fits in the window or its first line is on the top row.
+void TextWindow::PageUp() {
+  if (Length() <= layout_.rows || topLine_ <= first_) return;
+  ShowFrom(std::max(first_, topLine_ - layout_.rows));
+}
+
+void TextWindow::Find(const ui::EntryFieldOptions& field) {
+  ui::FindBox box(console_, " Find Text: ");
+  findText_ = text::UpperCase(text::TrimRight(box.Ask(findText_, field)));
+
+  const int found = FindLine(topLine_ + 1, findText_);
+  if (found != 0) {
+    box.Restore();
+    ShowFrom(found);
+    const int background = state_.colours.textBack == kRed ? kBlue : kRed;
+    console_.PutText(layout_.top, layout_.left,
+                     text::PadRight(text::Mid(Line(found), firstColumn_, layout_.width),
+                                    layout_.width),
+                     ui::Attribute(kWhite, background));
+    return;
+  }
+
+  findText_.clear();
+  box.ShowNotice(kNotFound);
+  ui::Pause(console_, kNoticeSeconds);
+  ui::FlushKeys(console_);
+  box.Restore();
+}
+
+std::string TextWindow::Line(int line) {
+  return ExpandTabs(library::GetLine(store_, state_, lineStarts_, line));
+}
+
+// The first line from `from` to the range's last whose text, in capitals, holds `upperText`;
+// 0 when none does (an empty text never matches).
+int TextWindow::FindLine(int from, std::string_view upperText) {
+  if (upperText.empty()) return 0;
+  for (int line = from; line <= last_; ++line)
+    if (text::UpperCase(Line(line)).find(upperText) != std::string::npos) return line;
+  return 0;
+}
+
+ui::ScreenInput TextWindow::WaitForInput(const std::function<void()>& idle) {
+  const bool mouseActive = state_.mouseActive;
+  if (mouseActive) ui::MouseShow(console_);
+  if (held_ && mouseActive) {
+    const float start = ui::Timer(console_);
+    for (;;) {
+      int x = 0;
+      int y = 0;
+      const int buttons = ui::MouseStatus(console_, x, y);
+      if ((buttons & (ui::kLeftButton | ui::kRightButton)) == 0) break;
+      const float now = ui::Timer(console_);
+      if (trackHeld_ ? std::fabs(now - start) >= kTrackRepeat : now != start) break;
+      idle();
+    }
+  }
+  if (mouseActive) ui::MouseHide(console_);
+  const ui::ScreenInput input = ui::WaitForKeyOrClick(
+      console_, {.reader = ui::KeyReader::Dos, .idle = idle, .clicked = ui::OneMainButton});
+  held_ = input.key.empty();
+  trackHeld_ = false;
+  return input;
+}
+
+int TextWindow::ScrollBarKey(int y, int thumbTop, int thumbBottom) {
+  if (y == layout_.top - 1) return ui::key::kUp;
+  if (y == bottomRow() + 1) return ui::key::kDown;
+  if (y < layout_.top || y > bottomRow()) return 0;
+  if (thumbTop <= y && y <= thumbBottom) return kOnThumb;
+  HoldOnTrack();
+  return y > thumbBottom ? ui::key::kPageDown : ui::key::kPageUp;
+}
+
+}  // namespace quill
