@@ -213,10 +213,14 @@ void Viewer::DrawFrames() {
     ui::DrawRaisedBox(console_, 1, 1, 80, kHeaderBottom, dark, light, back, 1, -1);
     ui::DrawRaisedBox(console_, 3, 2, 78, kHeaderBottom - 1, dark, light, back, 1, 0);
     // The header frame runs into the text frame below it.
-    console_.PutText(kHeaderBottom, 1, std::string{glyph::kVertical, ' '}, ui::Attribute(light, back));
-    console_.PutText(kHeaderBottom, 3, std::string{glyph::kTopLeft}, ui::Attribute(dark, back));
-    console_.PutText(kHeaderBottom, 78, std::string{glyph::kTopRight}, ui::Attribute(light, back));
-    console_.PutText(kHeaderBottom, 80, std::string{glyph::kVertical}, ui::Attribute(dark, back));
+    console_.PutText(kHeaderBottom, 1, std::string{glyph::kVertical, ' '},
+                     ui::Attribute(light, back));
+    console_.PutText(kHeaderBottom, 3, std::string{glyph::kTopLeft},
+                     ui::Attribute(dark, back));
+    console_.PutText(kHeaderBottom, 78, std::string{glyph::kTopRight},
+                     ui::Attribute(light, back));
+    console_.PutText(kHeaderBottom, 80, std::string{glyph::kVertical},
+                     ui::Attribute(dark, back));
   }
   const uint8_t bar = ui::Attribute(kBlack, kLightGrey);
   console_.Poke(top_ + 1, kScrollColumn, static_cast<uint8_t>(glyph::kUpArrow), bar);

@@ -392,7 +392,8 @@ void Viewer::Run() {
 void Viewer::DrawCommandBar() {
   const uint8_t plain = ui::Attribute(kBlack, kCyan);
   const uint8_t hot = ui::Attribute(kWhite, kCyan);
-  console_.PutText(rows_, kCommandBarColumn, text::Spaces(kCommandBarEnd - kCommandBarColumn + 1), plain);
+  console_.PutText(rows_, kCommandBarColumn,
+                   text::Spaces(kCommandBarEnd - kCommandBarColumn + 1), plain);
   struct Piece {
     std::string_view text;
     bool hot;
