@@ -13,6 +13,7 @@
 #include "library/postit.h"
 #include "library/tutorial_files.h"
 #include "platform/dosfiles.h"
+#include "platform/file_change.h"
 #include "platform/host_files.h"
 #include "text/text.h"
 
@@ -515,6 +516,13 @@ int RunShellCommand(const std::vector<std::string>& words, platform::ShellIo& io
   if (session.libraryDirectory.empty() || !files.SetCurrentHostDirectory(session.libraryDirectory)) {
     session.Complain(line->library ? problem : currentDirectory + ": no such directory");
     return kExitTrouble;
+  }
+  // A change of the library that a kill interrupted is finished, or taken back, first.
+  if (const platform::Recovery recovery = platform::FinishInterruptedChange(files);
+      recovery.error != dos_error::kNone) {
+    session.Complain(std::string(platform::kChangeRecordName) +
+                     ": an interrupted change could not be finished: " +
+                     FileErrorText(recovery.error));
   }
 
   int status = kExitSuccess;

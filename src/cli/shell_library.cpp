@@ -164,7 +164,7 @@ std::string FileErrorText(int error) {
     case dos_error::kPathNotFound: return "no such directory";
     case dos_error::kPermissionDenied: return "permission denied";
     case dos_error::kInputPastEnd: return "the file ends too soon";
-    case dos_error::kDiskFull: return "the disk is full";
+    case dos_error::kDiskFull: return "Disk full";
     case dos_error::kDeviceIoError: return "input/output error";
     case dos_error::kBadFileName: return "bad file name";
     default: return "file error " + std::to_string(error);

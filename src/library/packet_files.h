@@ -27,6 +27,8 @@ inline constexpr char kFoundListName[] = "YEW.FND";
 // A found list holds at most this many records: a search ends at the last one, and the list
 // shows no more of a longer one. A packet's own list has no such limit.
 inline constexpr int kMaxFoundRecords = 999;
+// A packet holds at most this many snippets: an add or a move into a full one is refused.
+inline constexpr int kMaxPacketSnippets = 999;
 
 // "NAME.YEW" / "NAME.CST" / "NAME.TUT" for a base name.
 std::string PacketFileName(std::string_view base, PacketKind kind);

@@ -33,6 +33,14 @@ bool FileIsThere(const DosFiles& files, std::string_view name) {
                        entry) == dos_error::kNone;
 }
 
+bool IsReadOnly(const DosFiles& files, std::string_view name) {
+  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
+  platform::FindEntry entry;
+  return files.FindAny(name, platform::dos_attribute::kHidden | platform::dos_attribute::kSystem,
+                       entry) == dos_error::kNone &&
+         (entry.attributes & platform::dos_attribute::kReadOnly) != 0;
+}
+
 int ReadWholeFile(DosFiles& files, std::string_view name, std::string& bytes) {
   bytes.clear();
   OpenedFiles open(files);

@@ -33,6 +33,9 @@ class OpenedFiles {
 // Whether a file is there, asked without the error trap hearing of a missing one.
 bool FileIsThere(const platform::DosFiles& files, std::string_view name);
 
+// Whether a file is there and carries the read-only attribute (its owner may not write it).
+bool IsReadOnly(const platform::DosFiles& files, std::string_view name);
+
 // The whole of an existing file.
 int ReadWholeFile(platform::DosFiles& files, std::string_view name, std::string& bytes);
 

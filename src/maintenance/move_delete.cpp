@@ -6,8 +6,10 @@
 
 #include "library/folder_scan.h"
 #include "library/packet_files.h"
+#include "maintenance/file_steps.h"
 #include "maintenance/refusal.h"
-#include "platform/temporary_names.h"
+#include "platform/dos_names.h"
+#include "platform/file_change.h"
 #include "text/text.h"
 #include "ui/draw.h"
 #include "ui/text_entry.h"
@@ -26,37 +28,6 @@ constexpr std::size_t kPieceSize = 250;
 constexpr std::size_t kNameBufferSize = 128;  // a full path and its zero byte
 
 constexpr std::string_view kMovePrompt = "Move snippet to:        ";
-
-// The file layer's handles, closed when the step that opened them ends.
-class OpenFiles {
- public:
-  explicit OpenFiles(DosFiles& files) : files_(files) {}
-  ~OpenFiles() { CloseAll(); }
-  OpenFiles(const OpenFiles&) = delete;
-  OpenFiles& operator=(const OpenFiles&) = delete;
-
-  int Open(std::string_view name, OpenMode mode, FileHandle& handle) {
-    const int error = files_.Open(name, mode, handle);
-    if (error == dos_error::kNone) handles_.push_back(handle);
-    return error;
-  }
-  // 0, or the first close that failed. A handle whose close failed is closed once more, so
-  // that the files of a step that is given up can be deleted.
-  int CloseAll() {
-    int first = dos_error::kNone;
-    for (FileHandle handle : handles_) {
-      const int error = files_.Close(handle);
-      if (error != dos_error::kNone) files_.Close(handle);
-      if (first == dos_error::kNone) first = error;
-    }
-    handles_.clear();
-    return first;
-  }
-
- private:
-  DosFiles& files_;
-  std::vector<FileHandle> handles_;
-};
 
 // Whether any entry has this name: a file, a folder, a device or a link.
 bool Exists(const DosFiles& files, std::string_view name) {
@@ -78,20 +49,6 @@ std::string WithPosition(std::string record, int64_t position) {
   record.replace(SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth,
                  library::EncodeDecimal(position, SnippetIndexRecord::kPositionWidth, true));
   return record;
-}
-
-int WriteWholeFile(DosFiles& files, std::string_view name, const std::vector<std::string>& parts) {
-  OpenFiles open(files);
-  FileHandle handle = 0;
-  int error = open.Open(name, OpenMode::Output, handle);
-  uint64_t offset = 0;
-  for (const std::string& part : parts) {
-    if (error != dos_error::kNone) break;
-    error = files.Write(handle, offset, part.data(), part.size());
-    offset += part.size();
-  }
-  const int closeError = open.CloseAll();
-  return error != dos_error::kNone ? error : closeError;
 }
 
 // Renames `oldName` to `newName`, or, with `overTarget`, puts it in place of `newName` in one
@@ -120,20 +77,26 @@ int RenameStep(ui::Console& console, std::string_view oldName, std::string_view 
 }
 
 // One removal: the packet, its records as the index holds them, and the snippet that goes.
+// It is one change of the library (platform/file_change.h): the rebuilt index and packet file
+// are written beside the old ones, a moved snippet is appended to its target, and the renames
+// are made only once all of it is on the disk.
 class Removal {
  public:
-  Removal(ui::Console& console, std::string_view packetName, PacketKind kind)
-      : console_(console),
-        files_(console.machine().files),
+  Removal(DosFiles& files, std::string_view packetName, PacketKind kind)
+      : files_(files),
+        change_(files),
         base_(text::Trim(packetName)),
         kind_(kind),
         packetFile_(library::PacketFileName(base_, kind)),
         indexFile_(library::IndexFileName(base_, kind)) {}
 
-  // Reads the index and the packet's size and checks that snippet `entry` can be taken out.
-  bool Prepare(int entry, int entryCount);
+  // Takes the library's lock, reads the index and the packet's size and checks that snippet
+  // `entry` can be taken out (and, for a move, that the target can take it).
+  bool Prepare(int entry, int entryCount, const std::optional<std::string>& targetBase);
   // Takes the snippet out; with a target, appends it to that packet first.
   RemovalOutcome Run(const std::optional<std::string>& targetBase);
+
+  const std::string& refusal() const { return refusal_; }
 
  private:
   struct Range {
@@ -141,24 +104,20 @@ class Removal {
     int64_t to;
   };
 
+  bool ReadPacket(int entryCount);
+  bool CheckPositions(int entry);
+  bool CheckTarget(const std::string& targetBase);
   int CopyRanges(std::string_view toName, OpenMode mode, const std::vector<Range>& ranges,
                  uint64_t toOffset);
   int AppendToTarget(const std::string& targetBase, const Range& moved);
-  void CutBack(const std::string& packetName, uint64_t size);
-  void UndoNewTarget(const std::string& targetBase);
-  bool RemoveOnly();
   bool WriteTemporaries();
-  bool PutTemporariesInPlace();
-  void RemoveTemporaries();
-  // A new temporary file beside `beside`, created empty and closed again: 0 and its name.
-  int NewTemporary(std::string_view beside, std::string& name);
   // Notes why the removal did not happen (the first reason counts); false.
   bool Refuse(std::string reason);
   // The same for a failed file operation on `name`; the error is returned.
   int Failed(int error, std::string_view name);
 
-  ui::Console& console_;
   DosFiles& files_;
+  platform::FileChange change_;
   std::string base_;
   PacketKind kind_;
   std::string packetFile_;
@@ -168,13 +127,7 @@ class Removal {
   uint64_t packetSize_ = 0;
   Range moved_{0, 0};  // the snippet's bytes
   bool createdPacket_ = false;  // a move made the target's packet file
-  bool createdIndex_ = false;   // and its index
-  std::string indexTemporary_;   // the rebuilt index and packet file, until they are in place
-  std::string packetTemporary_;
   std::string refusal_;
-
- public:
-  const std::string& refusal() const { return refusal_; }
 };
 
 bool Removal::Refuse(std::string reason) {
@@ -187,31 +140,45 @@ int Removal::Failed(int error, std::string_view name) {
   return error;
 }
 
-bool Removal::Prepare(int entry, int entryCount) {
+bool Removal::Prepare(int entry, int entryCount, const std::optional<std::string>& targetBase) {
   if (base_.empty() || (kind_ == PacketKind::Tutorial)) {
     return false;
+  }
+  if (targetBase && !platform::dos_names::IsValidBaseName(*targetBase)) {
+    return Refuse(BadPacketNameReason(*targetBase));
+  }
+  if (const int error = change_.Lock(); error != dos_error::kNone) {
+    return Refuse(error == platform::kHeldByAnotherCopy ? std::string(kLibraryBusyReason)
+                                                        : ReasonOfError(error, platform::kLockFileName));
+  }
+  // Under the lock, the index is read again: the list on the screen may be older than it.
+  if (!ReadPacket(entryCount) || !CheckPositions(entry)) return false;
+  return !targetBase || CheckTarget(*targetBase);
+}
+
+bool Removal::ReadPacket(int entryCount) {
+  for (const std::string& name : {indexFile_, packetFile_}) {
+    if (IsReadOnly(files_, name)) return Failed(dos_error::kPermissionDenied, name) == 0;
   }
   if (Failed(library::ReadRecords(files_, indexFile_, SnippetIndexRecord::kSize, records_),
              indexFile_) != dos_error::kNone) {
     return false;
   }
-  const int count = static_cast<int>(records_.size());
-  if (count != entryCount || entry < 1 || entry > count) {
+  if (static_cast<int>(records_.size()) != entryCount) {
     return Refuse(indexFile_ + " has changed since the list was read");
   }
+  OpenedFiles open(files_);
+  FileHandle packet = 0;
+  return Failed(open.Open(packetFile_, OpenMode::BinaryRead, packet), packetFile_) == 0 &&
+         Failed(files_.Length(packet, packetSize_), packetFile_) == 0 &&
+         Failed(open.CloseAll(), packetFile_) == 0;
+}
 
-  {
-    OpenFiles open(files_);
-    FileHandle packet = 0;
-    if (Failed(open.Open(packetFile_, OpenMode::BinaryRead, packet), packetFile_) != 0 ||
-        Failed(files_.Length(packet, packetSize_), packetFile_) != 0 ||
-        Failed(open.CloseAll(), packetFile_) != 0) {
-      return false;
-    }
-  }
-
-  // A snippet runs from its position to the next one's, the last one to the end of the file;
-  // the positions must start at 1 and rise, or the shifted ones would be wrong.
+// A snippet runs from its position to the next one's, the last one to the end of the file;
+// the positions must start at 1 and rise, or the shifted ones would be wrong.
+bool Removal::CheckPositions(int entry) {
+  const int count = static_cast<int>(records_.size());
+  if (entry < 1 || entry > count) return Refuse(indexFile_ + " has changed since the list was read");
   const auto size = static_cast<int64_t>(packetSize_);
   int64_t previous = 0;
   for (const std::string& record : records_) {
@@ -242,9 +209,23 @@ bool Removal::Prepare(int entry, int entryCount) {
   return true;
 }
 
+// The target must take the snippet whole: files it may write, room for one more snippet.
+bool Removal::CheckTarget(const std::string& targetBase) {
+  const std::string targetPacket = library::PacketFileName(targetBase, kind_);
+  const std::string targetIndex = library::IndexFileName(targetBase, kind_);
+  for (const std::string& name : {targetPacket, targetIndex}) {
+    if (IsReadOnly(files_, name)) return Failed(dos_error::kPermissionDenied, name) == 0;
+  }
+  if (library::CountRecords(files_, targetIndex, SnippetIndexRecord::kSize) >=
+      library::kMaxPacketSnippets) {
+    return Refuse(FullPacketReason(targetPacket));
+  }
+  return true;
+}
+
 int Removal::CopyRanges(std::string_view toName, OpenMode mode, const std::vector<Range>& ranges,
                         uint64_t toOffset) {
-  OpenFiles open(files_);
+  OpenedFiles open(files_);
   FileCursor from;
   FileCursor to;
   int error = open.Open(packetFile_, OpenMode::BinaryRead, from.handle);
@@ -260,18 +241,20 @@ int Removal::CopyRanges(std::string_view toName, OpenMode mode, const std::vecto
 }
 
 // The snippet's bytes at the end of the target packet, then its record at the end of the
-// target index, so that the index never names bytes that are not there.
+// target index; their lengths are in the change's record first, so that a move that does not
+// finish is cut back.
 int Removal::AppendToTarget(const std::string& targetBase, const Range& moved) {
   const std::string targetPacket = library::PacketFileName(targetBase, kind_);
   const std::string targetIndex = library::IndexFileName(targetBase, kind_);
   createdPacket_ = !Exists(files_, targetPacket);
-  createdIndex_ = !Exists(files_, targetIndex);
-  const bool created = createdPacket_;
+  if (const int error = change_.WillAppend({targetPacket, targetIndex}); error != 0) {
+    return Failed(error, targetPacket);
+  }
 
   uint64_t targetSize = 0;
   uint64_t indexSize = 0;
   {
-    OpenFiles open(files_);
+    OpenedFiles open(files_);
     FileHandle packet = 0;
     FileHandle index = 0;
     int error = Failed(open.Open(targetPacket, OpenMode::Binary, packet), targetPacket);
@@ -285,146 +268,65 @@ int Removal::AppendToTarget(const std::string& targetBase, const Range& moved) {
     if (error != dos_error::kNone) return error;
   }
 
-  int error = Failed(CopyRanges(targetPacket, OpenMode::Binary, {moved}, targetSize), targetPacket);
-  bool recordWritten = false;
-  if (error == dos_error::kNone) {
-    const std::string record = WithPosition(records_[static_cast<std::size_t>(entry_ - 1)],
-                                            static_cast<int64_t>(targetSize) + 1);
-    OpenFiles open(files_);
-    FileHandle index = 0;
-    error = open.Open(targetIndex, OpenMode::Binary, index);
-    if (error == dos_error::kNone) {
-      error = files_.Write(index, indexSize, record.data(), record.size());
-      recordWritten = error == dos_error::kNone;
-    }
-    const int closeError = open.CloseAll();
-    if (error == dos_error::kNone) error = closeError;
-    Failed(error, targetIndex);
+  if (const int error = CopyRanges(targetPacket, OpenMode::Binary, {moved}, targetSize);
+      error != dos_error::kNone) {
+    return Failed(error, targetPacket);
   }
-  // A target that was there keeps exactly its old bytes when its index did not take the
-  // record: what was appended is cut off again (a new target is taken away by the caller).
-  if (error != dos_error::kNone && !recordWritten && !created) CutBack(targetPacket, targetSize);
-  return error;
+  const std::string record = WithPosition(records_[static_cast<std::size_t>(entry_ - 1)],
+                                          static_cast<int64_t>(targetSize) + 1);
+  OpenedFiles open(files_);
+  FileHandle index = 0;
+  int error = open.Open(targetIndex, OpenMode::Binary, index);
+  if (error == dos_error::kNone) error = files_.Write(index, indexSize, record.data(), record.size());
+  const int closeError = open.CloseAll();
+  if (error == dos_error::kNone) error = closeError;
+  return Failed(error, targetIndex);
 }
 
-void Removal::CutBack(const std::string& packetName, uint64_t size) {
-  OpenFiles open(files_);
-  FileHandle packet = 0;
-  if (open.Open(packetName, OpenMode::Binary, packet) == dos_error::kNone) {
-    files_.Truncate(packet, size);
-  }
-  open.CloseAll();
-}
-
-// The files of the target that this move created and could not fill are taken away again;
-// a file that was there before stays.
-void Removal::UndoNewTarget(const std::string& targetBase) {
-  const std::string index = library::IndexFileName(targetBase, kind_);
-  const std::string packet = library::PacketFileName(targetBase, kind_);
-  if (createdIndex_ && Exists(files_, index)) files_.Kill(index);
-  if (createdPacket_ && Exists(files_, packet)) files_.Kill(packet);
-}
-
-// The packet's only snippet: both files go, the index first. When the packet file cannot be
-// deleted, the index is written back, so the packet stays as it was.
-bool Removal::RemoveOnly() {
-  if (Failed(files_.Kill(indexFile_), indexFile_) != dos_error::kNone) return false;
-  if (Failed(files_.Kill(packetFile_), packetFile_) != dos_error::kNone) {
-    WriteWholeFile(files_, indexFile_, records_);
-    return false;
-  }
-  return true;
-}
-
-// A new index with the records after the snippet moved up by its length, a new packet file with every
-// byte of the packet but the snippet's.
-int Removal::NewTemporary(std::string_view beside, std::string& name) {
-  FileHandle handle = 0;
-  int error = platform::CreateTemporaryBeside(files_, beside, name, handle);
-  if (error != dos_error::kNone) return Failed(error, beside);
-  error = files_.Close(handle);
-  if (error != dos_error::kNone) files_.Close(handle);  // so that it can be removed
-  return Failed(error, name);
-}
-
+// A new index with the records after the snippet moved up by its length, a new packet file
+// with every byte of the packet but the snippet's.
 bool Removal::WriteTemporaries() {
   const int64_t length = moved_.to - moved_.from;
-  std::vector<std::string> index;
+  std::string index;
   for (int i = 1; i <= static_cast<int>(records_.size()); ++i) {
     const std::string& record = records_[static_cast<std::size_t>(i - 1)];
-    if (i < entry_) index.push_back(record);
-    if (i > entry_) index.push_back(WithPosition(record, PositionOf(record) - length));
+    if (i < entry_) index += record;
+    if (i > entry_) index += WithPosition(record, PositionOf(record) - length);
   }
   std::vector<Range> kept{{0, moved_.from}};
   if (moved_.to < static_cast<int64_t>(packetSize_)) {
     kept.push_back({moved_.to, static_cast<int64_t>(packetSize_)});
   }
-  return NewTemporary(indexFile_, indexTemporary_) == dos_error::kNone &&
-         Failed(WriteWholeFile(files_, indexTemporary_, index), indexFile_) == dos_error::kNone &&
-         NewTemporary(packetFile_, packetTemporary_) == dos_error::kNone &&
-         Failed(CopyRanges(packetTemporary_, OpenMode::Output, kept, 0), packetFile_) ==
+  std::string packetTemporary;
+  return Failed(change_.NewFileWith(indexFile_, index), indexFile_) == dos_error::kNone &&
+         Failed(change_.NewFile(packetFile_, packetTemporary), packetFile_) == dos_error::kNone &&
+         Failed(CopyRanges(packetTemporary, OpenMode::Output, kept, 0), packetFile_) ==
              dos_error::kNone;
-}
-
-// The index is replaced first: should the packet file then fail to be replaced, the old index
-// is put back from the records read at the start, which match the packet file still in place.
-bool Removal::PutTemporariesInPlace() {
-  if (Failed(RenameStep(console_, indexTemporary_, indexFile_, true), indexFile_) !=
-      dos_error::kNone) {
-    return false;
-  }
-  platform::TemporaryPutInPlace(files_, indexTemporary_);
-  indexTemporary_.clear();
-  if (Failed(RenameStep(console_, packetTemporary_, packetFile_, true), packetFile_) !=
-      dos_error::kNone) {
-    if (NewTemporary(indexFile_, indexTemporary_) == dos_error::kNone &&
-        WriteWholeFile(files_, indexTemporary_, records_) == dos_error::kNone &&
-        RenameStep(console_, indexTemporary_, indexFile_, true) == dos_error::kNone) {
-      platform::TemporaryPutInPlace(files_, indexTemporary_);
-      indexTemporary_.clear();
-    }
-    return false;
-  }
-  platform::TemporaryPutInPlace(files_, packetTemporary_);
-  packetTemporary_.clear();
-  return true;
-}
-
-void Removal::RemoveTemporaries() {
-  for (std::string* name : {&indexTemporary_, &packetTemporary_}) {
-    if (!name->empty()) platform::RemoveTemporary(files_, *name);
-    name->clear();
-  }
 }
 
 RemovalOutcome Removal::Run(const std::optional<std::string>& targetBase) {
   RemovalOutcome outcome;
   const bool only = records_.size() == 1;
-  // The temporary files are written before the target is touched, so that a failure on the
-  // way leaves the target as it was.
-  if (!only && !WriteTemporaries()) {
-    RemoveTemporaries();
+  bool ready = only || WriteTemporaries();
+  if (ready && targetBase) {
+    const Range whole{0, static_cast<int64_t>(packetSize_)};
+    ready = AppendToTarget(*targetBase, only ? whole : moved_) == dos_error::kNone;
+  }
+  if (ready && only) {
+    // The packet's only snippet: both files go, the index first.
+    change_.Remove(indexFile_);
+    change_.Remove(packetFile_);
+  }
+  const int error = ready ? change_.Commit() : dos_error::kNone;
+  if (!change_.committed()) {
+    Failed(error, packetFile_);
+    change_.Abandon();
     outcome.refusal = refusal_;
     return outcome;
   }
-  if (targetBase) {
-    const Range whole{0, static_cast<int64_t>(packetSize_)};
-    if (AppendToTarget(*targetBase, only ? whole : moved_) != dos_error::kNone) {
-      UndoNewTarget(*targetBase);
-      RemoveTemporaries();
-      outcome.refusal = refusal_;
-      return outcome;
-    }
-    outcome.targetCreated = createdPacket_;
-  }
-  if (only) {
-    outcome.packetGone = RemoveOnly();
-    outcome.removed = outcome.packetGone;
-  } else {
-    outcome.removed = PutTemporariesInPlace();
-    RemoveTemporaries();
-  }
-  if (!outcome.removed) outcome.refusal = refusal_;
+  outcome.removed = true;
+  outcome.packetGone = only;
+  outcome.targetCreated = targetBase && createdPacket_;
   return outcome;
 }
 
@@ -547,22 +449,32 @@ int RenameFile(ui::Console& console, std::string_view oldName, std::string_view 
   return RenameStep(console, oldName, newName, false);
 }
 
+RemovalOutcome RemoveSnippet(DosFiles& files, const RemovalRequest& request) {
+  std::optional<std::string> target;
+  if (request.target) {
+    target = text::UpperCase(text::Trim(*request.target));
+    if (target->empty() || *target == text::UpperCase(text::Trim(request.packet))) return {};
+  }
+  Removal removal(files, request.packet, request.kind);
+  if (!removal.Prepare(request.entry, request.entryCount, target)) {
+    return {.refusal = removal.refusal()};
+  }
+  return removal.Run(target);
+}
+
 RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
                              int entry, int entryCount) {
-  Removal removal(console, packetName, kind);
-  if (!removal.Prepare(entry, entryCount)) return {.refusal = removal.refusal()};
-  RemovalOutcome outcome = removal.Run(std::nullopt);
+  RemovalOutcome outcome = RemoveSnippet(
+      console.machine().files, {std::string(packetName), kind, entry, entryCount, std::nullopt});
   RefreshDirectory(console, kind, packetName, outcome);
   return outcome;
 }
 
 RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
                            int entry, int entryCount, std::string_view targetName) {
-  const std::string target = text::UpperCase(text::Trim(targetName));
-  if (target.empty() || target == text::UpperCase(text::Trim(packetName))) return {};
-  Removal removal(console, packetName, kind);
-  if (!removal.Prepare(entry, entryCount)) return {.refusal = removal.refusal()};
-  RemovalOutcome outcome = removal.Run(target);
+  RemovalOutcome outcome =
+      RemoveSnippet(console.machine().files,
+                    {std::string(packetName), kind, entry, entryCount, std::string(targetName)});
   RefreshDirectory(console, kind, packetName, outcome);
   return outcome;
 }

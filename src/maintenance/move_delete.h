@@ -4,12 +4,14 @@
 //
 // A removal rebuilds the packet through two temporary files of the program's own, made new
 // beside the index and the packet file (never over a file of the user's, such as "YEW.TMP"),
-// and puts them in place of the index and the packet file by renaming them over the originals. Nothing of the packet is
-// changed until both temporary files are complete; if any step fails, the packet keeps its
-// old index and packet file, the temporary files are removed, and no snippet is lost.
+// and puts them in place of the index and the packet file by renaming them over the originals,
+// as one change of the library (platform/file_change.h): a failure or a kill at any step
+// leaves the packet as it was or as it is after the removal, and no snippet is lost or kept
+// twice.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +66,21 @@ struct RemovalOutcome {
   // damaged index, a full disk, a write-protected folder, a target that is not a file.
   std::string refusal;
 };
+
+// A removal without a screen: snippet `entry` (1-based, in index order) of `packet` (base
+// name) of `kind`, the list holding `entryCount` records; with `target`, moved to the end of
+// that packet (created when missing), else deleted. One change of the library
+// (platform/file_change.h) under its lock: another copy's change, a read-only file, a target
+// that is not a packet name or a full target packet are refused with the reason, and nothing
+// is written. The folder lists are not touched.
+struct RemovalRequest {
+  std::string packet;
+  PacketKind kind = PacketKind::Collection;
+  int entry = 0;
+  int entryCount = 0;
+  std::optional<std::string> target;
+};
+RemovalOutcome RemoveSnippet(platform::DosFiles& files, const RemovalRequest& request);
 
 // Deletes snippet `entry` (1-based, in index order) of packet `packetName` (base name, blanks
 // allowed) of `kind` (a collection or a custom packet). `entryCount` is the number of records

@@ -17,7 +17,7 @@ constexpr int kWidth = kRight - kLeft - 3;  // the text between the frame and a 
 
 std::string_view MeaningOf(int error) {
   switch (error) {
-    case dos_error::kDiskFull: return "the disk is full";
+    case dos_error::kDiskFull: return "Disk full";
     case dos_error::kPermissionDenied:
     case dos_error::kDeviceIoError: return "the file or its folder is write protected";
     case dos_error::kBadFileName: return "not a file (a folder, device or link), or a bad name";
@@ -38,6 +38,14 @@ std::string ReasonOfError(int error, std::string_view fileName) {
   const std::string_view meaning = MeaningOf(error);
   const std::string text = meaning.empty() ? "error " + std::to_string(error) : std::string(meaning);
   return fileName.empty() ? text : std::string(fileName) + ": " + text;
+}
+
+std::string BadPacketNameReason(std::string_view typed) {
+  return "\"" + text::Trim(typed) + "\" is not a packet name. " + std::string(kPacketNameRule);
+}
+
+std::string FullPacketReason(std::string_view packetFile) {
+  return std::string(packetFile) + " is full: a packet holds at most 999 snippets";
 }
 
 void ShowRefusal(ui::Console& console, std::string_view what, std::string_view reason) {

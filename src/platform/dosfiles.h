@@ -71,7 +71,8 @@ enum class OpenMode {
 
 // The operations a test can make fail (the virtual host's fault injection).
 enum class FileOp {
-  Open, Read, Write, Close, Kill, Rename, MakeDirectory, RemoveDirectory, Replace, Truncate
+  Open, Read, Write, Close, Kill, Rename, MakeDirectory, RemoveDirectory, Replace, Truncate,
+  Flush
 };
 
 struct FindEntry {
@@ -118,6 +119,14 @@ class DosFiles {
   // Cuts a file open for writing to `length` bytes (the bytes beyond are dropped); for taking
   // back what a failed step appended.
   int Truncate(FileHandle handle, uint64_t length);
+
+  // Sends what was written to an open file to the disk (fsync), so that it outlasts a crash of
+  // the machine or of the program. Without flushes (SetFlushes) it only checks the handle.
+  int Flush(FileHandle handle);
+  // The same for the directory that holds `dosName` (new, renamed and deleted names in it).
+  int FlushDirectoryOf(std::string_view dosName);
+  // Whether Flush and FlushDirectoryOf reach the disk (on by default; benchmarks compare).
+  void SetFlushes(bool on) { flushes_ = on; }
 
   int Kill(std::string_view dosName);    // delete a file (no wildcards)
   int Rename(std::string_view from, std::string_view to);  // fails with 58 when `to` exists
@@ -186,6 +195,7 @@ class DosFiles {
   std::function<void(int)> errorSink_;
   std::function<void()> activityHook_;
   std::function<int(FileOp, std::string_view)> faultInjector_;
+  bool flushes_ = true;
 };
 
 }  // namespace quill::platform

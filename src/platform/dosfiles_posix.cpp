@@ -495,6 +495,31 @@ int DosFiles::Truncate(FileHandle handle, uint64_t length) {
   return dos_error::kNone;
 }
 
+int DosFiles::Flush(FileHandle handle) {
+  Touch();
+  const auto found = open_.find(handle);
+  if (found == open_.end()) return Fail(dos_error::kBadFileNameOrNumber);
+  if (const int error = Inject(FileOp::Flush, found->second->name); error != 0) return Fail(error);
+  if (flushes_ && ::fsync(found->second->descriptor) != 0) return Fail(ErrorOfErrno(errno));
+  return dos_error::kNone;
+}
+
+int DosFiles::FlushDirectoryOf(std::string_view dosName) {
+  Touch();
+  if (const int error = Inject(FileOp::Flush, dosName); error != 0) return Fail(error);
+  Location where;
+  if (const int error = Locate(dosName, false, where); error != 0) return Fail(error);
+  if (!flushes_) return dos_error::kNone;
+  const int descriptor = ::open(where.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return Fail(ErrorOfErrno(errno));
+  const int result = ::fsync(descriptor);
+  const int code = errno;
+  ::close(descriptor);
+  // Some file systems cannot flush a directory; their renames are then as safe as they get.
+  if (result != 0 && code != EINVAL && code != EROFS) return Fail(ErrorOfErrno(code));
+  return dos_error::kNone;
+}
+
 int DosFiles::Kill(std::string_view dosName) {
   Touch();
   if (const int error = Inject(FileOp::Kill, dosName); error != 0) return Fail(error);

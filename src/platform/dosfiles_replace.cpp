@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/change_lock.h"
 #include "platform/temporary_names.h"
 
 namespace quill::platform {
@@ -41,6 +42,10 @@ bool IsReadOnly(const DosFiles& files, std::string_view dosName) {
 int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t offset,
                            std::string_view bytes) {
   if (IsReadOnly(files, dosName)) return dos_error::kPermissionDenied;
+  // While another copy saves into the same file, its copy beside it is not a leftover to
+  // remove at a start (RemoveLeftoversBeside); the two saves themselves cannot mix.
+  ChangeLock lock;
+  lock.TakeFile(files, dosName, kLockWaitMilliseconds);
 
   FileHandle source = 0;
   if (int error = files.Open(dosName, OpenMode::BinaryRead, source); error != 0) return error;
@@ -100,6 +105,8 @@ int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t o
     if (error != 0) return abandon(error);
   }
 
+  // The copy is on the disk before it takes the original's place.
+  if (error = files.Flush(target); error != 0) return abandon(error);
   if (error = files.Close(target); error != 0) {
     RemoveTemporary(files, temporary);
     return error;
@@ -113,7 +120,7 @@ int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t o
     return error;
   }
   TemporaryPutInPlace(files, temporary);
-  return 0;
+  return files.FlushDirectoryOf(dosName);
 }
 
 }  // namespace quill::platform

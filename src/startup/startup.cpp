@@ -9,6 +9,7 @@
 #include "library/topics.h"
 #include "maintenance/install_screen.h"
 #include "music/background_music.h"
+#include "platform/file_change.h"
 #include "screens/folders.h"
 #include "screens/main_screen.h"
 #include "screens/packet_directory.h"
@@ -276,6 +277,12 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   ui::Console console(machine, state);
   BackgroundMusic music;
   InstallErrorTrap(machine, state);
+  // Before anything is read: a change of the library that a kill interrupted is finished or
+  // taken back, and what a killed settings save left beside the program file is removed.
+  platform::FinishInterruptedChange(machine.files);
+  platform::RemoveLeftoversBeside(machine.files, ui::OwnProgramPath(console));
+  state.errorCode = 0;
+  state.errorMessage.clear();
   state.commandLine = NormaliseCommandLine(commandLine);
   state.sweep.interval = 0.01f;
   LoadSettings(console);

@@ -7,6 +7,7 @@ std::string ErrorMessageFor(int errorCode) {
     case 76: return " Directory not found!";
     case 71: return "ERROR: Drive not ready!";
     case 70: return "Disk is write protected";
+    case 61: return "Disk full";
     case 68: return "Unspecified file name!";
     case 64: return " ERROR: Bad file name!";
     case 57: return " Write protected drive!";

@@ -283,6 +283,8 @@ std::vector<std::string> Changed(const std::map<std::string, std::string>& befor
     }
   }
   for (const auto& [name, print] : after) {
+    // The library's lock file is made by the first change.
+    if (name == "QUILL.LCK") continue;
     if (before.count(name) == 0 && !allowedName(name)) changed.push_back(name + " (new)");
   }
   return changed;

@@ -45,8 +45,8 @@ keys Enter; wait_for 'AI\.IDX' 5
 keys Enter; wait_for 'TINY COUNSELLOR CHAT PROGRAM' 5
 keys x; wait_for 'COUNSEL\.BAS' 5
 keys C-Home; keys -l COUNSEL.BAS; keys Enter
-wait_for 'ERROR 61' 10
-keys Enter; wait_gone 'ERROR 61' 5
+wait_for 'Disk full' 10
+keys Enter; wait_gone 'Disk full' 5
 keys Escape; wait_for 'AI\.IDX' 5
 keys Escape; wait_ready 25
 keys Escape

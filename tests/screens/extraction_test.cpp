@@ -299,7 +299,7 @@ TEST_F(ExtractionTest, AFailedWriteStopsAndShowsTheErrorBox) {
   Start();
   rig_.Key("Enter");
   ASSERT_TRUE(rig_.Running()) << "the error box waits for a key";
-  EXPECT_EQ(rig_.Text(kMiddle - 1, 29, 20), ErrorMessageFor(platform::dos_error::kDiskFull));
+  EXPECT_EQ(rig_.Text(kMiddle - 1, 29, 9), ErrorMessageFor(platform::dos_error::kDiskFull));
   // What the error box leaves of the progress box: the cut name's end and the percentage.
   EXPECT_EQ(rig_.Text(kMiddle - 1, 12, 15), "Extracting to: ");
   EXPECT_EQ(rig_.Text(kMiddle - 1, 59, 3), "...");
@@ -326,7 +326,7 @@ TEST_F(ExtractionTest, AFailedOverwriteOrAppendLeavesTheOldFileAsItWas) {
     Start();
     rig_.Keys({"Enter", answer});
     ASSERT_TRUE(rig_.Running()) << "the error box waits for a key";
-    EXPECT_EQ(rig_.Text(kMiddle - 1, 29, 20), ErrorMessageFor(platform::dos_error::kDiskFull));
+    EXPECT_EQ(rig_.Text(kMiddle - 1, 29, 9), ErrorMessageFor(platform::dos_error::kDiskFull));
     rig_.Key("Space");
     ASSERT_FALSE(rig_.Running());
     rig_.machine().files.SetFaultInjector(nullptr);

@@ -12,7 +12,7 @@ TEST(ErrorTrap, MessagesByNumber) {
       {76, " Directory not found!"},   {71, "ERROR: Drive not ready!"},
       {70, "Disk is write protected"}, {68, "Unspecified file name!"},
       {64, " ERROR: Bad file name!"},  {57, " Write protected drive!"},
-      {53, "  ERROR 53: Unknown."},    {61, "  ERROR 61: Unknown."},
+      {53, "  ERROR 53: Unknown."},    {61, "Disk full"},
   };
   for (const auto& [code, message] : cases) EXPECT_EQ(ErrorMessageFor(code), message) << code;
 }
