@@ -35,6 +35,23 @@ void ChooseSettingsStore(quill::platform::Machine& machine) {
   }
 }
 
+// The user's own drive table, if there is one, over the built-in one (C: the home directory,
+// Z: the root). Returns what it could not take, to be said once the terminal is restored.
+std::vector<std::string> ReadUserDriveTable(quill::platform::Machine& machine) {
+  std::vector<std::string> complaints;
+  const std::string config = quill::platform::UserConfigDirectory();
+  if (config.empty()) return complaints;
+  std::string table;
+  const std::string tablePath = config + "/quill/drives";
+  if (quill::platform::ReadHostFile(tablePath, table) != 0) return complaints;
+  std::vector<std::string> rejected;
+  machine.files.ReadDriveTable(table, rejected);
+  for (const std::string& line : rejected) {
+    complaints.push_back("quill: " + tablePath + ": not a drive line: " + line);
+  }
+  return complaints;
+}
+
 // quill --reset-settings: the distributed settings into the store the reader would use.
 int ResetSettings(quill::platform::ShellIo& io) {
   quill::platform::VirtualHost host;
@@ -98,6 +115,7 @@ int main(int argc, char** argv) {
   }
   quill::platform::Machine machine(*host);
   ChooseSettingsStore(machine);
+  const std::vector<std::string> driveComplaints = ReadUserDriveTable(machine);
   machine.files.SetCurrentHostDirectory(libraryDirectory);
   machine.mouse.SetInstalled(host->MouseAvailable());
   machine.printer.SetPorts(std::make_unique<quill::platform::CupsPrinterPorts>());
@@ -110,6 +128,7 @@ int main(int argc, char** argv) {
   host.reset();
   // What the program ended on stays on the terminal, as it stayed on the DOS screen.
   quill::platform::terminal::WriteLinesToStderr(state.exitMessages);
+  quill::platform::terminal::WriteLinesToStderr(driveComplaints);
 
   if (state.restartRequested) {
     quill::platform::ReExecute(machine.programPath, argv);

@@ -75,6 +75,7 @@ DosPath ParseDosPath(std::string_view name, bool wildcardLeaf) {
     name.remove_prefix(2);
   }
   path.absolute = !name.empty() && IsSeparator(name.front());
+  path.unixAbsolute = path.drive == 0 && !name.empty() && name.front() == '/';
   path.components = text::SplitComponents(name, kSeparators);
   for (std::size_t k = 0; k < path.components.size(); ++k) {
     const bool leaf = k + 1 == path.components.size();

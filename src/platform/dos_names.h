@@ -42,6 +42,7 @@ enum class NameFault {
 struct DosPath {
   char drive = 0;         // the drive letter given, in upper case; 0 when none is
   bool absolute = false;  // starts at the drive's root
+  bool unixAbsolute = false;  // no drive and a leading '/': a Unix path from the host's root
   std::vector<std::string> components;
   NameFault fault = NameFault::None;
 };

@@ -1,8 +1,11 @@
 // DOS file names on a Unix file system.
 //
-// - Both `\` and `/` separate; a drive letter is mapped through the drive table (by default
-//   C: is `/` and the current drive; other letters are not ready); a relative name is relative
-//   to the current directory of its drive.
+// - Both `\` and `/` separate; a drive letter is mapped through the drive table: by default
+//   C: is the user's home directory (so C:\QB\ is ~/QB/) and Z: the host's root `/`; other
+//   letters are not ready until a drive table (ReadDriveTable) maps them. The current drive is
+//   the one whose root holds the directory the program starts in most closely. A name without a
+//   drive that begins with `/` is a Unix path, taken from the host's root as it is; a relative
+//   name is relative to the current directory of its drive.
 // - Lookup ignores letter case component by component, an exact match winning, so PROGS.IDX
 //   finds progs.idx; a file the program creates gets its name as the program wrote it.
 // - Directory searches return only valid 8.3 names, in upper case, with the attribute-mask
@@ -92,12 +95,17 @@ class DosFiles {
 
   // The drive table. `hostDirectory` is the Unix directory that is the drive's root.
   void MapDrive(char letter, std::string hostDirectory);
+  // The drives a user's table file maps, one a line: the letter, a colon and the Unix
+  // directory that is its root ("C: /home/anne/dos"); blank lines and lines beginning with '#'
+  // are skipped. A line that is not of that form is returned in `rejected`.
+  void ReadDriveTable(std::string_view table, std::vector<std::string>& rejected);
   void UnmapDrive(char letter);
   // Makes `letter` the current drive; false when it is not mapped.
   bool SetCurrentDrive(char letter);
   char CurrentDrive() const { return currentDrive_; }
-  // Sets the current directory of the current drive from a Unix path inside the drive
-  // (used once at start-up with the directory the program was started in).
+  // Sets the current directory from a Unix path, on the drive whose root holds it most
+  // closely (the current drive among equals), which becomes the current drive (used once at
+  // start-up with the directory the program was started in). False when no drive holds it.
   bool SetCurrentHostDirectory(const std::string& hostDirectory);
   // The current directory as DOS shows it, for example "C:\HOME\ANNE\YEW".
   std::string CurrentDirectory() const;

@@ -1,6 +1,7 @@
 #include "platform/dosfiles.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -190,9 +192,33 @@ bool RootReady(const std::map<char, std::string>& drives, char letter) {
   return ::stat(drive->second.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+
+
+// The user's home directory: $HOME when it is an absolute path, else the user database's.
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  const passwd* entry = ::getpwuid(::getuid());
+  if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
+    return entry->pw_dir;
+  }
+  return "/";
+}
+
+// The letter whose root is the host's root, for Unix paths; the current drive when none is.
+char HostRootDrive(const std::map<char, std::string>& drives, char current) {
+  for (const auto& [letter, root] : drives) {
+    if (root == "/") return letter;
+  }
+  return current;
+}
+
 }  // namespace
 
-DosFiles::DosFiles() { MapDrive('C', "/"); }
+DosFiles::DosFiles() {
+  MapDrive('C', HomeDirectory());
+  MapDrive('Z', "/");
+}
 
 DosFiles::~DosFiles() {
   for (auto& [handle, file] : open_) ::close(file->descriptor);
@@ -219,17 +245,62 @@ bool DosFiles::SetCurrentDrive(char letter) {
 
 bool DosFiles::SetCurrentHostDirectory(const std::string& hostDirectory) {
   Touch();
-  const auto drive = drives_.find(currentDrive_);
-  if (drive == drives_.end()) return false;
   struct stat info {};
   if (::stat(hostDirectory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-  std::string below;
-  if (!BelowRoot(drive->second, NormalHostDirectory(hostDirectory), below) &&
-      !BelowRoot(Canonical(drive->second), Canonical(hostDirectory), below)) {
-    return false;
+  // The drive with the nearest root holding the path (C:, the home directory, before Z:, the
+  // host's root), the current drive among equals; the names as given first, then the real
+  // paths behind links.
+  const std::string normal = NormalHostDirectory(hostDirectory);
+  for (const bool canonical : {false, true}) {
+    char best = 0;
+    std::size_t bestRoot = 0;
+    std::string bestBelow;
+    for (const auto& [letter, root] : drives_) {
+      std::string below;
+      const std::string rootPath = canonical ? Canonical(root) : root;
+      const bool inside = canonical ? BelowRoot(rootPath, Canonical(hostDirectory), below)
+                                    : BelowRoot(rootPath, normal, below);
+      if (!inside) continue;
+      if (best == 0 || rootPath.size() > bestRoot ||
+          (rootPath.size() == bestRoot && letter == currentDrive_)) {
+        best = letter;
+        bestRoot = rootPath.size();
+        bestBelow = below;
+      }
+    }
+    if (best != 0) {
+      currentDrive_ = best;
+      currentDirectory_[best] = bestBelow;
+      return true;
+    }
   }
-  currentDirectory_[currentDrive_] = below;
-  return true;
+  return false;
+}
+
+void DosFiles::ReadDriveTable(std::string_view table, std::vector<std::string>& rejected) {
+  std::size_t at = 0;
+  while (at < table.size()) {
+    std::size_t end = table.find('\n', at);
+    if (end == std::string_view::npos) end = table.size();
+    std::string_view line = table.substr(at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+      line.remove_suffix(1);
+    }
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty() || line.front() == '#') continue;
+    const char letter = dos_names::ToUpper(line[0]);
+    std::string_view directory = line.size() >= 2 ? line.substr(2) : std::string_view();
+    while (!directory.empty() && (directory.front() == ' ' || directory.front() == '\t')) {
+      directory.remove_prefix(1);
+    }
+    if (letter < 'A' || letter > 'Z' || line.size() < 2 || line[1] != ':' ||
+        directory.empty() || directory.front() != '/') {
+      rejected.emplace_back(line);
+      continue;
+    }
+    MapDrive(letter, std::string(directory));
+  }
 }
 
 std::string DosFiles::CurrentDirectory() const {
@@ -251,7 +322,9 @@ int DosFiles::Locate(std::string_view dosName, bool wildcardLeaf, Location& wher
   if (name.fault == dos_names::NameFault::Blank || name.fault == dos_names::NameFault::BadDrive) {
     return dos_error::kBadFileName;
   }
-  where.drive = name.drive != 0 ? name.drive : currentDrive_;
+  where.drive = name.drive != 0      ? name.drive
+                : name.unixAbsolute ? HostRootDrive(drives_, currentDrive_)
+                                    : currentDrive_;
   if (!RootReady(drives_, where.drive)) return dos_error::kDiskNotReady;
   where.root = drives_.at(where.drive);
   if (name.fault != dos_names::NameFault::None) return dos_error::kBadFileName;

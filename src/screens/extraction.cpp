@@ -189,6 +189,15 @@ class ExtractionDialog {
   // Opens the target, created when missing. A file that already holds data is overwritten,
   // appended to or left alone as the user answers.
   Target OpenTarget(const std::string& name) {
+    switch (EnsureTargetFolder(console_, name)) {
+      case TargetFolder::Ready:
+        break;
+      case TargetFolder::Declined:
+        return Target::Declined;
+      case TargetFolder::Failed:
+        ShowError();
+        return Target::Failed;
+    }
     platform::FindEntry entry;
     constexpr int kEveryEntry = platform::dos_attribute::kHidden |
                                 platform::dos_attribute::kSystem |

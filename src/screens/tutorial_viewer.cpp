@@ -761,7 +761,10 @@ void Viewer::SaveAs() {
     if (name.empty()) break;
 
     platform::FileHandle handle = 0;
-    if (files_.Open(name, platform::OpenMode::Binary, handle) != dos_error::kNone) {
+    const TargetFolder folder = EnsureTargetFolder(console_, name);
+    if (folder == TargetFolder::Declined) break;
+    if (folder == TargetFolder::Failed ||
+        files_.Open(name, platform::OpenMode::Binary, handle) != dos_error::kNone) {
       ShowError();
       break;
     }

@@ -457,7 +457,10 @@ void SettingsDialog::ChangePaths() {
   // Esc keeps the path the user had; it is not replaced by the root "\".
   if (!EditField(kPathWidth, kPathWidth, typed)) return;
   typed = text::TrimRight(typed);
-  if (static_cast<int>(typed.size()) < kPathWidth && (typed.empty() || typed.back() != '\\')) {
+  // The file name follows the path: a separator goes between unless the user typed one, DOS's
+  // or Unix's.
+  if (static_cast<int>(typed.size()) < kPathWidth &&
+      (typed.empty() || (typed.back() != '\\' && typed.back() != '/'))) {
     typed += '\\';
   }
   path = text::PadRight(typed, kPathWidth);

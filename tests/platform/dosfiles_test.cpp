@@ -155,17 +155,74 @@ TEST_F(DosFilesTest, CurrentDirectoryAndDosPathsOfHostPaths) {
   std::string dos;
   ASSERT_TRUE(files_.DosPathOf((root_ / "Home" / "Anne" / "Quill-Build").string(), dos));
   EXPECT_EQ(dos, "C:\\Home\\Anne\\Quill-Build");
+  ASSERT_TRUE(files_.DosPathOf("/somewhere/else", dos));  // on the host's root, Z:
+  EXPECT_EQ(dos, "Z:\\somewhere\\else");
+  files_.UnmapDrive('Z');
   EXPECT_FALSE(files_.DosPathOf("/somewhere/else", dos));
   files_.MapDrive('E', "/");
   ASSERT_TRUE(files_.DosPathOf("/usr/bin/quill", dos));
   EXPECT_EQ(dos, "E:\\usr\\bin\\quill");
 
+}
+
+TEST_F(DosFilesTest, TheBuiltInDriveTableAndAUsersOwn) {
+  const fs::path home = root_ / "home" / "anne";
+  const fs::path library = root_ / "srv" / "library";
+  fs::create_directories(home / "QB");
+  fs::create_directories(library);
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome != nullptr ? oldHome : "";
+  ::setenv("HOME", home.c_str(), 1);
   DosFiles plain;
+  if (oldHome != nullptr) {
+    ::setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+  std::string host;
+
+  // C: is the home directory, so the stored default paths land there; Z: is the root.
   EXPECT_EQ(plain.CurrentDrive(), 'C');
   EXPECT_TRUE(plain.DriveReady('@'));
   EXPECT_FALSE(plain.DriveReady('A'));
+  EXPECT_TRUE(plain.DriveReady('Z'));
+  ASSERT_EQ(plain.Resolve("C:\\QB\\", host), 0);
+  EXPECT_EQ(host, (home / "QB").string());
+  std::string dos;
   ASSERT_TRUE(plain.DosPathOf("/usr/bin/quill", dos));
-  EXPECT_EQ(dos, "C:\\usr\\bin\\quill");
+  EXPECT_EQ(dos, "Z:\\usr\\bin\\quill");
+
+  // Started inside the home directory the current drive is C:, outside it Z:.
+  ASSERT_TRUE(plain.SetCurrentHostDirectory(home.string()));
+  EXPECT_EQ(plain.CurrentDirectory(), "C:\\");
+  ASSERT_TRUE(plain.SetCurrentHostDirectory(library.string()));
+  EXPECT_EQ(plain.CurrentDrive(), 'Z');
+  ASSERT_EQ(plain.Resolve("PROGS.IDX", host), 0);
+  EXPECT_EQ(host, (library / "PROGS.IDX").string());
+
+  // A Unix path is taken as it is, whatever the current drive; a DOS root is the drive's.
+  ASSERT_TRUE(plain.SetCurrentHostDirectory(home.string()));
+  ASSERT_EQ(plain.Resolve(library.string() + "/OUT.BAS", host), 0);
+  EXPECT_EQ(host, (library / "OUT.BAS").string());
+  ASSERT_EQ(plain.Resolve("\\QB", host), 0);
+  EXPECT_EQ(host, (home / "QB").string());
+
+  // A user's table moves C: and adds drives; what it cannot read it hands back.
+  std::vector<std::string> rejected;
+  plain.ReadDriveTable("# my drives\n"
+                       "c: " + library.string() + "/\r\n"
+                       "\n"
+                       "  D:\t" + home.string() + "  \n"
+                       "E: relative/path\n"
+                       "F " + home.string() + "\n"
+                       "1: /\n",
+                       rejected);
+  EXPECT_EQ(rejected, (std::vector<std::string>{"E: relative/path", "F " + home.string(), "1: /"}));
+  ASSERT_EQ(plain.Resolve("C:\\OUT.BAS", host), 0);
+  EXPECT_EQ(host, (library / "OUT.BAS").string());
+  ASSERT_EQ(plain.Resolve("D:\\QB", host), 0);
+  EXPECT_EQ(host, (home / "QB").string());
+  EXPECT_FALSE(plain.DriveReady('E'));
 }
 
 TEST_F(DosFilesTest, ShortNameRules) {

@@ -269,22 +269,63 @@ TEST_F(ExtractionTest, ASignatureWithoutTheFileLineIsOrdinaryText) {
   EXPECT_EQ(written.substr(written.size() - 5), "END\r\n");
 }
 
-TEST_F(ExtractionTest, AMissingFolderShowsTheErrorBox) {
+TEST_F(ExtractionTest, AMissingFolderIsMadeWithItsParentsOnYes) {
+  const struct {
+    const char* path;
+    const char* question;
+    const char* written;
+  } cases[] = {
+      {"NOSUCH\\", "Create directory NOSUCH (Y/N)?", "NOSUCH/BUBBLE.BAS"},
+      {"NEW/DEEP/", "Create directory NEW/DEEP (Y/N)?", "NEW/DEEP/BUBBLE.BAS"},
+      {"QB\\SUB\\", "Create directory QB\\SUB (Y/N)?", "QB/SUB/BUBBLE.BAS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Load(SortHeader(), kSortLines);
+    rig_.state().errorCode = 0;  // the packet that was not there yet
+    rig_.state().settings.extractionPaths[3] = text::PadRight(c.path, 25);
+    rig_.state().settings.defaultExtraction = 3;
+    Start();
+    rig_.Key("Enter");
+    ASSERT_TRUE(rig_.Running());
+    EXPECT_NE(rig_.RowText(kMiddle + 1).find(c.question), std::string::npos)
+        << rig_.RowText(kMiddle + 1);
+    rig_.Key("Y");
+    ASSERT_FALSE(rig_.Running());
+    EXPECT_EQ(rig_.state().errorCode, 0);
+    const std::string written = rig_.ReadFile(c.written);
+    EXPECT_EQ(written.substr(written.size() - 8), "NEXT I\r\n");
+  }
+}
+
+TEST_F(ExtractionTest, AMissingFolderLeftAloneOrThatCannotBeMade) {
   Load(SortHeader(), kSortLines);
   rig_.state().settings.defaultExtraction = 3;
   rig_.FillPattern();
   const auto before = rig_.Cells();
+  // N goes back to the name, which can be changed; nothing is made.
   Start();
-  EXPECT_EQ(Field(), "NOSUCH\\BUBBLE.BAS");
   rig_.Key("Enter");
+  rig_.Key("N");
+  ASSERT_TRUE(rig_.Running());
+  EXPECT_EQ(Field(), "NOSUCH\\BUBBLE.BAS");
+  rig_.Key("Esc");
+  ASSERT_FALSE(rig_.Running());
+  EXPECT_FALSE(rig_.Exists("NOSUCH"));
+  EXPECT_TRUE(rig_.Cells() == before) << "the screen is not put back";
+
+  // A plain file where the folder would go: the error box, and nothing written.
+  rig_.WriteFile("NOSUCH", "a file");
+  rig_.state().settings.extractionPaths[3] = text::PadRight("NOSUCH\\DEEP\\", 25);
+  Start();
+  rig_.Key("Enter");
+  rig_.Key("Y");
   ASSERT_TRUE(rig_.Running()) << "the error box waits for a key";
-  EXPECT_EQ(rig_.Text(kMiddle - 1, 29, 21), " Directory not found!");
   EXPECT_EQ(rig_.Attr(kMiddle - 1, 29), ui::Attribute(14, 4));
   rig_.Key("Space");
   ASSERT_FALSE(rig_.Running());
   EXPECT_EQ(rig_.state().errorCode, 0);
-  EXPECT_FALSE(rig_.Exists("NOSUCH"));
-  EXPECT_TRUE(rig_.Cells() == before) << "the screen is not put back";
+  EXPECT_EQ(rig_.ReadFile("NOSUCH"), "a file");
 }
 
 TEST_F(ExtractionTest, AFailedWriteStopsAndShowsTheErrorBox) {

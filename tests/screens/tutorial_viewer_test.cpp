@@ -462,20 +462,37 @@ TEST_F(TutorialSaveTest, AnExistingFileIsOverwrittenAppendedOrKept) {
   }
 }
 
-TEST_F(TutorialSaveTest, ADirectoryOrAMissingFolderShowsTheErrorBox) {
+TEST_F(TutorialSaveTest, AMissingFolderIsMadeOnYes) {
+  const auto viewer = Screen();
+  Save("NOWHERE\\DEEP\\FRAME.TXT");
+  EXPECT_NE(rig_.RowText(13).find("Create directory NOWHERE\\DEEP (Y/N)?"), std::string::npos)
+      << rig_.RowText(13);
+  rig_.Key("N");
+  EXPECT_EQ(Screen(), viewer);
+  EXPECT_FALSE(rig_.Exists("NOWHERE"));
+  Save("NOWHERE\\DEEP\\FRAME.TXT");
+  rig_.Key("Y");
+  EXPECT_EQ(Screen(), viewer);
+  EXPECT_EQ(rig_.ReadFile("NOWHERE/DEEP/FRAME.TXT"), Frame1());
+}
+
+TEST_F(TutorialSaveTest, ADirectoryOrAFolderThatCannotBeMadeShowsTheErrorBox) {
   std::filesystem::create_directory(rig_.Path("NOTES"));
+  rig_.WriteFile("PLAIN", "");
   struct Case {
     std::string_view name;
     std::string message;
+    bool asked;
   };
   const std::vector<Case> cases = {
-      {"NOTES", ErrorMessageFor(64)},  // not a file: the file layer opens regular files only
-      {"NOWHERE\\FRAME.TXT", ErrorMessageFor(76)},
+      {"NOTES", ErrorMessageFor(64), false},  // not a file: the file layer opens regular files only
+      {"PLAIN\\FRAME.TXT", ErrorMessageFor(75), true},  // a file where the folder would be
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto viewer = Screen();
     Save(c.name);
+    if (c.asked) rig_.Key("Y");
     EXPECT_EQ(rig_.Char(10, 27), static_cast<uint8_t>(glyph::kDoubleTopLeft));
     EXPECT_EQ(text::TrimRight(rig_.Text(11, 29, 24)), text::Left(c.message, 24));
     EXPECT_EQ(rig_.Attr(11, 29), ui::Attribute(14, 4));
@@ -484,7 +501,6 @@ TEST_F(TutorialSaveTest, ADirectoryOrAMissingFolderShowsTheErrorBox) {
     EXPECT_EQ(rig_.state().errorCode, 0);
   }
   EXPECT_TRUE(std::filesystem::is_empty(rig_.Path("NOTES")));
-  EXPECT_FALSE(rig_.Exists("NOWHERE"));
 }
 
 TEST_F(TutorialViewerTest, FindSearchesTheFrameFromItsSecondShownLine) {

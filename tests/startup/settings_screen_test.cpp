@@ -453,8 +453,8 @@ TEST(SettingsScreen, DefaultSongField) {
   }
 }
 
-// A path field: a backslash is added to a path that lacks one and has room for it; Esc keeps
-// the path as it was.
+// A path field: a backslash is added to a path that ends in no separator (DOS's or Unix's)
+// and has room for it; Esc keeps the path as it was.
 TEST(SettingsScreen, PathFields) {
   const std::string full25 = "C:\\A23456789012345678901X";
   ASSERT_EQ(full25.size(), 25u);
@@ -467,6 +467,9 @@ TEST(SettingsScreen, PathFields) {
   } cases[] = {
       {1, "", "C:\\SRC", "Enter", "C:\\SRC\\"},
       {2, "", "D:\\BAS\\", "Enter", "D:\\BAS\\"},
+      {2, "", "/srv/out/", "Enter", "/srv/out/"},
+      {3, "", "/srv/out", "Enter", "/srv/out\\"},
+      {4, "", "~/QB//", "Enter", "~/QB//"},
       {3, "", full25, "Enter", full25},
       {4, "C:\\PB", "\\NEW", "Enter", "C:\\PB\\NEW\\"},
       {5, "", "", "Enter", "\\"},
