@@ -289,7 +289,7 @@ void DosFiles::ReadDriveTable(std::string_view table, std::vector<std::string>& 
     }
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.empty() || line.front() == '#') continue;
-    const char letter = dos_names::ToUpper(line[0]);
+    const char letter = text::UpperCase(line[0]);
     std::string_view directory = line.size() >= 2 ? line.substr(2) : std::string_view();
     while (!directory.empty() && (directory.front() == ' ' || directory.front() == '\t')) {
       directory.remove_prefix(1);
