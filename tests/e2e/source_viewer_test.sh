@@ -1,11 +1,12 @@
 # Reading and extracting on the sample library: a snippet of the AI packet in the viewer, its
-# keys, find, Next and Previous through the list; extraction into a folder that does not
-# exist, then into the library's directory (the five header lines and every line with CR LF),
+# keys, find, Next and Previous through the list; extraction into C:\QB\, the home directory's
+# QB, which does not exist yet and is made on Y, then into the library's directory (the five header lines and every line with CR LF),
 # again with append; and the PostIt snippet of MIXBAG decoded into the file it carries.
 . "$QUILL_E2E_LIB"
 here=$(dirname "$0")
 samples="$here/../../samples"
 library="$E2E_WORK/library"
+HOME_QB="$E2E_WORK/QB"  # the shell's HOME is the work directory
 
 # Line n of a sample snippet's text (its lines follow the "----" separator).
 snippet_lines() { sed -n '/^----$/,$p' "$1" | tail -n +2; }
@@ -50,10 +51,17 @@ keys p; wait_for 'TINY COUNSELLOR CHAT PROGRAM' 5
 keys p; wait_for 'TIC-TAC-TOE THAT NEVER LOSES' 5
 keys n; wait_for 'TINY COUNSELLOR CHAT PROGRAM' 5
 
-# Extraction into C:\QB\, which this machine does not have.
+# Extraction into C:\QB\, the home directory's QB, which is not there yet: N leaves it so
+# and goes back to the name, Y makes it and writes the file.
+[ ! -e "$HOME_QB" ] || fail "$HOME_QB is there before the extraction"
 keys x; wait_for 'C:\\QB\\COUNSEL\.BAS' 5
-keys Enter; wait_for ' Directory not found! ' 5
-keys Enter; wait_gone 'Directory not found' 5
+keys Enter; wait_for 'Create directory C:\\QB \(Y/N\)\?' 5
+keys n; wait_gone 'Create directory' 5
+[ ! -e "$HOME_QB" ] || fail "N made $HOME_QB"
+keys Enter; wait_for 'Create directory C:\\QB \(Y/N\)\?' 5
+keys y
+for _ in $(seq 1 50); do [ -s "$HOME_QB/COUNSEL.BAS" ] && break; sleep 0.1; done
+[ -s "$HOME_QB/COUNSEL.BAS" ] || fail "nothing was extracted into $HOME_QB"
 # Into the library's directory: the name alone.
 keys x; wait_for 'COUNSEL\.BAS' 5
 keys C-Home; keys -l COUNSEL.BAS; keys Enter
