@@ -207,8 +207,9 @@ int MeasureSnippet(DosFiles& files, std::string_view packetFileName, int64_t pos
 }
 
 std::vector<std::string> SplitSourceLines(std::string_view bytes) {
-  if (const auto end = bytes.find('\x1A'); end != std::string_view::npos)
-    bytes = bytes.substr(0, end);
+  // A Ctrl+Z as the very last byte is the end mark DOS editors leave; one with text after it
+  // is a byte of the text like any other.
+  if (!bytes.empty() && bytes.back() == '\x1A') bytes.remove_suffix(1);
   std::vector<std::string> lines;
   std::string line;
   for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -75,7 +75,8 @@ int MeasureSnippet(platform::DosFiles& files, std::string_view packetFileName, i
                    SnippetExtent& extent);
 
 // A source file's lines as the add dialog copies them: a line ends at CR LF, at a lone CR or at
-// a lone LF, which is not part of it; a Ctrl+Z ends the file; an empty file is one empty line.
+// a lone LF, which is not part of it; a Ctrl+Z as the file's last byte is dropped (one with
+// text after it is kept as a byte of its line); an empty file is one empty line.
 std::vector<std::string> SplitSourceLines(std::string_view bytes);
 
 // The result of appending a snippet.

@@ -7,6 +7,7 @@
 #include "maintenance/add_snippet.h"
 #include "maintenance/file_steps.h"
 #include "platform/dos_names.h"
+#include "state/error_trap.h"
 #include "text/glyphs.h"
 #include "text/text.h"
 #include "ui/draw.h"
@@ -404,8 +405,16 @@ bool AddDialog::Add() {
     case AddResult::TooLarge:
       Notice("Nothing added: the file is too large for a snippet,", "or the packet is full.");
       break;
+    case AddResult::PacketFull:
+      Notice("Nothing added: " + added.file + " is full.", "A packet holds at most 999 snippets.");
+      break;
+    case AddResult::LibraryBusy:
+      Notice("Nothing added: another copy of the reader is", "changing the library.");
+      break;
     case AddResult::WriteFailed:
-      Notice("Nothing added: " + packetFile + " could not be written.", why);
+      Notice("Nothing added: " + (added.file.empty() ? packetFile : added.file) +
+                 " could not be written.",
+             why.empty() ? ErrorMessageFor(added.error) : why);
       break;
   }
   return false;

@@ -1,7 +1,8 @@
 // Adding a source file to a packet as a new snippet: the header and the text at the end of the
 // packet file, then the index record at the end of the index. Nothing is written for a
-// request that cannot be carried out whole, and if a write fails, both files are cut back to
-// the lengths they had (a packet that the add created is removed again).
+// request that cannot be carried out whole, and if a write fails (or the program is killed),
+// both files are cut back to the lengths they had (a packet that the add created is removed
+// again).
 #pragma once
 
 #include <cstdint>
@@ -48,7 +49,9 @@ enum class AddResult {
   SourceUnreadable,  // `error` tells why
   TooManyLines,
   TooLarge,          // the snippet, or the packet file, past what its fields can give
-  WriteFailed,       // `error` tells why; both files are as they were
+  PacketFull,        // the packet holds library::kMaxPacketSnippets snippets already
+  LibraryBusy,       // another copy of the reader is changing the library
+  WriteFailed,       // `error` tells why, `file` names the file; both files are as they were
 };
 
 struct AddOutcome {
@@ -57,8 +60,12 @@ struct AddOutcome {
   bool packetCreated = false;
   int64_t position = 0;  // of the new header, from 1
   int64_t lineCount = 0;
+  std::string file;  // the file a refusal or failure is about
 };
 
+// One change of the library (platform/file_change.h) under its lock: a read-only packet file
+// or index is refused naming it, and a kill at any instant leaves the packet as it was or with
+// the snippet whole.
 AddOutcome AddSnippetToPacket(platform::DosFiles& files, const SnippetToAdd& request);
 
 }  // namespace quill::maintenance

@@ -7,6 +7,7 @@
 #include "maintenance/banner.h"
 #include "maintenance/file_steps.h"
 #include "maintenance/installer.h"
+#include "platform/change_lock.h"
 #include "text/glyphs.h"
 #include "text/name_sort.h"
 #include "text/text.h"
@@ -258,6 +259,7 @@ bool Installation::InstallOne(const std::string& archive, int number, int count)
   if (error != dos_error::kNone) {
     std::string why = text::Trim(state.errorMessage);
     if (error == kPacketTooLarge) why = "packet file too large.";
+    if (error == platform::kHeldByAnotherCopy) why = "another copy is changing the library.";
     if (why.empty()) why = "error " + std::to_string(error);
     Refuse("  " + archive + " NOT installed: " + why + "  Press any key...");
     return false;

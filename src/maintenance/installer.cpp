@@ -1,10 +1,12 @@
 #include "maintenance/installer.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "library/packet_files.h"
 #include "maintenance/file_steps.h"
+#include "platform/file_change.h"
 #include "text/glyphs.h"
 
 namespace quill::maintenance {
@@ -24,41 +26,55 @@ PacketKind PacketKindOf(library::ArchiveKind kind) {
   return kind == library::ArchiveKind::Tutorials ? PacketKind::Tutorial : PacketKind::Collection;
 }
 
-// A packet as it was before the archive touched it, to take it back.
-struct PacketBefore {
-  std::string packetFile;
-  std::string indexFile;
-  bool packetExisted = false;
-  bool lengthKnown = false;  // nothing is cut back before the length is known
-  uint64_t packetLength = 0;
-  bool indexExisted = false;
-  std::string index;
-};
-
 class ArchiveInstaller {
  public:
   ArchiveInstaller(DosFiles& files, library::ArchiveKind kind, const InstallProgress& progress)
-      : files_(files), kind_(PacketKindOf(kind)), progress_(progress) {}
+      : files_(files), change_(files), kind_(PacketKindOf(kind)), progress_(progress) {}
 
   int Run(std::string_view archiveName, std::string_view listName,
           const std::vector<library::ArchivePacket>& packets);
 
  private:
+  int Prepare(const std::vector<library::ArchivePacket>& packets);
   int InstallPacket(FileHandle archive, const library::ArchivePacket& packet, int number, int count);
-  int AppendText(FileHandle archive, const library::ArchivePacket& packet, PacketBefore& before);
-  void TakeBack(const PacketBefore& before, bool indexWritten);
-  void TakeBackAll();
+  int AppendText(FileHandle archive, const library::ArchivePacket& packet,
+                 const std::string& packetFile, uint64_t& length);
 
   DosFiles& files_;
+  platform::FileChange change_;
   PacketKind kind_;
   const InstallProgress& progress_;
-  std::vector<PacketBefore> installed_;
+  // Each index as the installation leaves it, written beside the old one at the end (an
+  // archive may name a packet twice).
+  std::map<std::string, std::string> indexes_;
 };
 
+// The lock, the files the archive may change, and the record of the packet files' lengths.
+int ArchiveInstaller::Prepare(const std::vector<library::ArchivePacket>& packets) {
+  if (const int error = change_.Lock(); error != dos_error::kNone) return error;
+  std::vector<std::string> packetFiles;
+  for (const library::ArchivePacket& packet : packets) {
+    const std::string packetFile = library::PacketFileName(packet.name, kind_);
+    const std::string indexFile = library::IndexFileName(packet.name, kind_);
+    if (IsReadOnly(files_, packetFile) || IsReadOnly(files_, indexFile)) {
+      return dos_error::kPermissionDenied;
+    }
+    if (std::find(packetFiles.begin(), packetFiles.end(), packetFile) == packetFiles.end()) {
+      packetFiles.push_back(packetFile);
+    }
+  }
+  return change_.WillAppend(packetFiles);
+}
+
+// One change of the library for the whole archive: the text blocks are appended to the packet
+// files once their lengths are recorded, each index is written anew beside the old one, and
+// the renames and the deletion of the archive and its list come last, together. A kill before
+// them takes the whole archive back at the next start (the archive stays, to be installed
+// again); a kill after them finishes the installation: it is never made twice.
 int ArchiveInstaller::Run(std::string_view archiveName, std::string_view listName,
                           const std::vector<library::ArchivePacket>& packets) {
-  int error = dos_error::kNone;
-  {
+  int error = Prepare(packets);
+  if (error == dos_error::kNone) {
     OpenedFiles open(files_);
     FileHandle archive = 0;
     error = open.Open(archiveName, OpenMode::BinaryRead, archive);
@@ -69,68 +85,65 @@ int ArchiveInstaller::Run(std::string_view archiveName, std::string_view listNam
     const int closeError = open.CloseAll();
     if (error == dos_error::kNone) error = closeError;
   }
-  // The archive goes only once all of it is in; while it stays, the packets must be as they
-  // were, or its next installation would add them twice. A list left without its archive
-  // is harmless: archives are looked for, not lists.
-  if (error == dos_error::kNone) error = files_.Kill(archiveName);
-  if (error != dos_error::kNone) {
-    TakeBackAll();
-    return error;
+  for (const auto& [indexFile, bytes] : indexes_) {
+    if (error == dos_error::kNone) error = change_.NewFileWith(indexFile, bytes);
   }
-  files_.Kill(listName);
+  if (error == dos_error::kNone) {
+    change_.Remove(archiveName);
+    // A list left without its archive would be harmless (archives are looked for, not lists),
+    // but it goes with it.
+    if (FileIsThere(files_, listName)) change_.Remove(listName);
+    error = change_.Commit();
+  }
+  if (!change_.committed()) {
+    change_.Abandon();
+    return error == dos_error::kNone ? dos_error::kDeviceIoError : error;
+  }
   return dos_error::kNone;
 }
 
-int ArchiveInstaller::InstallPacket(FileHandle archive, const library::ArchivePacket& packet, int number,
-                                    int count) {
-  PacketBefore before;
-  before.packetFile = library::PacketFileName(packet.name, kind_);
-  before.indexFile = library::IndexFileName(packet.name, kind_);
-  before.packetExisted = FileIsThere(files_, before.packetFile);
-  before.indexExisted = FileIsThere(files_, before.indexFile);
-  if (before.indexExisted) {
-    if (const int error = ReadWholeFile(files_, before.indexFile, before.index);
-        error != dos_error::kNone)
-      return error;
+int ArchiveInstaller::InstallPacket(FileHandle archive, const library::ArchivePacket& packet,
+                                    int number, int count) {
+  const std::string packetFile = library::PacketFileName(packet.name, kind_);
+  const std::string indexFile = library::IndexFileName(packet.name, kind_);
+  if (indexes_.count(indexFile) == 0) {
+    std::string existing;
+    if (FileIsThere(files_, indexFile)) {
+      if (const int error = ReadWholeFile(files_, indexFile, existing); error != dos_error::kNone) {
+        return error;
+      }
+    }
+    indexes_[indexFile] = std::move(existing);
   }
 
   if (progress_.textStarted) {
-    progress_.textStarted(number, count, before.packetFile, packet.textOffset + packet.textLength);
+    progress_.textStarted(number, count, packetFile, packet.textOffset + packet.textLength);
   }
-  if (const int error = AppendText(archive, packet, before); error != dos_error::kNone) {
-    TakeBack(before, false);
+  uint64_t length = 0;
+  if (const int error = AppendText(archive, packet, packetFile, length); error != dos_error::kNone) {
     return error;
   }
 
-  if (progress_.indexStarted) progress_.indexStarted(number, count, before.indexFile);
+  if (progress_.indexStarted) progress_.indexStarted(number, count, indexFile);
   std::string block(static_cast<std::size_t>(packet.recordCount * kRecordSize), ' ');
   std::size_t got = 0;
   int error = files_.Read(archive, packet.indexOffset, block.data(), block.size(), got);
   if (error == dos_error::kNone && got < block.size()) error = dos_error::kInputPastEnd;
-  if (error == dos_error::kNone) {
-    error = ReplaceWholeFile(files_, before.indexFile,
-                             InstalledIndex(before.index, block, before.packetLength));
-  }
-  if (error != dos_error::kNone) {
-    TakeBack(before, false);
-    return error;
-  }
-  installed_.push_back(std::move(before));
+  if (error != dos_error::kNone) return error;
+  indexes_[indexFile] = InstalledIndex(indexes_[indexFile], block, length);
   return dos_error::kNone;
 }
 
-// Appends the packet's text block, read and written kInstallCopySize bytes at a time.
+// Appends the packet's text block, read and written kInstallCopySize bytes at a time;
+// `length` is the packet file's length before it.
 int ArchiveInstaller::AppendText(FileHandle archive, const library::ArchivePacket& packet,
-                                 PacketBefore& before) {
+                                 const std::string& packetFile, uint64_t& length) {
   OpenedFiles open(files_);
   FileHandle target = 0;
-  int error = open.Open(before.packetFile, OpenMode::Binary, target);
-  uint64_t length = 0;
+  int error = open.Open(packetFile, OpenMode::Binary, target);
   if (error == dos_error::kNone) error = files_.Length(target, length);
   // The length measured here is the one the records are moved on by; the last of them must
   // keep within the records' ten digits. Nothing else limits a packet.
-  before.packetLength = length;
-  before.lengthKnown = error == dos_error::kNone;
   if (error == dos_error::kNone &&
       !library::FitsDecimal(static_cast<int64_t>(length + packet.textLength),
                             SnippetIndexRecord::kPositionWidth, false)) {
@@ -149,24 +162,6 @@ int ArchiveInstaller::AppendText(FileHandle archive, const library::ArchivePacke
   }
   const int closeError = open.CloseAll();
   return error != dos_error::kNone ? error : closeError;
-}
-
-void ArchiveInstaller::TakeBack(const PacketBefore& before, bool indexWritten) {
-  if (indexWritten) {
-    if (before.indexExisted) {
-      ReplaceWholeFile(files_, before.indexFile, before.index);
-    } else if (FileIsThere(files_, before.indexFile)) {
-      files_.Kill(before.indexFile);
-    }
-  }
-  if (before.lengthKnown || !before.packetExisted) {
-    CutBack(files_, before.packetFile, before.packetExisted, before.packetLength);
-  }
-}
-
-void ArchiveInstaller::TakeBackAll() {
-  for (auto it = installed_.rbegin(); it != installed_.rend(); ++it) TakeBack(*it, true);
-  installed_.clear();
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 // Putting the packets of one archive into the packet files of the directory.
 //
-// Packet by packet, the text block is appended to the packet file (created when missing), then
-// the index is rewritten through a temporary file renamed over it: the old records with their
-// "new" marks cleared (the user's special marks stay), then the packet's records, marked new
-// and moved on by the length the packet file had before the append. A packet without an index
-// gets the records as they came. Only when every packet is in is the archive deleted, then its
-// list. If any step fails, every packet of the archive is taken back to the bytes it had, the
-// archive and its list stay, and no temporary file is left.
+// Packet by packet, the text block is appended to the packet file (created when missing), and
+// the packet's new index is written to a temporary file beside the old one: the old records
+// with their "new" marks cleared (the user's special marks stay), then the packet's records,
+// marked new and moved on by the length the packet file had before the append. A packet
+// without an index gets the records as they came. The archive is one change of the library
+// (platform/file_change.h): only when every packet is in are the indexes renamed over the old
+// ones and the archive and its list deleted, together. If any step fails, or the program is
+// killed before those renames, every packet of the archive is taken back to the bytes it had
+// (at the next start, after a kill), the archive and its list stay, and no temporary file is
+// left; a kill after them is finished at the next start, so an archive is never installed
+// twice. Another copy's change of the library (platform::kHeldByAnotherCopy) and a read-only
+// packet file or index (70) install nothing.
 #pragma once
 
 #include <cstdint>

@@ -285,7 +285,7 @@ TEST(PacketFiles, SourceLinesSplitAsTheAddDialogReadsThem) {
       {"A\rB\r", {"A", "B"}},
       {"A\tB \r\n", {"A\tB "}},
       {"A\r\nB\r\n\x1A", {"A", "B"}},
-      {"A\r\n\x1A" "junk", {"A"}},
+      {"A\r\n\x1A" "junk", {"A", "\x1A" "junk"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));

@@ -48,7 +48,9 @@ TEST(SnippetTextOf, LinesAsTheUserSeesThemAndTheirSizeWithCrLf) {
       {"CLS\nPRINT 1\r\nEND", "CLS" + t + "PRINT 1" + t + "END" + t, 3, 19},
       {"\tX = 1\n\n", "\tX = 1" + t + t, 2, 10},
       {"", t, 1, 2},
-      {"END\r\n\x1AJUNK", "END" + t, 1, 5},
+      // Only a Ctrl+Z at the very end is the end mark; one with text after it is a byte.
+      {"END\r\n\x1A", "END" + t, 1, 5},
+      {"LINE A\r\n\x1ALINE B\r\nLINE C\r\n", "LINE A" + t + "\x1ALINE B" + t + "LINE C" + t, 3, 25},
       // A byte 227 inside a line makes two lines of it.
       {"A" + t + "B\r\n", "A" + t + "B" + t, 2, 6},
   };
@@ -113,18 +115,27 @@ TEST(AddSnippetToPacket, ANewNameCreatesBothFilesOfTheFoldersKind) {
 
 // A packet takes any number of snippets; only a packet file whose next position would pass the
 // index record's ten digits refuses one.
-TEST(AddSnippetToPacket, AnyCountGoesInAndOnlyTheTenDigitPositionRefuses) {
-  {
+TEST(AddSnippetToPacket, The999thSnippetIsTheLastAndTheTenDigitPositionRefuses) {
+  for (const int records : {998, 999}) {
+    SCOPED_TRACE(records);
     Rig rig;
     rig.WriteFile("PROG.BAS", "BEEP\r\n");
     rig.WriteFile("MINE.CST", std::string(9990, 'p'));
-    rig.WriteFile("MINE.CDX", std::string(999 * 78, 'i'));
+    rig.WriteFile("MINE.CDX", std::string(static_cast<std::size_t>(records) * 78, 'i'));
     const AddOutcome outcome = AddSnippetToPacket(rig.machine().files, Request("MINE"));
+    const std::string index = rig.ReadFile("MINE.CDX");
+    if (records == 999) {
+      // A full packet is refused by name, and nothing is written.
+      EXPECT_EQ(outcome.result, AddResult::PacketFull);
+      EXPECT_EQ(outcome.file, "MINE.CST");
+      EXPECT_EQ(index.size(), 999u * 78);
+      EXPECT_EQ(rig.ReadFile("MINE.CST").size(), 9990u);
+      continue;
+    }
     ASSERT_EQ(outcome.result, AddResult::Added);
     EXPECT_EQ(outcome.position, 9991);
-    const std::string index = rig.ReadFile("MINE.CDX");
-    ASSERT_EQ(index.size(), 1000u * 78);
-    EXPECT_EQ(index.substr(999 * 78 + 1, 10), "9991      ");
+    ASSERT_EQ(index.size(), 999u * 78);
+    EXPECT_EQ(index.substr(998 * 78 + 1, 10), "9991      ");
   }
   for (const bool fits : {true, false}) {
     SCOPED_TRACE(fits);

@@ -187,11 +187,9 @@ TEST(InstallArchive, AFailureAtAnyStepLosesNothing) {
     const std::vector<library::ArchivePacket> packets = Plan(rig, "YEW9601");
     int seen = 0;
     std::string failed;
-    FileOp failedOp = FileOp::Open;
     rig.machine().files.SetFaultInjector([&](FileOp op, std::string_view name) {
       if (++seen != failing) return 0;
       failed = std::to_string(static_cast<int>(op)) + " on " + std::string(name);
-      failedOp = op;
       return platform::dos_error::kDiskFull;
     });
     const int error = InstallArchive(rig.machine().files, library::ArchiveKind::MonthlyPackets,
@@ -205,8 +203,8 @@ TEST(InstallArchive, AFailureAtAnyStepLosesNothing) {
     if (error == 0) {
       EXPECT_EQ(now, after);
       EXPECT_FALSE(rig.Exists("YEW9601.CDE"));
-      // Only the list's own deletion may fail once the archive is gone.
-      EXPECT_EQ(rig.Exists("YEW9601.UPD"), failedOp == FileOp::Kill);
+      // A step that fails once the installation is made is made again.
+      EXPECT_FALSE(rig.Exists("YEW9601.UPD"));
     } else {
       EXPECT_EQ(now, before);
       EXPECT_TRUE(rig.Exists("YEW9601.CDE"));
