@@ -1,6 +1,7 @@
 #include "startup/appended_block.h"
 
 #include <charconv>
+#include <utility>
 
 #include "text/text.h"
 
@@ -86,105 +87,132 @@ std::optional<std::string> AppendedBlock::Build(std::string& problem) const {
   return bytes;
 }
 
-HelpSourceResult ParseHelpSource(std::string_view source, std::string_view sourceName) {
-  HelpSourceResult result;
-  std::size_t nextSection = 0;  // index into kHelpSections of the section expected next
-  std::size_t sourceLineOfSection = 0;
-  bool expectHeading = false;
+namespace {
 
-  auto closeSection = [&](std::size_t lineNumber) {
-    if (nextSection == 0) return;
-    const HelpSection& open = kHelpSections[nextSection - 1];
-    const int have = static_cast<int>(result.lines.size()) + 1 - open.first;
+// Reads the help text's source line by line into the help lines, noting every problem.
+class HelpSourceReader {
+ public:
+  explicit HelpSourceReader(std::string_view sourceName) : sourceName_(sourceName) {}
+
+  // False when reading stops here: everything after an out-of-order section would be
+  // misplaced, so the result is taken as it stands.
+  bool Read(std::size_t lineNumber, std::string_view line) {
+    if (line.starts_with("#")) return true;
+    if (line.starts_with("@section")) return OpenSection(lineNumber, line);
+    if (nextSection_ == 0) {
+      if (!Trimmed(line).empty()) Problem(lineNumber, "help text before \"@section 1\"");
+      return true;
+    }
+    AddHelpLine(lineNumber, line);
+    return true;
+  }
+
+  HelpSourceResult Finish() {
+    CloseSection(0);
+    if (nextSection_ < kHelpSections.size()) {
+      result_.problems.push_back(std::string(sourceName_) + ": sections " +
+                                 std::to_string(nextSection_ + 1) + ".." +
+                                 std::to_string(kHelpSections.size()) + " are missing");
+    }
+    return TakeResult();
+  }
+
+  HelpSourceResult TakeResult() { return std::move(result_); }
+
+ private:
+  void Problem(std::size_t lineNumber, const std::string& what) {
+    result_.problems.push_back(Where(sourceName_, lineNumber) + what);
+  }
+
+  // The section before: it must have filled its lines exactly.
+  void CloseSection(std::size_t lineNumber) {
+    if (nextSection_ == 0) return;
+    const HelpSection& open = kHelpSections[nextSection_ - 1];
+    const int have = static_cast<int>(result_.lines.size()) + 1 - open.first;
     const int want = open.end - open.first;
-    if (have != want) {
-      result.problems.push_back(
-          Where(sourceName, sourceLineOfSection) + "section " + std::to_string(nextSection) +
-          " (\"" + std::string(open.title) + "\") has " + std::to_string(have) +
-          " lines; it must fill lines " + std::to_string(open.first) + ".." +
-          std::to_string(open.end - 1) + " (" + std::to_string(want) + " lines)" +
-          (lineNumber ? ", ends before line " + std::to_string(lineNumber) : ""));
-    }
-  };
+    if (have == want) return;
+    Problem(sectionLine_,
+            "section " + std::to_string(nextSection_) + " (\"" + std::string(open.title) +
+                "\") has " + std::to_string(have) + " lines; it must fill lines " +
+                std::to_string(open.first) + ".." + std::to_string(open.end - 1) + " (" +
+                std::to_string(want) + " lines)" +
+                (lineNumber ? ", ends before line " + std::to_string(lineNumber) : ""));
+  }
 
-  const std::vector<std::string_view> lines = SplitLines(source);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::size_t lineNumber = i + 1;
-    const std::string_view line = lines[i];
-    if (line.starts_with("#")) continue;
-    if (line.starts_with("@section")) {
-      closeSection(lineNumber);
-      const std::string_view rest = Trimmed(line.substr(8));
-      const std::size_t space1 = rest.find(' ');
-      const std::size_t space2 =
-          space1 == std::string_view::npos ? space1 : rest.find(' ', space1 + 1);
-      const std::optional<int> number = Number(rest.substr(0, space1));
-      const std::optional<int> first =
-          space1 == std::string_view::npos
-              ? std::nullopt
-              : Number(rest.substr(space1 + 1, space2 == std::string_view::npos
-                                                   ? std::string_view::npos
-                                                   : space2 - space1 - 1));
-      const std::string_view title =
-          space2 == std::string_view::npos ? std::string_view() : Trimmed(rest.substr(space2));
-      if (!number || *number != static_cast<int>(nextSection) + 1 ||
-          nextSection >= kHelpSections.size()) {
-        result.problems.push_back(Where(sourceName, lineNumber) + "expected section " +
-                                  std::to_string(nextSection + 1) + " here: " +
-                                  std::string(line));
-        return result;  // everything after an out-of-order section would be misplaced
-      }
-      const HelpSection& section = kHelpSections[nextSection];
-      if (!first || *first != section.first || title != section.title) {
-        result.problems.push_back(Where(sourceName, lineNumber) + "section " +
-                                  std::to_string(*number) + " must read \"@section " +
-                                  std::to_string(*number) + " " + std::to_string(section.first) +
-                                  " " + std::string(section.title) + "\"");
-      }
-      if (static_cast<int>(result.lines.size()) + 1 != section.first) {
-        result.problems.push_back(Where(sourceName, lineNumber) + "section " +
-                                  std::to_string(*number) + " starts at help line " +
-                                  std::to_string(result.lines.size() + 1) + ", not " +
-                                  std::to_string(section.first));
-      }
-      ++nextSection;
-      sourceLineOfSection = lineNumber;
-      expectHeading = true;
-      continue;
+  // "@section NUMBER FIRST TITLE": the next section, in order, at its place.
+  bool OpenSection(std::size_t lineNumber, std::string_view line) {
+    CloseSection(lineNumber);
+    const std::string_view rest = Trimmed(line.substr(8));
+    const std::size_t space1 = rest.find(' ');
+    const std::size_t space2 =
+        space1 == std::string_view::npos ? space1 : rest.find(' ', space1 + 1);
+    const std::optional<int> number = Number(rest.substr(0, space1));
+    const std::optional<int> first =
+        space1 == std::string_view::npos
+            ? std::nullopt
+            : Number(rest.substr(space1 + 1, space2 == std::string_view::npos
+                                                 ? std::string_view::npos
+                                                 : space2 - space1 - 1));
+    const std::string_view title =
+        space2 == std::string_view::npos ? std::string_view() : Trimmed(rest.substr(space2));
+    if (!number || *number != static_cast<int>(nextSection_) + 1 ||
+        nextSection_ >= kHelpSections.size()) {
+      Problem(lineNumber,
+              "expected section " + std::to_string(nextSection_ + 1) + " here: " +
+                  std::string(line));
+      return false;
     }
-    if (nextSection == 0) {
-      if (Trimmed(line).empty()) continue;
-      result.problems.push_back(Where(sourceName, lineNumber) +
-                                "help text before \"@section 1\"");
-      continue;
+    const HelpSection& section = kHelpSections[nextSection_];
+    if (!first || *first != section.first || title != section.title) {
+      Problem(lineNumber, "section " + std::to_string(*number) + " must read \"@section " +
+                              std::to_string(*number) + " " + std::to_string(section.first) +
+                              " " + std::string(section.title) + "\"");
     }
-    const std::size_t helpLine = result.lines.size() + 1;
+    if (static_cast<int>(result_.lines.size()) + 1 != section.first) {
+      Problem(lineNumber, "section " + std::to_string(*number) + " starts at help line " +
+                              std::to_string(result_.lines.size() + 1) + ", not " +
+                              std::to_string(section.first));
+    }
+    ++nextSection_;
+    sectionLine_ = lineNumber;
+    expectHeading_ = true;
+    return true;
+  }
+
+  // A line of the help text: it fits, a section opens with a heading, "~" only comes first.
+  void AddHelpLine(std::size_t lineNumber, std::string_view line) {
+    const std::string helpLine = "help line " + std::to_string(result_.lines.size() + 1);
     if (line.size() > block::kHelpLineWidth) {
-      result.problems.push_back(Where(sourceName, lineNumber) + "help line " +
-                                std::to_string(helpLine) + " has " +
-                                std::to_string(line.size()) + " characters, at most " +
-                                std::to_string(block::kHelpLineWidth) + " fit");
+      Problem(lineNumber, helpLine + " has " + std::to_string(line.size()) +
+                              " characters, at most " + std::to_string(block::kHelpLineWidth) +
+                              " fit");
     }
-    if (expectHeading && !line.starts_with("~")) {
-      result.problems.push_back(Where(sourceName, lineNumber) + "help line " +
-                                std::to_string(helpLine) +
-                                " opens a section and must be a heading (\"~\")");
+    if (expectHeading_ && !line.starts_with("~")) {
+      Problem(lineNumber, helpLine + " opens a section and must be a heading (\"~\")");
     }
     if (line.find('~') != std::string_view::npos && !line.starts_with("~")) {
-      result.problems.push_back(Where(sourceName, lineNumber) + "help line " +
-                                std::to_string(helpLine) +
-                                " has a \"~\" that is not in its first place");
+      Problem(lineNumber, helpLine + " has a \"~\" that is not in its first place");
     }
-    expectHeading = false;
-    result.lines.push_back(text::PadRight(line, static_cast<int>(block::kHelpLineWidth)));
+    expectHeading_ = false;
+    result_.lines.push_back(text::PadRight(line, static_cast<int>(block::kHelpLineWidth)));
   }
-  closeSection(0);
-  if (nextSection < kHelpSections.size()) {
-    result.problems.push_back(std::string(sourceName) + ": sections " +
-                              std::to_string(nextSection + 1) + ".." +
-                              std::to_string(kHelpSections.size()) + " are missing");
+
+  std::string_view sourceName_;
+  HelpSourceResult result_;
+  std::size_t nextSection_ = 0;  // index into kHelpSections of the section expected next
+  std::size_t sectionLine_ = 0;  // the source line of the open section's "@section"
+  bool expectHeading_ = false;
+};
+
+}  // namespace
+
+HelpSourceResult ParseHelpSource(std::string_view source, std::string_view sourceName) {
+  HelpSourceReader reader(sourceName);
+  const std::vector<std::string_view> lines = SplitLines(source);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!reader.Read(i + 1, lines[i])) return reader.TakeResult();
   }
-  return result;
+  return reader.Finish();
 }
 
 DriverListResult ParseDriverList(std::string_view source, std::string_view sourceName) {

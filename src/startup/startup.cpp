@@ -270,46 +270,22 @@ std::string NormaliseCommandLine(std::string_view commandLine) {
   return text::UpperCase(line);
 }
 
-void RunProgram(platform::Machine& machine, ProgramState& state, std::string_view commandLine,
-                const StartOptions& options) {
-  // A fresh state; from here on every file error goes to the trap.
-  state = ProgramState{};
-  ui::Console console(machine, state);
-  BackgroundMusic music;
-  InstallErrorTrap(machine, state);
-  // Before anything is read: a change of the library that a kill interrupted is finished or
-  // taken back, and what a killed settings save left beside the program file is removed.
-  platform::FinishInterruptedChange(machine.files);
-  platform::RemoveLeftoversBeside(machine.files, ui::OwnProgramPath(console));
-  state.errorCode = 0;
-  state.errorMessage.clear();
-  state.commandLine = NormaliseCommandLine(commandLine);
-  state.sweep.interval = 0.01f;
-  LoadSettings(console);
-  if (options.adjustSettings) options.adjustSettings(state);
-  if (options.forcedRows != 0) state.screenRows = options.forcedRows;
-  // The first run shows the settings screen over the main screen before anything else.
-  if (ReadFirstRunFlag(console) == 0) {
-    SetFirstRunFlag(console);
-    ui::SetUpTextScreen(console, state.screenRows);
-    DrawMainScreenFrame(console);
-    if (SettingsScreen(console)) {
-      state.restartRequested = true;
-      ExitPath(console, music);
-      return;
-    }
-  }
+namespace {
 
-  // The music, whose messages appear on the plain screen before the reader's screen is set
-  // up; a song that cannot be played ends the program with its message.
-  if (MusicWanted(state) &&
-      BeginBackgroundMusic(console, music) == MusicStart::EndProgram) {
-    state.exitStatus = 2;  // the song could not be read or played
-    state.exitMessages = music.messages;
-    return;
-  }
+// The first run shows the settings screen over the main screen before anything else. True when
+// the settings ask for the program to start again.
+bool FirstRunSettings(ui::Console& console) {
+  if (ReadFirstRunFlag(console) != 0) return false;
+  ProgramState& state = console.state();
+  SetFirstRunFlag(console);
+  ui::SetUpTextScreen(console, state.screenRows);
+  DrawMainScreenFrame(console);
+  return SettingsScreen(console);
+}
 
-  // The screen at the settings' height, the sweep on the title row.
+// The screen at the settings' height, the sweep on the title row.
+void SetUpReaderScreen(ui::Console& console) {
+  ProgramState& state = console.state();
   ui::SetUpTextScreen(console, state.screenRows);
   state.screenRows = console.rows();
   state.listFullScreen = false;
@@ -317,23 +293,12 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   state.sweep.column = 1;
   state.sweep.row = 2;
   state.sweep.step = 1;
+}
 
-  // The topics, the archives waiting to be installed, the folder lists, the main screen and
-  // the checks of memory, caches and the mouse.
-  FillTopicNames(state);
-  InstallWaitingArchives(console);
-  library::ScanPacketFolders(console.machine().files, state);
-  DrawMainScreenFrame(console);
-  if (!RunStartupChecks(console)) {
-    if (state.musicPlaying) EndBackgroundMusic(console, music);
-    return;
-  }
-  if (state.musicPlaying) MarkStatusItem(console, 59, 62, "Music!");
-  const int last = state.screenRows;
-  if (state.mouseActive) ui::MouseLimit(console, 1, 80, 4, last);
-
-  // The folders the settings open at the start (BASICS when they open none), their tabs and
-  // the opening of their boxes; the first open one has the focus.
+// The folders the settings open at the start (BASICS when they open none), their tabs and
+// the opening of their boxes; the first open one has the focus.
+void OpenStartFolders(ui::Console& console) {
+  ProgramState& state = console.state();
   state.folderOpen[kBasics] = state.settings.basicsOpenAtStart == 1;
   state.folderOpen[kCustom] = state.settings.customOpenAtStart == 1;
   state.folderOpen[kTutorials] = state.settings.tutorialsOpenAtStart == 1;
@@ -353,6 +318,59 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
       break;
     }
   }
+}
+
+}  // namespace
+
+void RunProgram(platform::Machine& machine, ProgramState& state, std::string_view commandLine,
+                const StartOptions& options) {
+  // A fresh state; from here on every file error goes to the trap.
+  state = ProgramState{};
+  ui::Console console(machine, state);
+  BackgroundMusic music;
+  InstallErrorTrap(machine, state);
+  // Before anything is read: a change of the library that a kill interrupted is finished or
+  // taken back, and what a killed settings save left beside the program file is removed.
+  platform::FinishInterruptedChange(machine.files);
+  platform::RemoveLeftoversBeside(machine.files, ui::OwnProgramPath(console));
+  state.errorCode = 0;
+  state.errorMessage.clear();
+  state.commandLine = NormaliseCommandLine(commandLine);
+  state.sweep.interval = 0.01f;
+  LoadSettings(console);
+  if (options.adjustSettings) options.adjustSettings(state);
+  if (options.forcedRows != 0) state.screenRows = options.forcedRows;
+  if (FirstRunSettings(console)) {
+    state.restartRequested = true;
+    ExitPath(console, music);
+    return;
+  }
+
+  // The music, whose messages appear on the plain screen before the reader's screen is set
+  // up; a song that cannot be played ends the program with its message.
+  if (MusicWanted(state) &&
+      BeginBackgroundMusic(console, music) == MusicStart::EndProgram) {
+    state.exitStatus = 2;  // the song could not be read or played
+    state.exitMessages = music.messages;
+    return;
+  }
+  SetUpReaderScreen(console);
+
+  // The topics, the archives waiting to be installed, the folder lists, the main screen and
+  // the checks of memory, caches and the mouse.
+  FillTopicNames(state);
+  InstallWaitingArchives(console);
+  library::ScanPacketFolders(machine.files, state);
+  DrawMainScreenFrame(console);
+  if (!RunStartupChecks(console)) {
+    if (state.musicPlaying) EndBackgroundMusic(console, music);
+    return;
+  }
+  if (state.musicPlaying) MarkStatusItem(console, 59, 62, "Music!");
+  const int last = state.screenRows;
+  if (state.mouseActive) ui::MouseLimit(console, 1, 80, 4, last);
+  OpenStartFolders(console);
+
   // Every folder's selection starts on its first entry (MainLoop); keys typed during the
   // start are dropped.
   if (state.mouseActive) ui::MouseHide(console);

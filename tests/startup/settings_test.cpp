@@ -460,6 +460,11 @@ TEST(HelpSource, ProblemsNameTheSourceLine) {
       // A section whose first line is no heading.
       {std::string(good).erase(good.find('\n', section3) + 1, 1),
        "help line 226 opens a section and must be a heading"},
+      // A section out of order ends the reading there.
+      {std::string(good).replace(section3, 10, "@section 4"), "expected section 3 here: @section 4"},
+      // Text before the first section, and a source that stops early.
+      {"stray\n" + good, "help.txt:1: help text before \"@section 1\""},
+      {good.substr(0, section3), "help.txt: sections 3.."},
   };
   for (const auto& c : cases) {
     const HelpSourceResult help = ParseHelpSource(c.source, "help.txt");
