@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "library/postit.h"
 #include "platform/dosfiles.h"
@@ -70,7 +71,15 @@ class ExtractionDialog {
         ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
         continue;
       }
-      if (target == Target::Ready) Finish(name, Write(name));
+      if (target == Target::Ready) {
+        const bool written = Write(name);
+        Finish(name, written);
+        // Damaged data decodes short; what could be decoded is kept, and the user told.
+        if (written && mode_ == Mode::PostItDecode && decodedBytes_ != postitSize_) {
+          ShowMessage("Damaged PostIt data: decoded " + std::to_string(decodedBytes_) + " of " +
+                      std::to_string(postitSize_) + " bytes.");
+        }
+      }
       break;
     }
     if (handle_ != 0) files_.Close(handle_);
@@ -347,6 +356,7 @@ class ExtractionDialog {
       if (!Put(decoder.DecodeLine(Line(n)))) return false;
       ShowPercent(decoder.bytesWritten, postitSize_);
     }
+    decodedBytes_ = decoder.bytesWritten;
     return true;
   }
 
@@ -381,6 +391,7 @@ class ExtractionDialog {
   Mode mode_ = Mode::Ordinary;
   std::string postitName_;
   int64_t postitSize_ = 0;
+  int64_t decodedBytes_ = 0;  // what the last decoding wrote
 
   platform::FileHandle handle_ = 0;
   uint64_t offset_ = 0;

@@ -234,6 +234,38 @@ TEST_F(ExtractionTest, APostItSnippetDecodesToTheFileItCarries) {
   EXPECT_TRUE(rig_.ReadFile("QB/HELLO.COM") == original) << "the decoded file differs";
 }
 
+TEST_F(ExtractionTest, DamagedPostItDataIsWrittenAsDecodedAndSaidSo) {
+  const std::string original(120, 'A');
+  std::vector<std::string> lines = library::EncodePostIt(original, "HELLO.COM");
+  // Characters lost from the first data line.
+  std::vector<std::string> damaged = lines;
+  for (std::string& line : damaged) {
+    if (line.starts_with("U \"") && line.size() > 20) {
+      line.erase(3, 12);
+      break;
+    }
+  }
+  for (const auto& [text, notice] :
+       {std::pair{lines, false}, std::pair{damaged, true}}) {
+    SCOPED_TRACE(notice ? "damaged" : "whole");
+    Load(SortHeader(), text);
+    Start();
+    rig_.Key("Enter");
+    const std::size_t decoded = rig_.ReadFile("QB/HELLO.COM").size();
+    if (notice) {
+      ASSERT_TRUE(rig_.Running()) << "the notice waits for a key";
+      ASSERT_LT(decoded, 120u);
+      EXPECT_EQ(text::TrimRight(rig_.Text(kMiddle - 1, 12, 57)),
+                "Damaged PostIt data: decoded " + std::to_string(decoded) + " of 120 bytes.");
+      rig_.Key("Space");
+    } else {
+      EXPECT_EQ(decoded, 120u);
+    }
+    ASSERT_FALSE(rig_.Running());
+    rig_.machine().files.Kill("QB\\HELLO.COM");
+  }
+}
+
 TEST_F(ExtractionTest, AltPWritesAPostItSnippetAsTextAndBack) {
   const std::vector<std::string> lines = library::EncodePostIt("PAYLOAD", "HELLO.COM");
   Load(SortHeader(), lines);
