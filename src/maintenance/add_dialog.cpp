@@ -439,6 +439,7 @@ AddDialogOutcome AddDialog::Run() {
         Edit();
         break;
       case ui::key::kF1:
+      case ui::key::kHelpKey:
       case 'H':
         Press(kHelpButton);
         ShowHelp();

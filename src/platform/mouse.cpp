@@ -63,7 +63,8 @@ MouseReading MouseDriver::Status() {
   unseenReleases_ = 0;
   reported_ = buttons;
   const MouseReading reading{installed_ ? buttons : 0, x_, y_};
-  if (reading == lastStatus_) {
+  // Notches not yet taken are news too: the caller reads them next, before it waits.
+  if (reading == lastStatus_ && (wheel_ == 0 || !installed_)) {
     site_.NothingNew(PollKind::Mouse);
   } else {
     lastStatus_ = reading;

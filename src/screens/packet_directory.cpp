@@ -171,6 +171,7 @@ bool ActsOnEmptyFolder(int code) {
   switch (code) {
     case ui::key::kAltO:
     case ui::key::kF1:
+    case ui::key::kHelpKey:
     case ui::key::kF3:
     case ui::key::kRight:
     case ui::key::kLeft:
@@ -278,6 +279,13 @@ void DirectoryScreen::Run() {
   Enter();
   for (;;) {
     const Input input = WaitForInput();
+    if (input.wheel != 0) {
+      // The wheel moves the highlight as that many presses of Down or Up would.
+      if (EmptyFolder()) continue;
+      const int presses = ui::kWheelLines * (input.wheel < 0 ? -input.wheel : input.wheel);
+      for (int i = 0; i < presses; ++i) Act(input.wheel > 0 ? ui::key::kDown : ui::key::kUp);
+      continue;
+    }
     int code = 0;
     if (const std::optional<int> known = ui::CodeOfKeyOrRightClick(console_, input)) {
       code = *known;
@@ -345,7 +353,8 @@ Input DirectoryScreen::WaitForInput() {
                  .idle = [this] { ui::SweepIfDue(console_, noted_); },
                  .clicked = [](int buttons) {
                    return (buttons & (ui::kLeftButton | ui::kRightButton)) != 0;
-                 }});
+                 },
+                 .wheel = true});
   buttonWasDown_ = (input.buttons & (ui::kLeftButton | ui::kRightButton)) != 0;
   return input;
 }
@@ -415,6 +424,7 @@ bool DirectoryScreen::Act(int code) {
       action_ = DirectoryAction::GroupSearch;
       return true;
     case ui::key::kF1:
+    case ui::key::kHelpKey:
       ShowHelp();
       return false;
     case ui::key::kAltY:

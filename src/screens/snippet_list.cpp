@@ -236,6 +236,14 @@ void SnippetList::Run() {
   noted_ = ui::Timer(console_);
   for (;;) {
     const Input input = WaitForInput();
+    if (input.wheel != 0) {
+      // The wheel moves the highlight as that many presses of Down or Up would.
+      const int presses = ui::kWheelLines * (input.wheel < 0 ? -input.wheel : input.wheel);
+      for (int i = 0; i < presses; ++i) {
+        if (Act(input.wheel > 0 ? ui::key::kDown : ui::key::kUp)) return;
+      }
+      continue;
+    }
     const std::optional<int> known = ui::CodeOfKeyOrRightClick(console_, input);
     const int code = known ? *known : TranslateClick(input);
     if (code != 0 && Act(code)) return;
@@ -668,7 +676,8 @@ Input SnippetList::WaitForInput() {
                      [](int buttons) {
                        return buttons == ui::kLeftButton || buttons == ui::kRightButton;
                      },
-                 .idleBeforeMouse = true});
+                 .idleBeforeMouse = true,
+                 .wheel = true});
   if (!input.key.empty()) input.buttons = 0;
   return input;
 }
@@ -782,7 +791,8 @@ bool SnippetList::Act(int code) {
     case ui::key::kAltDown:
       if (Enlarged()) ChangeWindow(false);
       break;
-    case ui::key::kF1: ShowHelp(); break;
+    case ui::key::kF1:
+    case ui::key::kHelpKey: ShowHelp(); break;
     case ui::key::kEnter:
       Choose();
       return true;

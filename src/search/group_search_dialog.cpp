@@ -137,6 +137,7 @@ bool Dialog::Run() {
         EnterField();
         break;
       case ui::key::kF1:
+      case ui::key::kHelpKey:
       case 'H':
         ShowHelp();
         break;

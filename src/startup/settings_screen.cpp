@@ -186,6 +186,7 @@ void SettingsDialog::Run() {
         DrawItems();
         break;
       case ui::key::kF1:
+      case ui::key::kHelpKey:
         ShowHelp();
         break;
       case ui::key::kTab:

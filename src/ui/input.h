@@ -30,6 +30,8 @@ inline constexpr int kAltC = -46;
 inline constexpr int kAltB = -48;
 inline constexpr int kAltM = -50;
 inline constexpr int kF1 = -59;
+// '?', which opens a screen's help as F1 does wherever it is not a key of the screen's own.
+inline constexpr int kHelpKey = '?';
 inline constexpr int kF2 = -60;
 inline constexpr int kF3 = -61;
 inline constexpr int kF4 = -62;

@@ -11,6 +11,13 @@ ScreenInput WaitForKeyOrClick(Console& console, const InputWait& wait) {
   for (;;) {
     if (wait.idleBeforeMouse && wait.idle) wait.idle();
     if (mouse) input.buttons = MouseStatus(console, input.x, input.y);
+    if (mouse && wait.wheel) {
+      input.wheel = MouseWheel(console);
+      if (input.wheel != 0) {
+        input.buttons = 0;
+        break;
+      }
+    }
     if (!wait.idleBeforeMouse && wait.idle) wait.idle();
     input.key = wait.reader == KeyReader::Dos ? ReadKeyDos(console) : ReadKey(console);
     if (!input.key.empty()) break;

@@ -17,7 +17,11 @@ struct ScreenInput {
   int buttons = 0;
   int x = 0;
   int y = 0;
+  int wheel = 0;  // notches the wheel turned (negative up), when the wait takes the wheel
 };
+
+// How far one notch of the wheel moves a list's highlight.
+inline constexpr int kWheelLines = 3;
 
 // Which keyboard call the screen reads keys with (ReadKey or ReadKeyDos).
 enum class KeyReader { Bios, Dos };
@@ -31,6 +35,8 @@ struct InputWait {
   // The idle step comes before the mouse is read in each round, as the snippet list has
   // always had it; else after it.
   bool idleBeforeMouse = false;
+  // Whether a turn of the wheel ends the wait (ScreenInput::wheel).
+  bool wheel = false;
 };
 
 // Shows the pointer (when mouseActive), then round after round reads the mouse and runs the

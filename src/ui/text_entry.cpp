@@ -8,6 +8,7 @@
 #include "ui/draw.h"
 #include "ui/input.h"
 #include "ui/palette.h"
+#include "ui/screen_input.h"
 
 namespace quill::ui {
 
@@ -235,9 +236,19 @@ void EntryField::OpenPathList() {
     DrawPathLine(entry, fileName, entry == state.settings.defaultExtraction);
   }
 
+  const bool mouse = state.mouseActive;
   for (;;) {
     std::string keyText;
-    while (keyText.empty()) keyText = ReadKey(console_);
+    int wheel = 0;
+    while (keyText.empty() && wheel == 0) {
+      if (mouse) {
+        int column = 0;
+        int row = 0;
+        MouseStatus(console_, column, row);
+        wheel = MouseWheel(console_);
+      }
+      if (wheel == 0) keyText = ReadKey(console_);
+    }
     const int code = KeyCode(keyText);
     if (code == key::kEnter) break;
     if (code == key::kEsc) {
@@ -245,7 +256,11 @@ void EntryField::OpenPathList() {
       break;
     }
     DrawPathLine(state.settings.defaultExtraction, fileName, false);
-    if (code == key::kDown) {
+    if (wheel != 0) {
+      // The wheel moves through the list without going round it.
+      state.settings.defaultExtraction =
+          std::clamp(state.settings.defaultExtraction + kWheelLines * wheel, 1, kEntryCount);
+    } else if (code == key::kDown) {
       state.settings.defaultExtraction = state.settings.defaultExtraction == kEntryCount
                                     ? 1
                                     : state.settings.defaultExtraction + 1;

@@ -108,7 +108,10 @@ TEST_F(MouseFixture, WheelNotchesAddUpUntilTaken) {
   mouse.HostWheel(5, 7, 1);
   mouse.HostWheel(5, 7, -1);
   mouse.HostWheel(6, 8, 1);
+  site.something = 0;
   EXPECT_EQ(mouse.Status().x, 5 * MouseDriver::kCellPixels);  // the pointer follows it
+  EXPECT_EQ(mouse.Status().x, 5 * MouseDriver::kCellPixels);
+  EXPECT_EQ(site.something, 2) << "a poll with notches waiting does not sleep";
   site.something = 0;
   EXPECT_EQ(mouse.TakeWheel(), 2);
   EXPECT_EQ(site.something, 1);

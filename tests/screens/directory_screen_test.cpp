@@ -478,17 +478,17 @@ TEST(DirectoryKeys, InsertAddsASnippetAndANewPacketJoinsTheList) {
   }
 }
 
-TEST(DirectoryKeys, HelpOpensOverTheScreenFromF1AndTheStatusLine) {
-  for (bool byMouse : {false, true}) {
-    SCOPED_TRACE(byMouse ? "F1 zone of the last row" : "F1");
+TEST(DirectoryKeys, HelpOpensOverTheScreenFromF1QuestionMarkAndTheStatusLine) {
+  for (const std::string_view how : {"F1", "?", "F1 zone of the last row"}) {
+    SCOPED_TRACE(how);
     DirectoryVisit visit({"AI.YEW", "DOS.YEW"});
     visit.Start();
     Rig& rig = visit.rig();
     const std::string listRow = rig.RowText(9);
-    if (byMouse) {
+    if (how.size() > 2) {
       rig.Click(5, 25);
     } else {
-      rig.Key("F1");
+      rig.Key(how);
     }
     rig.Advance(0.2);
     EXPECT_NE(rig.RowText(4).find("HELP: YEW Lantern Reader v1.5"), std::string::npos);
@@ -555,6 +555,27 @@ TEST(DirectoryMouse, ScrollArrowsActAsUpAndDownAndRepeatWhileHeld) {
   EXPECT_LE(held, 12);
   rig.Advance(1.0);
   EXPECT_EQ(visit.index, held);
+  EXPECT_TRUE(rig.Running());
+}
+
+TEST(DirectoryMouse, TheWheelMovesTheHighlightThreeRowsANotch) {
+  DirectoryVisit visit(Packets(30));
+  visit.Start();
+  Rig& rig = visit.rig();
+  rig.Wheel(40, 12, 1);
+  EXPECT_EQ(visit.index, 4);
+  EXPECT_EQ(visit.BarRows(), std::vector<int>{11});
+  rig.Wheel(40, 12, 2);  // two notches at one poll
+  EXPECT_EQ(visit.index, 10);
+  rig.Wheel(12, 9, 3);  // scrolls the list at its foot
+  EXPECT_EQ(visit.index, 19);
+  EXPECT_EQ(visit.BarRows(), std::vector<int>{18});
+  EXPECT_EQ(visit.NameOnRow(18), "P19     ");
+  rig.Wheel(40, 12, -1);
+  EXPECT_EQ(visit.index, 16);
+  rig.Wheel(40, 12, -9);  // no further than the first
+  EXPECT_EQ(visit.index, 1);
+  EXPECT_EQ(visit.BarRows(), std::vector<int>{8});
   EXPECT_TRUE(rig.Running());
 }
 

@@ -570,6 +570,26 @@ TEST(SnippetListMouse, ClickChoosesAndArrowsAndTrackMove) {
   EXPECT_EQ(visit.handOver.exit, ListExit::EntryChosen);
 }
 
+TEST(SnippetListMouse, TheWheelMovesTheHighlightThreeLinesANotchAndAQuickClickCounts) {
+  ListVisit visit;
+  visit.rig().WriteFile("PROGS.IDX", IndexBytes(Numbered(40)));
+  visit.Open();
+  Rig& rig = visit.rig();
+  rig.Wheel(30, 9, 1);
+  EXPECT_EQ(visit.handOver.currentEntry, 4);
+  rig.Wheel(30, 9, 5);
+  EXPECT_EQ(visit.handOver.currentEntry, 19);
+  rig.Wheel(30, 9, -2);
+  EXPECT_EQ(visit.handOver.currentEntry, 13);
+  rig.Wheel(30, 9, -20);
+  EXPECT_EQ(visit.handOver.currentEntry, 1);
+  // A press and release that come at one poll are a click on the down arrow, once.
+  rig.QuickClick(79, 18);
+  rig.Advance(0.5);
+  EXPECT_EQ(visit.handOver.currentEntry, 2);
+  EXPECT_TRUE(rig.Running());
+}
+
 TEST(SnippetListMouse, DragFollowsScrollsAtTheEdgeAndBothButtonsGiveUp) {
   ListVisit visit;
   visit.rig().WriteFile("PROGS.IDX", IndexBytes(Numbered(40)));
