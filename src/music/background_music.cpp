@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/optional_library.h"
 #include "state/block_layout.h"
 #include "text/text.h"
 #include "ui/files.h"
@@ -20,6 +21,13 @@ constexpr std::string_view kNoSongFile = "File does NOT Exist.";
 void Say(ui::Console& console, BackgroundMusic& music, const std::string& line) {
   console.Print(line, true);
   music.messages.push_back(line);
+}
+
+// The library the music found missing, by its Debian package, after the kit's own message.
+void SayMissingLibrary(ui::Console& console, BackgroundMusic& music) {
+  if (const std::string missing = platform::TakeMissingLibraryMessage(); !missing.empty()) {
+    Say(console, music, missing);
+  }
 }
 
 void WaitForKey(ui::Console& console) {
@@ -105,6 +113,7 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
       code != kNone) {
     const DriverMessage message = DriverFailureMessage(code);
     Say(console, music, message.text);
+    SayMissingLibrary(console, music);
     if (message.pause) ui::Pause(console, kMessagePause);
     return MusicStart::Silent;
   }
@@ -138,6 +147,7 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
   if (const int code = kit.KitLoadSong(song, songOffset, emsPresent, music.songHeader);
       code != platform::song_error::kNone) {
     for (const std::string& line : SongFailureMessage(code)) Say(console, music, line);
+    SayMissingLibrary(console, music);
     files.Close(song);
     kit.KitFreeDriver();
     if (code == platform::song_error::kNoMemory) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/optional_library.h"
 #include "text/cp437.h"
 
 namespace quill::platform {
@@ -82,17 +83,85 @@ bool NameBefore(const std::string& a, const std::string& b) {
   });
 }
 
+// The print server's client library, opened the first time a port is asked for: a start
+// that never prints loads none of it (nor the libraries it brings along).
+struct CupsFunctions {
+  decltype(&::cupsSetPasswordCB2) cupsSetPasswordCB2 = nullptr;
+  decltype(&::cupsSetServer) cupsSetServer = nullptr;
+  decltype(&::httpConnect2) httpConnect2 = nullptr;
+  decltype(&::cupsServer) cupsServer = nullptr;
+  decltype(&::ippPort) ippPort = nullptr;
+  decltype(&::cupsEncryption) cupsEncryption = nullptr;
+  decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
+  decltype(&::cupsGetDefault2) cupsGetDefault2 = nullptr;
+  decltype(&::ippNewRequest) ippNewRequest = nullptr;
+  decltype(&::ippAddStrings) ippAddStrings = nullptr;
+  decltype(&::cupsDoRequest) cupsDoRequest = nullptr;
+  decltype(&::httpClose) httpClose = nullptr;
+  decltype(&::ippFirstAttribute) ippFirstAttribute = nullptr;
+  decltype(&::ippNextAttribute) ippNextAttribute = nullptr;
+  decltype(&::ippGetGroupTag) ippGetGroupTag = nullptr;
+  decltype(&::ippGetName) ippGetName = nullptr;
+  decltype(&::ippGetString) ippGetString = nullptr;
+  decltype(&::ippGetInteger) ippGetInteger = nullptr;
+  decltype(&::ippGetBoolean) ippGetBoolean = nullptr;
+  decltype(&::ippGetCount) ippGetCount = nullptr;
+  decltype(&::ippDelete) ippDelete = nullptr;
+  decltype(&::cupsCreateJob) cupsCreateJob = nullptr;
+  decltype(&::cupsStartDocument) cupsStartDocument = nullptr;
+  decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
+  decltype(&::cupsFinishDocument) cupsFinishDocument = nullptr;
+};
+
+OptionalLibrary cupsLibrary("libcups.so.2", "libcups2", "printing");
+
+// The functions, looked up once; nullptr when the library is missing.
+const CupsFunctions* LoadCups() {
+  return LoadedFunctions<CupsFunctions>(
+      cupsLibrary, [](const OptionalLibrary& library, CupsFunctions& functions) {
+        return library.Bind("cupsSetPasswordCB2", functions.cupsSetPasswordCB2) &&
+               library.Bind("cupsSetServer", functions.cupsSetServer) &&
+               library.Bind("httpConnect2", functions.httpConnect2) &&
+               library.Bind("cupsServer", functions.cupsServer) &&
+               library.Bind("ippPort", functions.ippPort) &&
+               library.Bind("cupsEncryption", functions.cupsEncryption) &&
+               library.Bind("httpSetTimeout", functions.httpSetTimeout) &&
+               library.Bind("cupsGetDefault2", functions.cupsGetDefault2) &&
+               library.Bind("ippNewRequest", functions.ippNewRequest) &&
+               library.Bind("ippAddStrings", functions.ippAddStrings) &&
+               library.Bind("cupsDoRequest", functions.cupsDoRequest) &&
+               library.Bind("httpClose", functions.httpClose) &&
+               library.Bind("ippFirstAttribute", functions.ippFirstAttribute) &&
+               library.Bind("ippNextAttribute", functions.ippNextAttribute) &&
+               library.Bind("ippGetGroupTag", functions.ippGetGroupTag) &&
+               library.Bind("ippGetName", functions.ippGetName) &&
+               library.Bind("ippGetString", functions.ippGetString) &&
+               library.Bind("ippGetInteger", functions.ippGetInteger) &&
+               library.Bind("ippGetBoolean", functions.ippGetBoolean) &&
+               library.Bind("ippGetCount", functions.ippGetCount) &&
+               library.Bind("ippDelete", functions.ippDelete) &&
+               library.Bind("cupsCreateJob", functions.cupsCreateJob) &&
+               library.Bind("cupsStartDocument", functions.cupsStartDocument) &&
+               library.Bind("cupsWriteRequestData", functions.cupsWriteRequestData) &&
+               library.Bind("cupsFinishDocument", functions.cupsFinishDocument);
+      });
+}
+
+// Only called once LoadCups has succeeded.
+const CupsFunctions& Cups() { return *LoadCups(); }
+
 // The library would otherwise ask for a password on the terminal, under the screen.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
 http_t* ConnectToServer(double ioSeconds) {
-  cupsSetPasswordCB2(NoPassword, nullptr);
+  if (LoadCups() == nullptr) return nullptr;
+  Cups().cupsSetPasswordCB2(NoPassword, nullptr);
   // Found afresh each time (the library keeps the first answer per thread otherwise).
-  cupsSetServer(nullptr);
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kConnectMilliseconds, nullptr);
+  Cups().cupsSetServer(nullptr);
+  http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                     Cups().cupsEncryption(), 1, kConnectMilliseconds, nullptr);
   // Without a callback a read or write that waits longer than this fails.
-  if (http != nullptr) httpSetTimeout(http, ioSeconds, nullptr, nullptr);
+  if (http != nullptr) Cups().httpSetTimeout(http, ioSeconds, nullptr, nullptr);
   return http;
 }
 
@@ -111,17 +180,17 @@ Snapshot AskServer() {
 
   // The user's own default (lpoptions, LPDEST, PRINTER) or else the server's; an instance
   // ("office/draft") prints on its queue.
-  const char* defaultName = cupsGetDefault2(http);
+  const char* defaultName = Cups().cupsGetDefault2(http);
   std::string defaultQueue = defaultName != nullptr ? defaultName : "";
   defaultQueue = defaultQueue.substr(0, defaultQueue.find('/'));
 
-  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+  ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
   static const char* const kAttributes[] = {"printer-name", "printer-state",
                                             "printer-state-reasons", "printer-is-accepting-jobs"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
-  ipp_t* response = cupsDoRequest(http, request, "/");
-  httpClose(http);
+  Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                       static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+  ipp_t* response = Cups().cupsDoRequest(http, request, "/");
+  Cups().httpClose(http);
   if (response == nullptr) return snapshot;
 
   std::vector<QueueEntry> entries;
@@ -136,28 +205,28 @@ Snapshot AskServer() {
     name.clear();
     state = QueueState{};
   };
-  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr;
-       a = ippNextAttribute(response)) {
-    if (ippGetGroupTag(a) != IPP_TAG_PRINTER || ippGetName(a) == nullptr) {
+  for (ipp_attribute_t* a = Cups().ippFirstAttribute(response); a != nullptr;
+       a = Cups().ippNextAttribute(response)) {
+    if (Cups().ippGetGroupTag(a) != IPP_TAG_PRINTER || Cups().ippGetName(a) == nullptr) {
       finish();
       continue;
     }
-    const std::string_view attribute = ippGetName(a);
+    const std::string_view attribute = Cups().ippGetName(a);
     if (attribute == "printer-name") {
-      if (const char* text = ippGetString(a, 0, nullptr)) name = text;
+      if (const char* text = Cups().ippGetString(a, 0, nullptr)) name = text;
     } else if (attribute == "printer-state") {
-      state.state = ippGetInteger(a, 0);
+      state.state = Cups().ippGetInteger(a, 0);
     } else if (attribute == "printer-is-accepting-jobs") {
-      state.accepting = ippGetBoolean(a, 0) != 0;
+      state.accepting = Cups().ippGetBoolean(a, 0) != 0;
     } else if (attribute == "printer-state-reasons") {
-      for (int i = 0; i < ippGetCount(a); ++i)
-        if (const char* text = ippGetString(a, i, nullptr);
+      for (int i = 0; i < Cups().ippGetCount(a); ++i)
+        if (const char* text = Cups().ippGetString(a, i, nullptr);
             text && std::string_view(text) != "none")
           state.reasons.emplace_back(text);
     }
   }
   finish();
-  ippDelete(response);
+  Cups().ippDelete(response);
 
   snapshot.queue = AssignPorts(entries);
   for (int port = 1; port <= kPrinterPortCount; ++port) {
@@ -211,7 +280,7 @@ struct CupsPrinterPorts::Impl {
     }
     changed.notify_all();
     worker.join();
-    if (job != nullptr) httpClose(job);
+    if (job != nullptr) Cups().httpClose(job);
   }
 
   // The last answer, and a fresh question to the worker when it is old.
@@ -244,7 +313,7 @@ struct CupsPrinterPorts::Impl {
   }
 
   int FailJob() {
-    if (job != nullptr) httpClose(job);
+    if (job != nullptr) Cups().httpClose(job);
     job = nullptr;
     return printer_error::kDeviceFault;
   }
@@ -288,9 +357,9 @@ int CupsPrinterPorts::Open(int port) {
   if (http == nullptr) return printer_error::kDeviceTimeout;
   impl_->job = http;
   impl_->jobQueue = queue;
-  const int id = cupsCreateJob(http, queue.c_str(), "Lantern Reader", 0, nullptr);
+  const int id = Cups().cupsCreateJob(http, queue.c_str(), "Lantern Reader", 0, nullptr);
   if (id == 0) return impl_->FailJob();
-  if (cupsStartDocument(http, queue.c_str(), id, "Lantern Reader", CUPS_FORMAT_TEXT, 1) !=
+  if (Cups().cupsStartDocument(http, queue.c_str(), id, "Lantern Reader", CUPS_FORMAT_TEXT, 1) !=
       HTTP_STATUS_CONTINUE)
     return impl_->FailJob();
   return printer_error::kNone;
@@ -299,15 +368,15 @@ int CupsPrinterPorts::Open(int port) {
 int CupsPrinterPorts::Write(std::string_view text) {
   if (impl_->job == nullptr) return printer_error::kDeviceFault;
   const std::string utf8 = PrintableUtf8(text);
-  if (cupsWriteRequestData(impl_->job, utf8.data(), utf8.size()) != HTTP_STATUS_CONTINUE)
+  if (Cups().cupsWriteRequestData(impl_->job, utf8.data(), utf8.size()) != HTTP_STATUS_CONTINUE)
     return impl_->FailJob();
   return printer_error::kNone;
 }
 
 int CupsPrinterPorts::Close() {
   if (impl_->job == nullptr) return printer_error::kDeviceFault;
-  const ipp_status_t status = cupsFinishDocument(impl_->job, impl_->jobQueue.c_str());
-  httpClose(impl_->job);
+  const ipp_status_t status = Cups().cupsFinishDocument(impl_->job, impl_->jobQueue.c_str());
+  Cups().httpClose(impl_->job);
   impl_->job = nullptr;
   return status > IPP_STATUS_OK_CONFLICTING ? printer_error::kDeviceFault : printer_error::kNone;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/optional_library.h"
 #include "platform/printer.h"
 #include "screens/file_boxes.h"
 #include "text/text.h"
@@ -78,6 +79,11 @@ class PrintDialog {
   // The port and its status, asked afresh.
   void ShowStatus() {
     status_ = PrinterStatus(console_.machine(), port_);
+    // Printing without the print server's library: the reader says which package it needs
+    // when it ends (the dialog shows the port as it shows one without a printer).
+    if (std::string missing = platform::TakeMissingLibraryMessage(); !missing.empty()) {
+      state_.exitMessages.push_back(std::move(missing));
+    }
     console_.Color(kWhite, kMagenta);
     console_.PrintAt(h_, 15, "Printer Port: LPT" + std::to_string(port_) + "  Status: " + status_);
   }

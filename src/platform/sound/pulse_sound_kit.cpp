@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/optional_library.h"
 #include "platform/sound_driver.h"
 
 namespace quill::platform {
@@ -39,13 +40,72 @@ constexpr std::string_view kGdmSignature = "GDM\xFE";
 // libopenmpt's errors are kept for the codes, never logged: nothing of it may reach the terminal.
 int KeepOpenMptError(int /*error*/, void* /*user*/) { return OPENMPT_ERROR_FUNC_RESULT_STORE; }
 
+// The song decoder and the sound server's client library, opened when the music first
+// starts: a start without music loads neither (nor what they bring along).
+struct OpenMptFunctions {
+  decltype(&::openmpt_module_destroy) openmpt_module_destroy = nullptr;
+  decltype(&::openmpt_module_read_interleaved_stereo) openmpt_module_read_interleaved_stereo =
+      nullptr;
+  decltype(&::openmpt_module_read_mono) openmpt_module_read_mono = nullptr;
+  decltype(&::openmpt_probe_file_header) openmpt_probe_file_header = nullptr;
+  decltype(&::openmpt_log_func_silent) openmpt_log_func_silent = nullptr;
+  decltype(&::openmpt_module_create_from_memory2) openmpt_module_create_from_memory2 = nullptr;
+  decltype(&::openmpt_module_set_repeat_count) openmpt_module_set_repeat_count = nullptr;
+  decltype(&::openmpt_module_get_num_channels) openmpt_module_get_num_channels = nullptr;
+};
+
+OptionalLibrary openMptLibrary("libopenmpt.so.0", "libopenmpt0", "the music");
+
+// The functions, looked up once; nullptr when the library is missing.
+const OpenMptFunctions* LoadOpenMpt() {
+  return LoadedFunctions<OpenMptFunctions>(
+      openMptLibrary, [](const OptionalLibrary& library, OpenMptFunctions& functions) {
+        return library.Bind("openmpt_module_destroy", functions.openmpt_module_destroy) &&
+               library.Bind("openmpt_module_read_interleaved_stereo",
+                            functions.openmpt_module_read_interleaved_stereo) &&
+               library.Bind("openmpt_module_read_mono", functions.openmpt_module_read_mono) &&
+               library.Bind("openmpt_probe_file_header", functions.openmpt_probe_file_header) &&
+               library.Bind("openmpt_log_func_silent", functions.openmpt_log_func_silent) &&
+               library.Bind("openmpt_module_create_from_memory2",
+                            functions.openmpt_module_create_from_memory2) &&
+               library.Bind("openmpt_module_set_repeat_count",
+                            functions.openmpt_module_set_repeat_count) &&
+               library.Bind("openmpt_module_get_num_channels",
+                            functions.openmpt_module_get_num_channels);
+      });
+}
+
+// Only called once LoadOpenMpt has succeeded.
+const OpenMptFunctions& OpenMpt() { return *LoadOpenMpt(); }
+
+struct PulseFunctions {
+  decltype(&::pa_simple_new) pa_simple_new = nullptr;
+  decltype(&::pa_simple_write) pa_simple_write = nullptr;
+  decltype(&::pa_simple_free) pa_simple_free = nullptr;
+};
+
+OptionalLibrary pulseLibrary("libpulse-simple.so.0", "libpulse0", "the music");
+
+// The functions, looked up once; nullptr when the library is missing.
+const PulseFunctions* LoadPulse() {
+  return LoadedFunctions<PulseFunctions>(
+      pulseLibrary, [](const OptionalLibrary& library, PulseFunctions& functions) {
+        return library.Bind("pa_simple_new", functions.pa_simple_new) &&
+               library.Bind("pa_simple_write", functions.pa_simple_write) &&
+               library.Bind("pa_simple_free", functions.pa_simple_free);
+      });
+}
+
+// Only called once LoadPulse has succeeded.
+const PulseFunctions& Pulse() { return *LoadPulse(); }
+
 enum class Link { Connecting, Ready, Failed };
 
 }  // namespace
 
 struct PulseSoundKit::Output {
   ~Output() {
-    if (module != nullptr) openmpt_module_destroy(module);
+    if (module != nullptr) OpenMpt().openmpt_module_destroy(module);
   }
 
   std::mutex mutex;
@@ -73,10 +133,10 @@ void RenderChunk(Output& output, std::vector<int16_t>& samples) {
   std::size_t frames = 0;
   if (output.playing && output.module != nullptr) {
     frames = output.channels == 2
-                 ? openmpt_module_read_interleaved_stereo(output.module, output.rate,
-                                                          output.chunkFrames, samples.data())
-                 : openmpt_module_read_mono(output.module, output.rate, output.chunkFrames,
-                                            samples.data());
+                 ? OpenMpt().openmpt_module_read_interleaved_stereo(
+                       output.module, output.rate, output.chunkFrames, samples.data())
+                 : OpenMpt().openmpt_module_read_mono(output.module, output.rate,
+                                                      output.chunkFrames, samples.data());
   }
   std::fill(samples.begin() + static_cast<std::ptrdiff_t>(frames * output.channels),
             samples.end(), int16_t{0});
@@ -107,8 +167,8 @@ void AudioThread(std::shared_ptr<Output> output) {
   buffering.fragsize = static_cast<uint32_t>(-1);
 
   int error = 0;
-  pa_simple* stream = pa_simple_new(nullptr, "Lantern Reader", PA_STREAM_PLAYBACK, nullptr,
-                                    "Background music", &spec, nullptr, &buffering, &error);
+  pa_simple* stream = Pulse().pa_simple_new(nullptr, "Lantern Reader", PA_STREAM_PLAYBACK, nullptr,
+                                            "Background music", &spec, nullptr, &buffering, &error);
   std::vector<int16_t> samples(samplesPerChunk);
   std::vector<uint8_t> eightBit(samplesPerChunk);
   {
@@ -124,14 +184,14 @@ void AudioThread(std::shared_ptr<Output> output) {
       RenderChunk(*output, samples);
     }
     const void* bytes = InCardFormat(*output, samples, eightBit);
-    if (pa_simple_write(stream, bytes, chunkBytes, &error) < 0) {
+    if (Pulse().pa_simple_write(stream, bytes, chunkBytes, &error) < 0) {
       // The server has gone away: the music ends here.
       std::unique_lock lock(output->mutex);
       output->link = Link::Failed;
       break;
     }
   }
-  if (stream != nullptr) pa_simple_free(stream);
+  if (stream != nullptr) Pulse().pa_simple_free(stream);
   std::unique_lock lock(output->mutex);
   output->ended = true;
   output->changed.notify_all();
@@ -166,6 +226,8 @@ int PulseSoundKit::KitLoadDriver(std::string_view fileName, uint64_t offset,
   bytes.resize(static_cast<std::size_t>(got));
   const std::optional<SoundDriverDescriptor> driver = DecodeSoundDriver(bytes);
   if (!driver) return driver_error::kBadIdentification;
+  // Without the library the sound server cannot be reached.
+  if (LoadPulse() == nullptr) return driver_error::kNoResponse;
 
   auto output = std::make_shared<Output>();
   output->rate = std::min(driver->rate, settings.mixRateKhz * 1000);
@@ -200,6 +262,8 @@ int PulseSoundKit::KitLoadSong(FileHandle handle, uint64_t offset, bool /*emsPre
   if (files_.Length(handle, length) != dos_error::kNone) return song_error::kCorrupt;
   if (offset >= length) return song_error::kUnknownType;
   if (length - offset > kLargestSong) return song_error::kNoMemory;
+  // Without the decoder no song can be read.
+  if (LoadOpenMpt() == nullptr) return song_error::kUnknownType;
 
   std::vector<char> data;
   try {
@@ -213,27 +277,27 @@ int PulseSoundKit::KitLoadSong(FileHandle handle, uint64_t offset, bool /*emsPre
   }
   data.resize(got);
 
-  const int probe = openmpt_probe_file_header(
+  const int probe = OpenMpt().openmpt_probe_file_header(
       OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, data.data(), data.size(), data.size(),
-      openmpt_log_func_silent, nullptr, KeepOpenMptError, nullptr, nullptr, nullptr);
+      OpenMpt().openmpt_log_func_silent, nullptr, KeepOpenMptError, nullptr, nullptr, nullptr);
   if (probe != OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS) return song_error::kUnknownType;
 
   int error = OPENMPT_ERROR_OK;
-  openmpt_module* module =
-      openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent,
-                                         nullptr, KeepOpenMptError, nullptr, &error, nullptr,
-                                         nullptr);
+  openmpt_module* module = OpenMpt().openmpt_module_create_from_memory2(
+      data.data(), data.size(), OpenMpt().openmpt_log_func_silent, nullptr, KeepOpenMptError,
+      nullptr, &error, nullptr, nullptr);
   if (module == nullptr) {
     return error == OPENMPT_ERROR_OUT_OF_MEMORY ? song_error::kNoMemory : song_error::kCorrupt;
   }
-  openmpt_module_set_repeat_count(module, -1);  // the song starts again at its end
+  OpenMpt().openmpt_module_set_repeat_count(module, -1);  // the song starts again at its end
 
   header.bytes.fill(0);
   const bool gdm = data.size() >= SongHeaderRecord::kSize &&
                    std::string_view(data.data(), kGdmSignature.size()) == kGdmSignature;
   if (gdm) std::memcpy(header.bytes.data(), data.data(), SongHeaderRecord::kSize);
-  const auto used = static_cast<std::size_t>(std::clamp(
-      openmpt_module_get_num_channels(module), 0, static_cast<int>(SongHeaderRecord::kChannelMapSize)));
+  const auto used =
+      static_cast<std::size_t>(std::clamp(OpenMpt().openmpt_module_get_num_channels(module), 0,
+                                          static_cast<int>(SongHeaderRecord::kChannelMapSize)));
   for (std::size_t channel = 0; channel < SongHeaderRecord::kChannelMapSize; ++channel) {
     uint8_t& pan = header.bytes[SongHeaderRecord::kChannelMapAt + channel];
     if (channel >= used) {
@@ -245,10 +309,10 @@ int PulseSoundKit::KitLoadSong(FileHandle handle, uint64_t offset, bool /*emsPre
 
   if (output_) {
     std::unique_lock lock(output_->mutex);
-    if (output_->module != nullptr) openmpt_module_destroy(output_->module);
+    if (output_->module != nullptr) OpenMpt().openmpt_module_destroy(output_->module);
     output_->module = module;
   } else {
-    openmpt_module_destroy(module);
+    OpenMpt().openmpt_module_destroy(module);
   }
   return song_error::kNone;
 }
@@ -299,7 +363,7 @@ void PulseSoundKit::EndAudioThread() {
 void PulseSoundKit::KitFreeSong() {
   if (!output_) return;
   std::unique_lock lock(output_->mutex);
-  if (output_->module != nullptr) openmpt_module_destroy(output_->module);
+  if (output_->module != nullptr) OpenMpt().openmpt_module_destroy(output_->module);
   output_->module = nullptr;
 }
 
