@@ -157,7 +157,7 @@ bool Removal::Prepare(int entry, int entryCount, const std::optional<std::string
 }
 
 bool Removal::ReadPacket(int entryCount) {
-  for (const std::string& name : {indexFile_, packetFile_}) {
+  for (const std::string& name : {packetFile_, indexFile_}) {
     if (IsReadOnly(files_, name)) return Failed(dos_error::kPermissionDenied, name) == 0;
   }
   if (Failed(library::ReadRecords(files_, indexFile_, SnippetIndexRecord::kSize, records_),

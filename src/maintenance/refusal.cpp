@@ -41,7 +41,7 @@ std::string ReasonOfError(int error, std::string_view fileName) {
 }
 
 std::string BadPacketNameReason(std::string_view typed) {
-  return "\"" + text::Trim(typed) + "\" is not a packet name. " + std::string(kPacketNameRule);
+  return "\"" + text::Trim(typed) + "\" is not a packet name: 8 letters or digits, no path";
 }
 
 std::string FullPacketReason(std::string_view packetFile) {

@@ -17,7 +17,6 @@ inline constexpr std::string_view kLibraryBusyReason =
 // Why a typed packet name was refused: it is a path, has an extension or a character DOS does
 // not allow (the add dialog's rule).
 std::string BadPacketNameReason(std::string_view typed);
-inline constexpr std::string_view kPacketNameRule = "Up to 8 letters and digits, without a path.";
 // Why a packet takes no more snippets.
 std::string FullPacketReason(std::string_view packetFile);
 

@@ -8,6 +8,7 @@
 #include "library/record_store.h"
 #include "maintenance/move_delete.h"
 #include "maintenance/refusal.h"
+#include "platform/dos_names.h"
 #include "screens/main_screen.h"
 #include "text/glyphs.h"
 #include "text/name_sort.h"
@@ -883,6 +884,12 @@ bool SnippetList::Remove(bool move) {
     const std::string target =
         text::Trim(maintenance::MoveTargetDialog(console_, h_.moveTarget, h_.kind));
     if (target.empty() || target == text::UpperCase(packet)) return false;
+    // A path or an extension is no packet name: refused before the question about creating it.
+    if (!platform::dos_names::IsValidBaseName(target)) {
+      maintenance::ShowRefusal(console_, "The snippet was not moved.",
+                               maintenance::BadPacketNameReason(target));
+      return false;
+    }
     const std::string targetFile = library::PacketFileName(target, h_.kind);
     int attributes = 0;
     if (ui::FileExists(console_, targetFile, attributes) == 0 &&

@@ -716,6 +716,33 @@ TEST(SnippetListRemove, MoveToANewPacketAsksAndHandsBackTheMarkerOnClosing) {
   EXPECT_TRUE(visit.handOver.resetDirectorySelection);
 }
 
+// A path typed as the target is refused in a box before any question, and nothing is written.
+TEST(SnippetListRemove, APathAsTheMoveTargetIsRefusedBeforeTheQuestion) {
+  ListVisit visit;
+  for (int i = 1; i <= 2; ++i) {
+    library::SnippetHeader header;
+    header.subject = "SNIPPET " + std::to_string(i);
+    ASSERT_EQ(library::AppendSnippet(visit.rig().machine().files, "PROGS", PacketKind::Collection,
+                                     header, {"X"}, false),
+              0);
+  }
+  visit.Open();
+  Rig& rig = visit.rig();
+  const std::string before = rig.ReadFile("PROGS.IDX");
+  rig.Key("Alt+M");
+  rig.Type("../EV");
+  rig.Key("Enter");
+  std::string screen;
+  for (int r = 1; r <= 25; ++r) screen += rig.RowText(r) + "\n";
+  EXPECT_EQ(screen.find("Create new packet"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("The snippet was not moved."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\"../EV\" is not a packet name"), std::string::npos) << screen;
+  rig.Key("Enter");
+  ASSERT_TRUE(rig.Running());
+  EXPECT_EQ(rig.ReadFile("PROGS.IDX"), before);
+  EXPECT_FALSE(std::filesystem::exists(rig.directory().parent_path() / "EV.YEW"));
+}
+
 // A move into a packet whose file is a link to a device, and a delete in a packet whose index
 // lost its positions, are refused in a box that says why; nothing changes on disk.
 TEST(SnippetListRemove, ARefusedMoveOrDeleteSaysWhyInABox) {
