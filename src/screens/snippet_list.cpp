@@ -40,10 +40,8 @@ constexpr float kRepeatDelay = 0.18f;
 
 // Columns of the list window.
 constexpr int kNumberColumn = 4;
-constexpr int kMarkColumn = 8;
 constexpr int kRowWidth = 74;  // "###", three blanks, subject, blank, author, blank, lines
-constexpr int kSubjectOffset = 6;  // from the number's column
-constexpr int kThreeDigits = 999;
+constexpr int kNumberDigits = 3;
 constexpr int kEntryLeft = 4;
 constexpr int kEntryRight = 77;
 constexpr int kScrollColumn = 79;
@@ -151,6 +149,8 @@ class SnippetList {
   int LastRow() const { return bottom_ - 2; }
   int TopEntry() const { return h_.currentEntry - (h_.currentRow - FirstRow()); }
   int Count() const { return h_.entryCount; }
+  // The digits of the number column: as many as the largest number has, three at least.
+  int NumberWidth() const;
 
   // Opening, drawing, loading.
   void OpenAfresh();
@@ -482,24 +482,30 @@ void SnippetList::DrawEntryRow(int row, int entry, bool highlighted) {
     return;
   }
   const Entry e = Get(entry);
-  // Numbers of four digits and more take the blanks after the number from the left; the
-  // subject stays in its column and the mark moves only past a fifth digit.
-  const std::string number =
-      entry <= kThreeDigits ? text::Picture("###", entry) : std::to_string(entry);
-  const int numberWidth = static_cast<int>(number.size());
-  std::string cells = number + text::Spaces(std::max(1, kSubjectOffset - numberWidth));
+  // The number column is as wide as the list's largest number needs (three digits at least),
+  // and the columns right of it move with it: the author's field gives up its last cells so
+  // that the line count stays whole. "###", a blank, the mark, a blank, the subject, ...
+  const int width = NumberWidth();
+  const std::string digits = std::to_string(entry);
+  std::string cells =
+      text::Spaces(std::max(0, width - static_cast<int>(digits.size()))) + digits + "   ";
   cells += e.Subject();
   cells += ' ';
-  cells += e.Author();
+  const auto authorCells =
+      static_cast<std::size_t>(std::max(0, static_cast<int>(kTextWidth) - (width - kNumberDigits)));
+  cells += e.Author().substr(0, authorCells);
   cells += ' ';
   cells += e.LineCount();
   cells.resize(kRowWidth, ' ');
   console_.PrintAt(row, kNumberColumn, cells);
   if (e.Mark() != ' ') {
-    const int markColumn = std::max(kMarkColumn, kNumberColumn + numberWidth);
-    console_.Poke(row, markColumn, static_cast<uint8_t>(e.Mark()),
+    console_.Poke(row, kNumberColumn + width + 1, static_cast<uint8_t>(e.Mark()),
                   ui::Attribute(14, background));
   }
+}
+
+int SnippetList::NumberWidth() const {
+  return std::max(kNumberDigits, static_cast<int>(std::to_string(std::max(Count(), 1)).size()));
 }
 
 void SnippetList::DrawWindow() {

@@ -283,11 +283,18 @@ class LargeList {
     ASSERT_EQ(rig_.failure(), "");
   }
 
+  // The number column takes as many digits as the largest number shown has, three at least;
+  // the subject and author follow it (the author giving up cells), the line count stays.
+  int NumberWidth() const {
+    return std::max(3, static_cast<int>(std::to_string(handOver.entryCount).size()));
+  }
+  int SubjectColumn() const { return 4 + NumberWidth() + 3; }
+
   ShownRow Row(int row) {
     ShownRow shown;
-    shown.number = std::stoi(rig_.Text(row, 4, 5));
-    shown.subject = Trimmed(rig_.Text(row, 10, 31));
-    shown.author = Trimmed(rig_.Text(row, 42, 31));
+    shown.number = std::stoi(rig_.Text(row, 4, NumberWidth()));
+    shown.subject = Trimmed(rig_.Text(row, SubjectColumn(), 31));
+    shown.author = Trimmed(rig_.Text(row, SubjectColumn() + 32, 31 - (NumberWidth() - 3)));
     shown.lines = std::stoi(rig_.Text(row, 74, 4));
     return shown;
   }
@@ -345,12 +352,12 @@ TEST(LargeList, FiveThousandRecordsAreListedAndEndShowsTheLast) {
   rig.Key("End");
   EXPECT_EQ(list.handOver.currentEntry, kRecords);
   EXPECT_EQ(list.handOver.currentRow, kLastRow);
-  // Four digits take the number's place and the blank after it; the subject keeps its column
-  // and a new snippet's mark stays in its own.
-  EXPECT_EQ(rig.Text(kLastRow, 4, 6), "5000  ");
-  EXPECT_EQ(rig.Text(kLastRow, 10, 13), records.back().subject);
-  EXPECT_EQ(rig.Text(kLastRow - 2, 4, 6), "4998" + std::string(1, glyph::kCheckMark) + " ");
-  EXPECT_EQ(rig.Text(kFirstRow, 4, 6), "4989  ");
+  // Four digits widen the number column by one, and the columns right of it move along; a new
+  // snippet's mark stays between the number and the subject.
+  EXPECT_EQ(rig.Text(kLastRow, 4, 7), "5000   ");
+  EXPECT_EQ(rig.Text(kLastRow, 11, 13), records.back().subject);
+  EXPECT_EQ(rig.Text(kLastRow - 2, 4, 7), "4998 " + std::string(1, glyph::kCheckMark) + " ");
+  EXPECT_EQ(rig.Text(kFirstRow, 4, 7), "4989   ");
   // The thumb sits at the foot of the track.
   EXPECT_EQ(rig.Char(kLastRow, 79), static_cast<uint8_t>(glyph::kFullBlock));
   EXPECT_EQ(rig.Char(kFirstRow, 79), static_cast<uint8_t>(glyph::kLightShade));

@@ -105,10 +105,10 @@ class ListVisit {
   }
 
   // The subjects on the entry rows, trailing blanks removed.
-  std::vector<std::string> Subjects(int rows = kLastRow - kFirstRow + 1) {
+  std::vector<std::string> Subjects(int rows = kLastRow - kFirstRow + 1, int column = 10) {
     std::vector<std::string> subjects;
     for (int r = kFirstRow; r < kFirstRow + rows; ++r) {
-      std::string s = rig_.Text(r, 10, 31);
+      std::string s = rig_.Text(r, column, 31);
       s.erase(s.find_last_not_of(' ') + 1);
       subjects.push_back(s);
     }
@@ -805,6 +805,54 @@ TEST(SnippetListRemove, DeletingTheOnlySnippetClosesTheList) {
   EXPECT_EQ(visit.handOver.packetName, "SOLO    ");
 }
 
+// However many rows a list has, the number column takes the digits of its largest number and
+// the columns right of it move along: nothing overwrites anything, the line count stays whole,
+// and sort, find and the mouse still act on the rows they show.
+TEST(SnippetListColumns, TheNumberColumnGrowsWithTheLongestNumber) {
+  const struct {
+    int count;
+    int width;  // of the number column
+  } cases[] = {{999, 3}, {1000, 4}, {100000, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::vector<Snippet> snippets = Numbered(c.count);
+    for (Snippet& s : snippets) s.author = std::string(31, 'W');  // a full author field
+    snippets.back().mark = static_cast<char>(glyph::kCheckMark);
+    snippets.back().lines = 1234;
+    ListVisit visit;
+    visit.rig().WriteFile("PROGS.IDX", IndexBytes(snippets));
+    visit.Open();
+    Rig& rig = visit.rig();
+    ASSERT_EQ(visit.handOver.entryCount, c.count);
+    rig.Key("End");
+    const int subject = 4 + c.width + 3;
+    const std::string last = std::to_string(c.count);
+    EXPECT_EQ(rig.Text(kLastRow, 4, c.width + 3),
+              last + " " + std::string(1, static_cast<char>(glyph::kCheckMark)) + " ");
+    EXPECT_EQ(rig.Attr(kLastRow, 4 + c.width + 1) & 0x0F, 14) << "the mark's colour";
+    EXPECT_EQ(visit.Subjects(12, subject).back(), "SUBJECT " + last);
+    const int shortened = c.width - 3;
+    EXPECT_EQ(rig.Text(kLastRow, subject + 31, 1 + 31 - shortened + 1),
+              " " + std::string(static_cast<std::size_t>(31 - shortened), 'W') + " ");
+    EXPECT_EQ(rig.Text(kLastRow, 74, 4), "1234");
+    // A row near the top: its number right-aligned in the same column.
+    rig.Key("Home");
+    EXPECT_EQ(rig.Text(kFirstRow, 4, c.width + 1), std::string(c.width - 1, ' ') + "1 ");
+    EXPECT_EQ(visit.Subjects(1, subject).front(), "SUBJECT 001");
+    // Find goes to the row it names; a click on that row chooses it.
+    rig.Keys({"F"});
+    rig.Type("SUBJECT 005");
+    rig.Key("Enter");
+    EXPECT_EQ(visit.handOver.currentEntry, 5);
+    ASSERT_EQ(visit.HighlightedRows().size(), 1u);
+    const int row = visit.HighlightedRows().front();
+    EXPECT_EQ(rig.Text(row, subject, 11), "SUBJECT 005");
+    rig.Click(subject + 2, row + 1);
+    ASSERT_FALSE(rig.Running());
+    EXPECT_EQ(visit.handOver.currentEntry, 6);
+  }
+}
+
 TEST(SnippetListDamaged, OddSizesEmptyAndMissingIndexesAndLongLists) {
   {
     ListVisit visit;
@@ -839,7 +887,7 @@ TEST(SnippetListDamaged, OddSizesEmptyAndMissingIndexesAndLongLists) {
     EXPECT_EQ(visit.handOver.entryCount, 1005);
     visit.rig().Key("End");
     EXPECT_EQ(visit.rig().Text(kLastRow, 4, 6), "1005  ");
-    EXPECT_EQ(visit.Subjects(12).back(), "SUBJECT 1005");
+    EXPECT_EQ(visit.Subjects(12, 11).back(), "SUBJECT 1005");
   }
   {
     ListVisit visit;
