@@ -51,6 +51,11 @@ class MouseDriver {
   void MoveTo(int x, int y);  // function 4
   void SetHorizontalLimits(int a, int b);  // function 7; the smaller is the minimum
   void SetVerticalLimits(int a, int b);    // function 8
+  // The limits as the last calls of functions 7 and 8 left them, in pixels.
+  struct Limits {
+    int minX, maxX, minY, maxY;
+  };
+  Limits limits() const { return {minX_, maxX_, minY_, maxY_}; }
 
   bool installed() const { return installed_; }
   bool PointerVisible() const { return installed_ && showCounter_ == 0; }

@@ -16,9 +16,9 @@
 #include "screens/viewer_parts.h"
 #include "ui/draw.h"
 #include "ui/glyphs.h"
-#include "ui/palette.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
+#include "ui/palette.h"
 #include "ui/screen_input.h"
 #include "ui/text.h"
 #include "ui/text_entry.h"
@@ -43,8 +43,7 @@ constexpr int kFindLength = 33;
 
 // The buttons on the text frame's top row in the spotlight layout, and what a click on them does.
 constexpr ClickZone kButtons[] = {ButtonZone(3, "-", 0), ButtonZone(8, "E~xtract", 'X'),
-                                  ButtonZone(58, "~Next/~+", 'N'),
-                                  ButtonZone(68, "~Prev/~-", 'P')};
+                                  ButtonZone(58, "~Next/~+", 'N'), ButtonZone(68, "~Prev/~-", 'P')};
 
 int CenteredColumn(double base, std::size_t length) {
   return static_cast<int>(text::RoundHalfEven(base - static_cast<double>(length) / 2.0));
@@ -76,7 +75,7 @@ class Viewer {
         windowBottom_(rows_ - 3),
         windowLines_(rows_ - top_ - 4),
         window_(console, lineStarts_, {windowTop_, windowLines_, kTextLeft, kViewerTextWidth},
-                [this](int row, int line) { PaintRow(row, line); }, [this] { UpdateThumb(); }) {}
+                [this](int row, int line) { PaintRow(row, line); }) {}
 
   Navigate Run();
 
@@ -95,9 +94,6 @@ class Viewer {
 
   // The window's rows and its scroll bar.
   void PaintRow(int row, int line);
-  void DrawTrack();
-  void UpdateThumb();
-  int ThumbRow() const;
   void DrawIndicator();
 
   // Keys.
@@ -109,7 +105,6 @@ class Viewer {
   // Input.
   Input WaitForInput();
   int TranslateClick(const Input& input);
-  void DragThumb();
   void Sweep();
 
   ui::Console& console_;
@@ -127,8 +122,8 @@ class Viewer {
 
   const int rows_;
   const bool spotlight_;
-  const int top_;          // u: the text frame's top row
-  const int windowTop_;    // the window's first row
+  const int top_;        // u: the text frame's top row
+  const int windowTop_;  // the window's first row
   const int windowBottom_;
   const int windowLines_;  // W
 
@@ -136,8 +131,8 @@ class Viewer {
   platform::FileHandle handle_ = 0;
   SnippetHeader header_;
   library::LineStartTable lineStarts_;
-  int lines_ = 0;  // lines loaded
-  int64_t textLength_ = 0;  // the bytes of text read into the text store
+  int lines_ = 0;               // lines loaded
+  int64_t textLength_ = 0;      // the bytes of text read into the text store
   bool loadCancelled_ = false;  // Esc stopped the load: only part of the text is there
   std::string title_;
   int sweepLeft_ = 2;
@@ -145,15 +140,14 @@ class Viewer {
   float noted_ = 0;
 
   TextWindow window_;
-  int thumbRow_ = 0;
-  // The first page's thumb fills the track from its top; once moved it is a single cell.
-  bool thumbFills_ = true;
 };
 
 Navigate Viewer::Run() {
   state_.inSourceViewer = true;
   ui::CopyPage(console_, ui::kVisiblePage, ui::kUnderScreenPage);
   ui::WaitMouseRelease(console_);
+  // The buttons on row 4 of the spotlight layout take clicks, whatever the list left.
+  const ui::MouseArea area(console_, 1, 80, spotlight_ ? top_ : 1, rows_);
   const int savedExtraction = state_.settings.defaultExtraction;
   DrawFrames();
   DrawButtons();
@@ -166,7 +160,7 @@ Navigate Viewer::Run() {
     LoadText();
     ClosePacket();
     window_.SetRange(1, lines_);
-    window_.ShowFrom(1);
+    window_.ShowFirstPage();
     DrawIndicator();
     noted_ = ui::Timer(console_);
     for (;;) {
@@ -215,19 +209,15 @@ void Viewer::DrawFrames() {
     // The header frame runs into the text frame below it.
     console_.PutText(kHeaderBottom, 1, std::string{glyph::kVertical, ' '},
                      ui::Attribute(light, back));
-    console_.PutText(kHeaderBottom, 3, std::string{glyph::kTopLeft},
-                     ui::Attribute(dark, back));
-    console_.PutText(kHeaderBottom, 78, std::string{glyph::kTopRight},
-                     ui::Attribute(light, back));
-    console_.PutText(kHeaderBottom, 80, std::string{glyph::kVertical},
-                     ui::Attribute(dark, back));
+    console_.PutText(kHeaderBottom, 3, std::string{glyph::kTopLeft}, ui::Attribute(dark, back));
+    console_.PutText(kHeaderBottom, 78, std::string{glyph::kTopRight}, ui::Attribute(light, back));
+    console_.PutText(kHeaderBottom, 80, std::string{glyph::kVertical}, ui::Attribute(dark, back));
   }
   const uint8_t bar = ui::Attribute(kBlack, kLightGrey);
   console_.Poke(top_ + 1, kScrollColumn, static_cast<uint8_t>(glyph::kUpArrow), bar);
   console_.Poke(last - 2, kScrollColumn, static_cast<uint8_t>(glyph::kDownArrow), bar);
-  thumbRow_ = 0;
-  thumbFills_ = true;
-  DrawTrack();
+  window_.SetScrollColumn(kScrollColumn);
+  window_.UpdateThumb(true);
 }
 
 // A button on the text frame's top row: a blank, the label with its hot keys, a blank.
@@ -257,11 +247,13 @@ void Viewer::DrawCommandBar() {
     std::string_view text;
     bool hot;
   };
-  static constexpr Piece kPieces[] = {
-      {" E(", false}, {"X", true},  {")tract  ", false}, {"(", false},
-      {"N", true},    {")ext/+  ", false}, {"(", false},  {"P", true},
-      {")rev/-  ", false}, {"(", false},  {"F", true},   {")ind  ", false},
-      {"ALT+P", true}, {" Print Code  ", false}};
+  static constexpr Piece kPieces[] = {{" E(", false},      {"X", true},
+                                      {")tract  ", false}, {"(", false},
+                                      {"N", true},         {")ext/+  ", false},
+                                      {"(", false},        {"P", true},
+                                      {")rev/-  ", false}, {"(", false},
+                                      {"F", true},         {")ind  ", false},
+                                      {"ALT+P", true},     {" Print Code  ", false}};
   int column = 12;
   for (const Piece& piece : kPieces) {
     console_.PutText(rows_, column, piece.text, piece.hot ? hot : plain);
@@ -341,7 +333,7 @@ void Viewer::DrawHeader() {
   name = text::Left(name, 78);
   if (!name.empty())
     console_.PutText(1, std::max(1, CenteredColumn(40.0, name.size())), name,
-            ui::Attribute(kWhite, kCyan));
+                     ui::Attribute(kWhite, kCyan));
 
   const uint8_t label = ui::Attribute(state_.colours.text, back);
   const uint8_t value = ui::Attribute(state_.colours.label, back);
@@ -405,13 +397,13 @@ void Viewer::LoadText() {
       break;
     }
     std::size_t got = 0;
-    const auto want = static_cast<std::size_t>(
-        std::min<int64_t>(library::kTextBlockSize, limit - textLength));
+    const auto want =
+        static_cast<std::size_t>(std::min<int64_t>(library::kTextBlockSize, limit - textLength));
     const int error = files_.Read(handle_, static_cast<uint64_t>(textStart + textLength),
                                   block.data(), want, got);
     if (error != dos_error::kNone || got == 0) break;
-    library::AddTextBlock(store_, state_.xmsTextHandle, std::string_view(block).substr(0, got),
-                          b, lineStarts_, found);
+    library::AddTextBlock(store_, state_.xmsTextHandle, std::string_view(block).substr(0, got), b,
+                          lineStarts_, found);
     textLength += static_cast<int64_t>(got);
     const int shown = std::min(found, lineCount);
     box.Show(shown);
@@ -449,41 +441,9 @@ void Viewer::PaintRow(int row, int line) {
   }
 }
 
-int Viewer::ThumbRow() const {
-  if (lines_ == 0) return windowTop_;
-  const int64_t span = int64_t{window_.LastShown()} * (windowLines_ - 1) / lines_;
-  return windowTop_ + static_cast<int>(span);
-}
-
-void Viewer::DrawTrack() {
-  const uint8_t track = ui::Attribute(kBlack, kLightGrey);
-  for (int row = windowTop_; row <= windowBottom_; ++row) {
-    if (row == thumbRow_ || (thumbFills_ && row < thumbRow_)) {
-      console_.Poke(row, kScrollColumn, static_cast<uint8_t>(glyph::kFullBlock),
-                    ui::Attribute(kWhite, kLightGrey));
-    } else {
-      console_.Poke(row, kScrollColumn, static_cast<uint8_t>(glyph::kLightShade), track);
-    }
-  }
-}
-
-void Viewer::UpdateThumb() {
-  const int row = ThumbRow();
-  if (thumbRow_ == 0) {
-    thumbRow_ = row;  // the first page
-    DrawTrack();
-    return;
-  }
-  if (row == thumbRow_) return;
-  thumbRow_ = row;
-  thumbFills_ = false;
-  DrawTrack();
-}
-
 void Viewer::DrawIndicator() {
-  const std::string indicator =
-      text::Picture("####", window_.LastShown()) + ":" +
-      text::Picture("###", window_.firstColumn());
+  const std::string indicator = text::Picture("####", window_.LastShown()) + ":" +
+                                text::Picture("###", window_.firstColumn());
   console_.PutText(rows_, 72, indicator, ui::Attribute(kWhite, kCyan));
 }
 
@@ -515,13 +475,16 @@ bool Viewer::Act(int code) {
 }
 
 void Viewer::Extract() {
-  const ExtractionSource source{header_,    lineStarts_, lines_,
-                                packetName_, sweepLeft_,  sweepRight_,
-                                spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still,
-                                !loadCancelled_ &&
-                                    textLength_ <= static_cast<int64_t>(
-                                                       console_.machine().xms.BlockBytes(
-                                                           state_.xmsTextHandle))};
+  const ExtractionSource source{
+      header_,
+      lineStarts_,
+      lines_,
+      packetName_,
+      sweepLeft_,
+      sweepRight_,
+      spotlight_ ? ui::EntryIdle::Sweep : ui::EntryIdle::Still,
+      !loadCancelled_ && textLength_ <= static_cast<int64_t>(console_.machine().xms.BlockBytes(
+                                            state_.xmsTextHandle))};
   ExtractSnippet(console_, source);
 }
 
@@ -555,44 +518,11 @@ int Viewer::TranslateClick(const Input& input) {
   const int y = input.y;
   if (spotlight_ && y == top_) return KeyAt(kButtons, x);
   if (x != kScrollColumn) return 0;
-  const int key = window_.ScrollBarKey(y, thumbRow_, thumbRow_);
+  const int key = window_.ScrollBarKey(y);
   if (key != TextWindow::kOnThumb) return key;
-  DragThumb();
-  window_.LetGo();
+  window_.DragThumb(
+      y, [this] { DrawIndicator(); }, [this] { Sweep(); });
   return 0;
-}
-
-// While the button stays down on the thumb, the window pages towards the pointer's row, and
-// rests once the thumb has reached it (or the text's end) until the pointer moves again.
-void Viewer::DragThumb() {
-  int target = thumbRow_;
-  int direction = 0;
-  if (state_.mouseActive) ui::MouseShow(console_);
-  for (;;) {
-    int x = 0;
-    int y = 0;
-    if ((ui::MouseStatus(console_, x, y) & ui::kLeftButton) == 0) break;
-    if (y != target) {
-      target = y;
-      direction = (target > thumbRow_) - (target < thumbRow_);
-    }
-    if (direction != 0) {
-      const int before = window_.topLine();
-      if (state_.mouseActive) ui::MouseHide(console_);
-      if (direction > 0) {
-        window_.PageDown();
-      } else {
-        window_.PageUp();
-      }
-      DrawIndicator();
-      if (state_.mouseActive) ui::MouseShow(console_);
-      if (window_.topLine() == before || (direction > 0 && thumbRow_ >= target) ||
-          (direction < 0 && thumbRow_ <= target))
-        direction = 0;
-    }
-    Sweep();
-  }
-  if (state_.mouseActive) ui::MouseHide(console_);
 }
 
 }  // namespace
@@ -600,8 +530,7 @@ void Viewer::DragThumb() {
 Navigate SourceViewer(ui::Console& console, PacketKind kind, std::string_view fileName,
                       std::string_view positionText, int packetIndex, PacketFileForm form,
                       int entryCount, int currentEntry) {
-  Viewer viewer(console, kind, fileName, positionText, packetIndex, form, entryCount,
-                currentEntry);
+  Viewer viewer(console, kind, fileName, positionText, packetIndex, form, entryCount, currentEntry);
   return viewer.Run();
 }
 

@@ -1,10 +1,10 @@
 #include "screens/text_window.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "screens/line_painter.h"
+#include "text/glyphs.h"
 #include "ui/draw.h"
 #include "ui/find_box.h"
 #include "ui/input.h"
@@ -17,7 +17,6 @@ namespace {
 using enum ui::Colour;
 
 constexpr int kLastFirstColumn = 249;
-constexpr float kTrackRepeat = 0.18f;
 constexpr float kNoticeSeconds = 3.0f;
 
 constexpr std::string_view kNotFound = " Sorry, no other occurences of your query found";
@@ -31,14 +30,13 @@ int KeyAt(std::span<const ClickZone> zones, int column) {
 }
 
 TextWindow::TextWindow(ui::Console& console, const library::LineStartTable& lineStarts,
-                       Layout layout, RowPainter paint, Moved moved)
+                       Layout layout, RowPainter paint)
     : console_(console),
       state_(console.state()),
       store_(console.machine().xms),
       lineStarts_(lineStarts),
       layout_(layout),
-      paint_(std::move(paint)),
-      moved_(std::move(moved)) {}
+      paint_(std::move(paint)) {}
 
 void TextWindow::SetRange(int first, int last) {
   first_ = first;
@@ -48,10 +46,17 @@ void TextWindow::SetRange(int first, int last) {
 
 int TextWindow::LastShown() const { return std::min(topLine_ + layout_.rows - 1, last_); }
 
+void TextWindow::ShowFirstPage() {
+  firstColumn_ = 1;
+  ShowFrom(first_);
+  thumbLength_ = ThumbPosition() + 1;
+  UpdateThumb(true);
+}
+
 void TextWindow::ShowFrom(int line) {
   topLine_ = std::max(line, first_);
   for (int i = 0; i < layout_.rows; ++i) paint_(layout_.top + i, topLine_ + i);
-  moved_();
+  UpdateThumb();
 }
 
 bool TextWindow::Move(int code) {
@@ -102,7 +107,7 @@ void TextWindow::LineDown() {
                    layout_.left + layout_.width - 1, state_.colours.text, state_.colours.textBack);
   ++topLine_;
   paint_(bottomRow(), LastShown());
-  moved_();
+  UpdateThumb();
 }
 
 void TextWindow::LineUp() {
@@ -112,7 +117,7 @@ void TextWindow::LineUp() {
                    layout_.left + layout_.width - 1, state_.colours.text, state_.colours.textBack);
   --topLine_;
   paint_(layout_.top, topLine_);
-  moved_();
+  UpdateThumb();
 }
 
 void TextWindow::PageDown() {
@@ -135,10 +140,10 @@ void TextWindow::Find(const ui::EntryFieldOptions& field) {
     box.Restore();
     ShowFrom(found);
     const int background = state_.colours.textBack == kRed ? kBlue : kRed;
-    console_.PutText(layout_.top, layout_.left,
-                     text::PadRight(text::Mid(Line(found), firstColumn_, layout_.width),
-                                    layout_.width),
-                     ui::Attribute(kWhite, background));
+    console_.PutText(
+        layout_.top, layout_.left,
+        text::PadRight(text::Mid(Line(found), firstColumn_, layout_.width), layout_.width),
+        ui::Attribute(kWhite, background));
     return;
   }
 
@@ -162,36 +167,74 @@ int TextWindow::FindLine(int from, std::string_view upperText) {
   return 0;
 }
 
+// How far down the range the window's bottom row is, in track rows.
+int TextWindow::ThumbPosition() const {
+  if (Length() <= 0) return 0;
+  return static_cast<int>(int64_t{LastShown() - first_ + 1} * (layout_.rows - 1) / Length());
+}
+
+int TextWindow::ThumbTop() const { return std::max(layout_.top, ThumbBottom() - thumbLength_ + 1); }
+
+void TextWindow::UpdateThumb(bool force) {
+  const int position = ThumbPosition();
+  if (!force && position == thumbPosition_) return;
+  thumbPosition_ = position;
+  DrawTrack();
+}
+
+void TextWindow::DrawTrack() {
+  if (scrollColumn_ == 0) return;
+  const uint8_t track = ui::Attribute(kBlack, kLightGrey);
+  const uint8_t thumb = ui::Attribute(kWhite, kLightGrey);
+  const bool empty = Length() <= 0;
+  for (int row = layout_.top; row <= bottomRow(); ++row) {
+    const bool onThumb = !empty && row >= ThumbTop() && row <= ThumbBottom();
+    console_.Poke(row, scrollColumn_,
+                  static_cast<uint8_t>(onThumb ? glyph::kFullBlock : glyph::kLightShade),
+                  onThumb ? thumb : track);
+  }
+}
+
+void TextWindow::DragThumb(int row, const std::function<void()>& paged,
+                           const std::function<void()>& idle) {
+  ui::DragThumb(
+      console_, row, [this] { return ThumbTop(); },
+      [&](int direction) {
+        const int before = topLine_;
+        if (direction > 0) {
+          PageDown();
+        } else {
+          PageUp();
+        }
+        paged();
+        return topLine_ != before;
+      },
+      idle);
+  LetGo();
+}
+
 ui::ScreenInput TextWindow::WaitForInput(const std::function<void()>& idle) {
   const bool mouseActive = state_.mouseActive;
   if (mouseActive) ui::MouseShow(console_);
-  if (held_ && mouseActive) {
-    const float start = ui::Timer(console_);
-    for (;;) {
-      int x = 0;
-      int y = 0;
-      const int buttons = ui::MouseStatus(console_, x, y);
-      if ((buttons & (ui::kLeftButton | ui::kRightButton)) == 0) break;
-      const float now = ui::Timer(console_);
-      if (trackHeld_ ? std::fabs(now - start) >= kTrackRepeat : now != start) break;
-      idle();
-    }
-  }
+  repeat_.Wait(console_, idle);
   if (mouseActive) ui::MouseHide(console_);
   const ui::ScreenInput input = ui::WaitForKeyOrClick(
       console_, {.reader = ui::KeyReader::Dos, .idle = idle, .clicked = ui::OneMainButton});
-  held_ = input.key.empty();
-  trackHeld_ = false;
+  if (input.key.empty()) {
+    repeat_.Clicked(false);
+  } else {
+    repeat_.Stop();
+  }
   return input;
 }
 
-int TextWindow::ScrollBarKey(int y, int thumbTop, int thumbBottom) {
+int TextWindow::ScrollBarKey(int y) {
   if (y == layout_.top - 1) return ui::key::kUp;
   if (y == bottomRow() + 1) return ui::key::kDown;
   if (y < layout_.top || y > bottomRow()) return 0;
-  if (thumbTop <= y && y <= thumbBottom) return kOnThumb;
+  if (Length() > 0 && ThumbTop() <= y && y <= ThumbBottom()) return kOnThumb;
   HoldOnTrack();
-  return y > thumbBottom ? ui::key::kPageDown : ui::key::kPageUp;
+  return y > ThumbBottom() ? ui::key::kPageDown : ui::key::kPageUp;
 }
 
 }  // namespace quill

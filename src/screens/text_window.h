@@ -1,9 +1,9 @@
 // The scrolling text window of the source viewer and the tutorial viewer: a window of screen
 // rows over a range of lines held in the text store (a whole snippet, or the tutorial's current
 // frame). It keeps the line on its top row and the first column shown, moves by lines and by
-// pages, finds a text and shows the line that holds it, and waits for the next key or click
-// with the repeat of a held button. The viewer around it paints the rows (each in its own
-// colours), draws its own scroll bar and keeps its own keys.
+// pages, finds a text and shows the line that holds it, keeps the thumb of its scroll bar, and
+// waits for the next key or click with the repeat of a held button. The viewer around it paints
+// the rows (each in its own colours), draws the scroll bar's arrows and keeps its own keys.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "library/record_store.h"
 #include "ui/console.h"
 #include "ui/screen_input.h"
+#include "ui/scroll_mouse.h"
 #include "ui/text_entry.h"
 
 namespace quill {
@@ -50,11 +51,9 @@ class TextWindow {
   // Paints `line` on screen row `row` from the first column shown; a line outside the range
   // paints the row blank.
   using RowPainter = std::function<void(int row, int line)>;
-  // Called after every change of the lines shown (the viewer's scroll bar follows).
-  using Moved = std::function<void()>;
 
   TextWindow(ui::Console& console, const library::LineStartTable& lineStarts, Layout layout,
-             RowPainter paint, Moved moved);
+             RowPainter paint);
 
   // The lines `first` to `last` (none when `last` < `first`); nothing is drawn.
   void SetRange(int first, int last);
@@ -69,12 +68,13 @@ class TextWindow {
   int bottomRow() const { return layout_.top + layout_.rows - 1; }
   int topLine() const { return topLine_; }
   int firstColumn() const { return firstColumn_; }
-  void ResetColumn() { firstColumn_ = 1; }
   // The line on the bottom row, or the last line of a range that ends above it; first() - 1
   // while no line is shown.
   int LastShown() const;
   int Length() const { return last_ - first_ + 1; }
 
+  // The range's first page from column 1, and the thumb measured from it.
+  void ShowFirstPage();
   // The window with `line` (at least the range's first) on its top row.
   void ShowFrom(int line);
   void Redraw() { ShowFrom(topLine_); }
@@ -91,24 +91,38 @@ class TextWindow {
   // The text is kept, so the next find goes on from there.
   void Find(const ui::EntryFieldOptions& field);
 
+  // The scroll bar's track in `column` beside the window's rows (0: none). The thumb is as
+  // many rows long as the range's first page made it and ends on the row that tells how far
+  // down the range the window's bottom row is; a range without lines has no thumb.
+  void SetScrollColumn(int column) { scrollColumn_ = column; }
+  // Redraws the track when the thumb's end has moved, or always with `force`.
+  void UpdateThumb(bool force = false);
+  int ThumbTop() const;
+  int ThumbBottom() const { return layout_.top + thumbPosition_; }
+  // A press on the thumb at `row`: while the button stays down the window pages towards the
+  // pointer; `paged` runs after every page (the viewer's indicator), `idle` meanwhile.
+  void DragThumb(int row, const std::function<void()>& paged, const std::function<void()>& idle);
+
   // The next key or main button. While a button stays down from the last click the wait ends
   // at once for the next repeat (on the scroll track after the track's repeat delay, elsewhere
   // on the next timer tick); `idle` (the title's sweep) runs meanwhile.
   ui::ScreenInput WaitForInput(const std::function<void()>& idle);
   // The last click fell on the scroll track: its repeat waits the track's delay.
-  void HoldOnTrack() { trackHeld_ = true; }
+  void HoldOnTrack() { repeat_.Clicked(true); }
   // The last click is done with: the next wait waits for new input.
-  void LetGo() { held_ = false; }
+  void LetGo() { repeat_.Stop(); }
 
   // What a click at row `y` in the scroll-bar column does, with the arrows on the rows above
-  // and below the window and the thumb on rows `thumbTop` to `thumbBottom`: ↑, ↓, PgUp or
-  // PgDn (a track click, which repeats with the track's delay), kOnThumb, or 0 off the bar.
+  // and below the window: ↑, ↓, PgUp or PgDn (a track click, which repeats with the track's
+  // delay), kOnThumb on any row of the thumb, or 0 off the bar.
   static constexpr int kOnThumb = -1000;
-  int ScrollBarKey(int y, int thumbTop, int thumbBottom);
+  int ScrollBarKey(int y);
 
  private:
   std::string Line(int line);
   int FindLine(int from, std::string_view upperText);
+  int ThumbPosition() const;
+  void DrawTrack();
 
   ui::Console& console_;
   ProgramState& state_;
@@ -116,7 +130,6 @@ class TextWindow {
   const library::LineStartTable& lineStarts_;
   Layout layout_;
   RowPainter paint_;
-  Moved moved_;
 
   int first_ = 1;
   int last_ = 0;
@@ -124,10 +137,11 @@ class TextWindow {
   int firstColumn_ = 1;
   std::string findText_;
 
-  // Whether the last input was a click (its button may still be down), and whether it fell on
-  // the scroll track.
-  bool held_ = false;
-  bool trackHeld_ = false;
+  int scrollColumn_ = 0;
+  int thumbLength_ = 1;
+  int thumbPosition_ = -1;  // the thumb's end, in rows below the window's top, when last drawn
+
+  ui::ButtonRepeat repeat_;
 };
 
 }  // namespace quill

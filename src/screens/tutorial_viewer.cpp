@@ -1,8 +1,8 @@
 #include "screens/tutorial_viewer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,8 +11,8 @@
 #include "library/record_store.h"
 #include "library/tutorial_files.h"
 #include "platform/dosfiles.h"
-#include "screens/line_painter.h"
 #include "screens/file_boxes.h"
+#include "screens/line_painter.h"
 #include "screens/printing.h"
 #include "screens/text_window.h"
 #include "screens/viewer_parts.h"
@@ -47,12 +47,12 @@ using ui::kYellow;
 constexpr int kShadowAttribute = kDarkGrey;
 
 // The screen's fixed geometry; the rows below the window depend on the screen height.
-constexpr int kButtonRow = 4;      // the raised frame's top row, with the buttons
-constexpr int kArrowRow = 5;       // the scroll bar's up arrow
-constexpr int kWindowTop = 6;      // the text window's and the panel's first row
+constexpr int kButtonRow = 4;  // the raised frame's top row, with the buttons
+constexpr int kArrowRow = 5;   // the scroll bar's up arrow
+constexpr int kWindowTop = 6;  // the text window's and the panel's first row
 constexpr int kTextLeft = 4;
-constexpr int kNarrowWidth = 56;   // frames on
-constexpr int kWideWidth = 74;     // frames off
+constexpr int kNarrowWidth = 56;  // frames on
+constexpr int kWideWidth = 74;    // frames off
 constexpr int kNarrowScrollColumn = 61;
 constexpr int kWideScrollColumn = 79;
 constexpr int kPanelLeft = 63;
@@ -162,8 +162,8 @@ void ArticleList::DrawBox() {
               ui::kSingleLine);
   ui::DrawShadow(console_, kBoxLeft, kWindowTop, kBoxRight, boxBottom_, kShadowAttribute,
                  ui::kShadowRight);
-  const std::string arrows = std::string("(Use ") + glyph::kUpArrow + "/" + glyph::kDownArrow +
-                             " arrow keys) ]";
+  const std::string arrows =
+      std::string("(Use ") + glyph::kUpArrow + "/" + glyph::kDownArrow + " arrow keys) ]";
   console_.PutText(kWindowTop, 25, "[ ", ui::Attribute(kWhite, kMagenta));
   console_.PutText(kWindowTop, 27, "SELECT ", ui::Attribute(kYellow, kMagenta));
   console_.PutText(kWindowTop, 34, arrows, ui::Attribute(kWhite, kMagenta));
@@ -245,8 +245,7 @@ class Viewer {
         windowBottom_(rows_ - 3),
         windowRows_(rows_ - 8),
         window_(console, lineStarts_, {kWindowTop, windowRows_, kTextLeft, kNarrowWidth},
-                [this](int row, int line) { PaintRow(row, line); },
-                [this] { UpdateThumb(false); }) {}
+                [this](int row, int line) { PaintRow(row, line); }) {}
 
   void Run();
 
@@ -278,10 +277,6 @@ class Viewer {
   void SetCurrentFrame(int frame);
   void ShowFrame();
   void PaintRow(int row, int line);
-  void DrawTrack();
-  void UpdateThumb(bool force);
-  int ThumbPosition() const;
-  int ThumbTopRow() const;
 
   // Keys.
   void Act(int code);
@@ -336,14 +331,13 @@ class Viewer {
   int current_ = 0;  // c, 0 while no frame has a length
   // The current frame's lines, from the line after A to E.
   TextWindow window_;
-  int thumbLength_ = 1;
-  int thumbPosition_ = -1;  // K at the last update
 };
 
 void Viewer::Run() {
   if (state_.mouseActive) ui::MouseHide(console_);
   ui::CopyPage(console_, ui::kVisiblePage, ui::kUnderScreenPage);
   ui::WaitMouseRelease(console_);
+  const ui::MouseArea area(console_, 1, 80, kButtonRow, rows_);
   ChooseHighlightColours();
   DrawCommandBar();
   if (state_.listFullScreen) ui::DrawBox(console_, 1, 1, 80, 3, kCyan, kBlack, 1, ui::kDoubleLine);
@@ -381,7 +375,7 @@ void Viewer::Run() {
     }
     if (code == ui::key::kEsc) break;
     if (code != 0) Act(code);
-    UpdateThumb(false);
+    window_.UpdateThumb();
   }
 
   ui::CopyPage(console_, ui::kUnderScreenPage, ui::kVisiblePage);
@@ -392,17 +386,18 @@ void Viewer::Run() {
 void Viewer::DrawCommandBar() {
   const uint8_t plain = ui::Attribute(kBlack, kCyan);
   const uint8_t hot = ui::Attribute(kWhite, kCyan);
-  console_.PutText(rows_, kCommandBarColumn,
-                   text::Spaces(kCommandBarEnd - kCommandBarColumn + 1), plain);
+  console_.PutText(rows_, kCommandBarColumn, text::Spaces(kCommandBarEnd - kCommandBarColumn + 1),
+                   plain);
   struct Piece {
     std::string_view text;
     bool hot;
   };
-  static constexpr Piece kPieces[] = {
-      {"E(", false}, {"X", true}, {")tract  ", false}, {"(", false}, {"F", true},
-      {")rames  ", false}, {"(", false}, {"S", true}, {")elect Article  ", false},
-      {"(", false}, {"N", true}, {")ext/", false}, {"+  ", true}, {"(", false},
-      {"P", true}, {")rev/", false}, {"-", true}};
+  static constexpr Piece kPieces[] = {{"E(", false},    {"X", true},  {")tract  ", false},
+                                      {"(", false},     {"F", true},  {")rames  ", false},
+                                      {"(", false},     {"S", true},  {")elect Article  ", false},
+                                      {"(", false},     {"N", true},  {")ext/", false},
+                                      {"+  ", true},    {"(", false}, {"P", true},
+                                      {")rev/", false}, {"-", true}};
   int column = kCommandBarColumn;
   for (const Piece& piece : kPieces) {
     console_.PutText(rows_, column, piece.text, piece.hot ? hot : plain);
@@ -433,8 +428,8 @@ void Viewer::DrawScrollBar() {
   const int column = ScrollColumn();
   console_.Poke(kArrowRow, column, static_cast<uint8_t>(glyph::kUpArrow), bar);
   console_.Poke(rows_ - 2, column, static_cast<uint8_t>(glyph::kDownArrow), bar);
-  for (int row = kWindowTop; row <= windowBottom_; ++row)
-    console_.Poke(row, column, static_cast<uint8_t>(glyph::kLightShade), bar);
+  window_.SetScrollColumn(column);
+  window_.UpdateThumb(true);
 }
 
 // Row 2 in black on black, so that only the sweep shows the title, and only between its ends.
@@ -443,8 +438,7 @@ void Viewer::DrawTitle() {
   const uint8_t hidden = ui::Attribute(kBlack, kBlack);
   console_.PutText(2, 2, text::Spaces(78), hidden);
   const int length = static_cast<int>(title_.size());
-  const int first =
-      static_cast<int>(text::RoundHalfEven(41.0 - static_cast<double>(length) / 2.0));
+  const int first = static_cast<int>(text::RoundHalfEven(41.0 - static_cast<double>(length) / 2.0));
   sweepLeft_ = std::clamp(first, 2, 79);
   sweepRight_ = std::clamp(sweepLeft_ + length - 1, sweepLeft_, 79);
   console_.PutText(2, sweepLeft_, title_, hidden);
@@ -509,8 +503,8 @@ void Viewer::LoadArticle() {
                     block.size(), got) != dos_error::kNone ||
         got == 0)
       break;
-    library::AddTextBlock(store_, state_.xmsTextHandle, std::string_view(block).substr(0, got),
-                          b, lineStarts_, found);
+    library::AddTextBlock(store_, state_.xmsTextHandle, std::string_view(block).substr(0, got), b,
+                          lineStarts_, found);
     textLength += static_cast<int64_t>(got);
     const int shown = std::min(found, lineCount_);
     box.Show(shown);
@@ -533,7 +527,7 @@ void Viewer::DrawPanelEntry(int frame) {
     background = highlightBackground_;
   }
   console_.PutText(PanelRow(frame), kPanelLeft, f.Characters(kPanelTitleFirst, kPanelTitleLast),
-          ui::Attribute(foreground, background));
+                   ui::Attribute(foreground, background));
 }
 
 void Viewer::ListPanel() {
@@ -588,12 +582,7 @@ void Viewer::SetCurrentFrame(int frame) {
   }
 }
 
-void Viewer::ShowFrame() {
-  window_.ResetColumn();
-  window_.ShowFrom(window_.first());
-  thumbLength_ = ThumbPosition() + 1;
-  UpdateThumb(true);
-}
+void Viewer::ShowFrame() { window_.ShowFirstPage(); }
 
 // A line of the frame from the first column shown, without colouring; rows after the frame's
 // last line are blank.
@@ -607,41 +596,6 @@ void Viewer::PaintRow(int row, int line) {
   console_.PutText(row, kTextLeft,
                    text::PadRight(text::Mid(expanded, window_.firstColumn(), Width()), Width()),
                    ui::Attribute(state_.colours.text, state_.colours.textBack));
-}
-
-// K: how far down the frame the window's bottom row is, in track rows.
-int Viewer::ThumbPosition() const {
-  const int span = window_.Length();
-  if (span <= 0) return 0;
-  return static_cast<int>(int64_t{window_.LastShown() - window_.first() + 1} * (rows_ - 9) /
-                          span);
-}
-
-int Viewer::ThumbTopRow() const {
-  return std::max(kWindowTop, thumbPosition_ + kWindowTop - thumbLength_ + 1);
-}
-
-// The thumb ends on row K + 6 and is as long as the frame's first page made it. While no frame
-// is current the track stays empty.
-void Viewer::DrawTrack() {
-  const int column = ScrollColumn();
-  const uint8_t track = ui::Attribute(kBlack, kLightGrey);
-  const uint8_t thumb = ui::Attribute(kWhite, kLightGrey);
-  const bool empty = window_.Length() <= 0;
-  for (int row = kWindowTop; row <= windowBottom_; ++row) {
-    const bool onThumb =
-        !empty && row >= ThumbTopRow() && row <= thumbPosition_ + kWindowTop;
-    console_.Poke(row, column,
-                  static_cast<uint8_t>(onThumb ? glyph::kFullBlock : glyph::kLightShade),
-                  onThumb ? thumb : track);
-  }
-}
-
-void Viewer::UpdateThumb(bool force) {
-  const int position = ThumbPosition();
-  if (!force && position == thumbPosition_) return;
-  thumbPosition_ = position;
-  DrawTrack();
 }
 
 void Viewer::Act(int code) {
@@ -697,7 +651,7 @@ void Viewer::ToggleFrames() {
   }
   DrawScrollBar();
   window_.Redraw();
-  UpdateThumb(true);
+  window_.UpdateThumb(true);
 }
 
 void Viewer::StepTo(int direction) {
@@ -745,7 +699,7 @@ void Viewer::SaveAs() {
     const int lengthColumn = 6 + static_cast<int>(what.size());
     console_.PutText(h + 2, lengthColumn, length, ui::Attribute(kYellow, kCyan));
     console_.PutText(h + 2, lengthColumn + static_cast<int>(length.size()), "lines.",
-            ui::Attribute(kWhite, kCyan));
+                     ui::Attribute(kWhite, kCyan));
 
     console_.Locate(h, 16);
     console_.Color(kWhite, kBlue);
@@ -801,8 +755,7 @@ bool Viewer::WriteFrame(platform::FileHandle handle, uint64_t offset) {
   for (int line = window_.first(); line <= window_.last(); ++line) {
     const std::string bytes =
         library::GetLine(store_, state_, lineStarts_, line) + std::string(kLineEnd);
-    if (files_.Write(handle, offset, bytes.data(), bytes.size()) != dos_error::kNone)
-      return false;
+    if (files_.Write(handle, offset, bytes.data(), bytes.size()) != dos_error::kNone) return false;
     offset += bytes.size();
   }
   return true;
@@ -832,7 +785,7 @@ void Viewer::ShowError() {
   ui::DrawBox(console_, 27, h - 2, 53, h, kWhite, kRed, 1, ui::kDoubleLine);
   ui::DrawShadow(console_, 27, h - 2, 53, h, kShadowAttribute, ui::kShadowRight);
   console_.PutText(h - 1, 29, text::Left(state_.errorMessage, kErrorMessageWidth),
-          ui::Attribute(kYellow, kRed));
+                   ui::Attribute(kYellow, kRed));
   WaitForKey();
   state_.errorCode = 0;
 }
@@ -876,9 +829,12 @@ int Viewer::TranslateClick(const Input& input) {
   } else if (y == rows_) {
     key = KeyAt(kStatusLineZones, x);
   } else if (x == ScrollColumn()) {
-    const int thumbTop = window_.Length() > 0 ? ThumbTopRow() : kWindowTop;
-    key = window_.ScrollBarKey(y, thumbTop, thumbTop);
-    if (key == TextWindow::kOnThumb) key = 0;
+    key = window_.ScrollBarKey(y);
+    if (key == TextWindow::kOnThumb) {
+      window_.DragThumb(
+          y, [] {}, [this] { Sweep(); });
+      key = 0;
+    }
   }
   // Esc and the frames button act once: the viewer waits for the button to come up.
   if (key == ui::key::kEsc || key == 'F') {

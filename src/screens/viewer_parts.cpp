@@ -34,7 +34,7 @@ LinesParsedBox::LinesParsedBox(ui::Console& console, int middleRow, int lineCoun
   console_.PutText(m + 1, 42, text::Repeat(glyph::kMiddleDot, 31), scale);
   console_.PutText(m + 1, 73, "100%", scale);
   console_.PutText(m + 2, 4, text::Repeat(glyph::kDarkShade, kProgressCells),
-          ui::Attribute(kLightGrey, kDarkGrey));
+                   ui::Attribute(kLightGrey, kDarkGrey));
 }
 
 void LinesParsedBox::Show(int shown) {
@@ -49,8 +49,7 @@ void LinesParsedBox::Close() {
   ui::RestoreRegion(console_, 3, m_, 79, m_ + 4, saved_);
 }
 
-int LinesLoaded(library::LineStartTable& lineStarts, int found, int lineCount,
-                int64_t textLength) {
+int LinesLoaded(library::LineStartTable& lineStarts, int found, int lineCount, int64_t textLength) {
   int lines = std::min(found, lineCount);
   const auto next = static_cast<std::size_t>(lines) + 1;
   if (lines < lineCount && lineStarts[next] >= 1 && lineStarts[next] <= textLength) {

@@ -33,7 +33,6 @@ class LinesParsedBox {
 // The lines a load has for a text of `lineCount` lines after `found` terminators in its
 // `textLength` bytes: bytes after the last terminator count as one more line, as if a
 // terminator followed them, and get their end in `lineStarts`.
-int LinesLoaded(library::LineStartTable& lineStarts, int found, int lineCount,
-                int64_t textLength);
+int LinesLoaded(library::LineStartTable& lineStarts, int found, int lineCount, int64_t textLength);
 
 }  // namespace quill

@@ -14,6 +14,7 @@
 #include "ui/files.h"
 #include "ui/input.h"
 #include "ui/palette.h"
+#include "ui/scroll_mouse.h"
 
 namespace quill::ui {
 
@@ -26,7 +27,6 @@ constexpr std::size_t kMaxSectionLines = 200;
 constexpr char kHeadingMarker = '~';
 
 constexpr int kTitleRow = 2;
-constexpr float kTrackRepeat = 0.18f;
 constexpr float kPressedButtonPause = 0.1f;
 
 using enum Colour;
@@ -79,11 +79,10 @@ class HelpWindow {
   void DrawThumb();
 
   std::string WaitForInput();
-  void WaitForTick();
-  void WaitTrackRepeat();
   void Sweep();
   void ReadMouse();
   int TranslateMouse(int code);
+  void DragThumb(int row);
 
   void Act(int code);
   void ScrollText(bool up);
@@ -111,12 +110,14 @@ class HelpWindow {
   int bottom_ = 0;
   int thumbLength_ = 1;
   int thumbTop_ = 6;
+  int thumbBottom_ = 6;
   int thumbStep_ = 0;  // K of the last thumb update
 
   int buttons_ = 0;
   int mouseColumn_ = 0;
   int mouseRow_ = 0;
   bool trackClick_ = false;
+  ButtonRepeat repeat_;
   float lastSweep_ = 0.0f;
 };
 
@@ -130,15 +131,21 @@ void HelpWindow::Run(std::string_view titleBarText, std::string_view helpTitle, 
   DrawFirstPage();
   DrawThumb();
 
+  const MouseArea area(console_, geometry_.left, geometry_.right, geometry_.top,
+                       geometry_.bottom());
   for (;;) {
     if (mouse_) MouseShow(console_);
-    if (buttons_ != 0) WaitForTick();
-    if (trackClick_) WaitTrackRepeat();
+    repeat_.Wait(console_, [this] { Sweep(); });
     trackClick_ = false;
     const std::string keyText = WaitForInput();
     if (mouse_) MouseHide(console_);
 
-    const int code = TranslateMouse(KeyCode(keyText));
+    const int code = keyText.empty() ? TranslateMouse(0) : KeyCode(keyText);
+    if (keyText.empty() && code != 0) {
+      repeat_.Clicked(trackClick_);
+    } else {
+      repeat_.Stop();
+    }
     if (code == key::kEsc) break;
     Act(code);
     UpdateThumb();
@@ -224,6 +231,7 @@ void HelpWindow::DrawThumb() {
     console_.PrintAt(row, g.barColumn, std::string(1, glyph::kFullBlock));
   }
   thumbTop_ = g.trackTop;
+  thumbBottom_ = std::min(g.trackTop + thumbLength_ - 1, g.trackBottom());
 }
 
 // The poll: a key, or the left or right button down; the sweep runs meanwhile.
@@ -235,24 +243,6 @@ std::string HelpWindow::WaitForInput() {
     const bool pressed =
         (buttons_ & (kLeftButton | kRightButton)) != 0;
     if (!keyText.empty() || pressed) return keyText;
-  }
-}
-
-// A button held on an arrow repeats once a clock tick.
-void HelpWindow::WaitForTick() {
-  const float noted = Timer(console_);
-  while (Timer(console_) == noted) Sweep();
-}
-
-// A button held on the track repeats every 0.18 s.
-void HelpWindow::WaitTrackRepeat() {
-  const float start = Timer(console_);
-  for (;;) {
-    Sweep();
-    ReadMouse();
-    if (buttons_ == 0) return;
-    const float elapsed = Timer(console_) - start;
-    if (elapsed >= kTrackRepeat || elapsed < 0.0f) return;
   }
 }
 
@@ -275,9 +265,10 @@ int HelpWindow::TranslateMouse(int code) {
     if (x == g.barColumn) {
       if (y == g.upRow) code = key::kUp;
       if (y == g.downRow()) code = key::kDown;
-      if (y >= g.trackTop && y <= g.trackBottom()) {
-        if (y > thumbTop_) code = key::kPageDown;
-        if (y < thumbTop_) code = key::kPageUp;
+      if (y >= thumbTop_ && y <= thumbBottom_ && total_ > 0) {
+        DragThumb(y);
+      } else if (y >= g.trackTop && y <= g.trackBottom()) {
+        code = y > thumbBottom_ ? key::kPageDown : key::kPageUp;
         trackClick_ = true;
       }
     }
@@ -381,6 +372,21 @@ void HelpWindow::UpdateThumb() {
     console_.PrintAt(row, g.barColumn, std::string(1, glyph::kFullBlock));
   }
   thumbTop_ = row + 1;
+  thumbBottom_ = lowest;
+}
+
+// A press on the thumb: the text pages towards the pointer while the button stays down.
+void HelpWindow::DragThumb(int row) {
+  ui::DragThumb(
+      console_, row, [this] { return thumbTop_; },
+      [this](int direction) {
+        const int before = bottom_;
+        Act(direction > 0 ? key::kPageDown : key::kPageUp);
+        UpdateThumb();
+        return bottom_ != before;
+      },
+      [this] { Sweep(); });
+  buttons_ = 0;
 }
 
 void HelpWindow::Close() {

@@ -70,6 +70,21 @@ void MouseLimit(Console& console, int firstColumn, int lastColumn, int firstRow,
   console.machine().mouse.SetVerticalLimits(firstRow * 8 - 1, lastRow * 8 - 1);
 }
 
+MouseArea::MouseArea(Console& console, int firstColumn, int lastColumn, int firstRow,
+                     int lastRow)
+    : console_(console), active_(console.state().mouseActive) {
+  if (!active_) return;
+  saved_ = console.machine().mouse.limits();
+  MouseLimit(console, firstColumn, lastColumn, firstRow, lastRow);
+}
+
+MouseArea::~MouseArea() {
+  if (!active_) return;
+  platform::MouseDriver& mouse = console_.machine().mouse;
+  mouse.SetHorizontalLimits(saved_.minX, saved_.maxX);
+  mouse.SetVerticalLimits(saved_.minY, saved_.maxY);
+}
+
 void WaitMouseRelease(Console& console) {
   if (!console.state().mouseActive) return;
   int column = 0;

@@ -81,6 +81,20 @@ int MouseStatus(Console& console, int& column, int& row);
 int MouseWheel(Console& console);
 void MouseMoveTo(Console& console, int column, int row);
 void MouseLimit(Console& console, int firstColumn, int lastColumn, int firstRow, int lastRow);
+// The pointer kept to a screen's columns and rows while the screen runs; the limits the caller
+// had come back when it ends. Nothing happens while the mouse is not active.
+class MouseArea {
+ public:
+  MouseArea(Console& console, int firstColumn, int lastColumn, int firstRow, int lastRow);
+  ~MouseArea();
+  MouseArea(const MouseArea&) = delete;
+  MouseArea& operator=(const MouseArea&) = delete;
+
+ private:
+  Console& console_;
+  bool active_;
+  platform::MouseDriver::Limits saved_{};
+};
 // When mouseActive, reads the mouse until no button is down.
 void WaitMouseRelease(Console& console);
 

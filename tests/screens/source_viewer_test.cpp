@@ -199,18 +199,22 @@ TEST_F(SourceViewerTest, KeysMoveTheWindow) {
     EXPECT_EQ(Indicator(), c.indicator) << name;
     EXPECT_TRUE(rig_.Running()) << name;
   }
-  // The thumb's lowest row follows the last line shown: on the first page it fills the track
-  // from the top, once moved it is one cell.
+  // The thumb is as long as the first page made it (six rows: 15 of 40 lines) and its lowest
+  // row follows the last line shown; after End then Home it is where the first page drew it.
+  const auto thumbRows = [this] {
+    std::string rows;
+    for (int row = kWindowTop; row <= kWindowBottom; ++row)
+      rows += rig_.Char(row, 79) == static_cast<uint8_t>(glyph::kFullBlock) ? '#' : '.';
+    return rows;
+  };
   Open(position);
-  EXPECT_EQ(rig_.Char(kWindowTop, 79), static_cast<uint8_t>(glyph::kFullBlock));
-  EXPECT_EQ(rig_.Char(kWindowTop + 5, 79), static_cast<uint8_t>(glyph::kFullBlock));
-  EXPECT_EQ(rig_.Char(kWindowTop + 6, 79), static_cast<uint8_t>(glyph::kLightShade));
+  EXPECT_EQ(thumbRows(), "######.........");
   rig_.Key("End");
-  EXPECT_EQ(rig_.Char(kWindowBottom, 79), static_cast<uint8_t>(glyph::kFullBlock));
+  EXPECT_EQ(thumbRows(), ".........######");
   rig_.Key("Home");
-  EXPECT_EQ(rig_.Char(kWindowBottom, 79), static_cast<uint8_t>(glyph::kLightShade));
-  EXPECT_EQ(rig_.Char(kWindowTop + 5, 79), static_cast<uint8_t>(glyph::kFullBlock));  // 15*14/40
-  EXPECT_EQ(rig_.Char(kWindowTop, 79), static_cast<uint8_t>(glyph::kLightShade));
+  EXPECT_EQ(thumbRows(), "######.........");
+  rig_.Key("Down");
+  EXPECT_EQ(thumbRows(), "######.........");  // 16 * 14 / 40 is still 5
 }
 
 TEST_F(SourceViewerTest, LongLinesScrollSidewaysUpToColumn249) {
