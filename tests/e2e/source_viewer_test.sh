@@ -35,6 +35,9 @@ keys End; sleep 0.2
 row 25 | grep -q "$total:  1\$" || fail "End: the position is not $total:1"
 keys Home; sleep 0.2
 [ "$(view_row 6)" = "$(line 1)" ] || fail "Home: row 6 is [$(view_row 6)]"
+# After End then Home the thumb is where the first page drew it: from the top of the track.
+thumb_top=$(row 6); thumb_top=${thumb_top:78:1}
+[ "$thumb_top" = "█" ] || fail "End, Home: the thumb is not at the top of the track (row 6 has [$thumb_top])"
 keys Right; sleep 0.2
 [ "$(view_row 6)" = "$(line 1 | cut -c2-)" ] || fail "Right: row 6 is [$(view_row 6)]"
 keys C-Right; sleep 0.2
