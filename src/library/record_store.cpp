@@ -101,7 +101,8 @@ std::string GetLine(RecordStore& store, int textHandle, const LineStartTable& ta
 
 std::string GetLine(RecordStore& store, ProgramState& state, const LineStartTable& table,
                     int n) {
-  return GetLine(store, state.xmsTextHandle, table, n, state.textBlock);
+  std::string textBlock;
+  return GetLine(store, state.xmsTextHandle, table, n, textBlock);
 }
 
 }  // namespace quill::library

@@ -293,7 +293,7 @@ void AddDialog::CheckFile() {
   const std::string& name = texts_[kFileField];
   if (name.empty()) return;
   int attributes = 0;
-  if (ui::FileExists(console_, name, attributes) == -1) {
+  if (ui::FileExists(console_, name, attributes)) {
     texts_[kExtractField] = text::UpperCase(text::Left(FilePart(name), FieldOf(kExtractField).maxLength));
     console_.Color(kValue, kBack);
     console_.PrintAt(kExtractField, kValueColumn, text::Spaces(12));

@@ -539,9 +539,8 @@ void DirectoryScreen::MoveDown() {
   RemoveHighlight();
   ++index_;
   if (row_ == ListBottom()) {
-    int up = 1;
-    ui::ScrollRegion(console_, up, 1, kListTop, column_, ListBottom(), column_ + 9,
-                     kRowForeground, kRowBackground);
+    ui::ScrollRegion(console_, ui::ScrollDirection::Up, 1, kListTop, column_, ListBottom(),
+                     column_ + 9, kRowForeground, kRowBackground);
   } else {
     ++row_;
   }
@@ -553,9 +552,8 @@ void DirectoryScreen::MoveUp() {
   RemoveHighlight();
   --index_;
   if (row_ == kListTop) {
-    int down = 0;
-    ui::ScrollRegion(console_, down, 1, kListTop, column_, ListBottom(), column_ + 9,
-                     kRowForeground, kRowBackground);
+    ui::ScrollRegion(console_, ui::ScrollDirection::Down, 1, kListTop, column_, ListBottom(),
+                     column_ + 9, kRowForeground, kRowBackground);
   } else {
     --row_;
   }
@@ -611,9 +609,8 @@ void DirectoryScreen::JumpToLetter(char letter) {
   if (shownOn != 0) {
     row_ = shownOn;
   } else {
-    int up = 1;
-    ui::ScrollRegion(console_, up, 0, kListTop, column_, ListBottom(), column_ + 9,
-                     kRowForeground, kRowBackground);
+    ui::ScrollRegion(console_, ui::ScrollDirection::Up, 0, kListTop, column_, ListBottom(),
+                     column_ + 9, kRowForeground, kRowBackground);
     DrawEntries(found, count_);
     row_ = kListTop;
   }
@@ -651,7 +648,7 @@ void DirectoryScreen::DeleteHighlighted() {
   const PacketKind kind = PacketKindOfFolder(folder_);
   const std::string base = text::TrimRight(list_[index_]);
   const std::string packetFile = library::PacketFileName(base, kind);
-  if (ui::AskYesNo(console_, "Delete " + packetFile) != 1) return;
+  if (!ui::AskYesNo(console_, "Delete " + packetFile)) return;
   platform::DosFiles& files = console_.machine().files;
   files.Kill(packetFile);
   files.Kill(library::IndexFileName(base, kind));

@@ -316,9 +316,8 @@ void HelpWindow::Act(int code) {
 
 void HelpWindow::ScrollText(bool up) {
   const HelpGeometry& g = geometry_;
-  int direction = up ? 1 : 0;
-  ScrollRegion(console_, direction, 1, g.textTop, g.scrollLeft, g.textBottom(), g.scrollRight,
-               kWhite, kCyan);
+  ScrollRegion(console_, up ? ScrollDirection::Up : ScrollDirection::Down, 1, g.textTop,
+               g.scrollLeft, g.textBottom(), g.scrollRight, kWhite, kCyan);
 }
 
 void HelpWindow::PrintPage(int startLine) {

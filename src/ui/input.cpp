@@ -37,12 +37,12 @@ int KeyCode(std::string_view keyText) {
 
 float Timer(Console& console) { return console.machine().clock.SecondsSinceMidnight(); }
 
-int Pause(Console& console, float seconds) {
-  if (seconds == 0.0f) return -1;
+void Pause(Console& console, float seconds) {
+  if (seconds == 0.0f) return;
   const float start = Timer(console);
   for (;;) {
     const float elapsed = Timer(console) - start;
-    if (elapsed >= seconds || elapsed < 0.0f) return -1;
+    if (elapsed >= seconds || elapsed < 0.0f) return;
   }
 }
 

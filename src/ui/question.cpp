@@ -8,7 +8,7 @@
 
 namespace quill::ui {
 
-int AskYesNo(Console& console, std::string_view prompt) {
+bool AskYesNo(Console& console, std::string_view prompt) {
   const std::string question = std::string(prompt) + " (Y/N)?";
   const int length = static_cast<int>(prompt.size());
   const int column =
@@ -30,16 +30,12 @@ int AskYesNo(Console& console, std::string_view prompt) {
   console.Color(15, 4);
   console.Print(question);
 
-  int answer = -1;
-  while (answer < 0) {
-    const std::string key = text::UpperCase(ReadKey(console));
-    if (key == "Y") answer = 1;
-    if (key == "N") answer = 0;
-  }
+  std::string key;
+  while (key != "Y" && key != "N") key = text::UpperCase(ReadKey(console));
 
   console.ShowCursor(false);
   RestoreRegion(console, boxLeft - 2, middle, boxRight, boxBottom + 1, saved);
-  return answer;
+  return key == "Y";
 }
 
 }  // namespace quill::ui
