@@ -14,7 +14,13 @@ enum Use : unsigned {
   kShow = 1u << 1,
   kSearch = 1u << 2,
   kExport = 1u << 3,
-  kAny = kList | kShow | kSearch | kExport,
+  kAdd = 1u << 4,
+  kImport = 1u << 5,
+  kDelete = 1u << 6,
+  kMove = 1u << 7,
+  kInstall = 1u << 8,
+  kChanges = kAdd | kImport | kDelete | kMove | kInstall,
+  kAny = kList | kShow | kSearch | kExport | kChanges,
 };
 
 struct OptionSpec {
@@ -32,22 +38,29 @@ constexpr std::array kOptions = {
     OptionSpec{"search", false, 0, Command::Search},
     OptionSpec{"export", false, 0, Command::Export},
     OptionSpec{"reset-settings", false, 0, Command::ResetSettings},
+    OptionSpec{"add", false, 0, Command::Add},
+    OptionSpec{"import", false, 0, Command::Import},
+    OptionSpec{"delete", false, 0, Command::Delete},
+    OptionSpec{"move", false, 0, Command::Move},
+    OptionSpec{"install", false, 0, Command::Install},
     OptionSpec{"library", true, kAny, std::nullopt},
-    OptionSpec{"json", false, kList | kSearch, std::nullopt},
+    OptionSpec{"json", false, kList | kSearch | kChanges, std::nullopt},
     OptionSpec{"raw", false, kList | kShow | kSearch, std::nullopt},
     OptionSpec{"header", false, kShow, std::nullopt},
     OptionSpec{"force", false, kExport, std::nullopt},
     OptionSpec{"all", false, kExport, std::nullopt},
-    OptionSpec{"custom", false, kSearch, std::nullopt},
-    OptionSpec{"subject", true, kSearch, std::nullopt},
-    OptionSpec{"author", true, kSearch, std::nullopt},
-    OptionSpec{"code-of", true, kSearch, std::nullopt},
+    OptionSpec{"custom", false, kSearch | kAdd | kImport, std::nullopt},
+    OptionSpec{"subject", true, kSearch | kAdd, std::nullopt},
+    OptionSpec{"author", true, kSearch | kAdd | kImport, std::nullopt},
+    OptionSpec{"code-of", true, kSearch | kAdd, std::nullopt},
+    OptionSpec{"origin", true, kAdd, std::nullopt},
     OptionSpec{"body", true, kSearch, std::nullopt},
     OptionSpec{"case-sensitive", true, kSearch, std::nullopt},
 };
 
-constexpr Command kCommandsWithOptions[] = {Command::List, Command::Show, Command::Search,
-                                            Command::Export};
+constexpr Command kCommandsWithOptions[] = {Command::List,   Command::Show,   Command::Search,
+                                            Command::Export, Command::Add,    Command::Import,
+                                            Command::Delete, Command::Move,   Command::Install};
 
 unsigned UseOf(Command command) {
   switch (command) {
@@ -55,6 +68,11 @@ unsigned UseOf(Command command) {
     case Command::Show: return kShow;
     case Command::Search: return kSearch;
     case Command::Export: return kExport;
+    case Command::Add: return kAdd;
+    case Command::Import: return kImport;
+    case Command::Delete: return kDelete;
+    case Command::Move: return kMove;
+    case Command::Install: return kInstall;
     case Command::Help:
     case Command::Version:
     case Command::ResetSettings: return 0;
@@ -71,6 +89,11 @@ std::string_view CommandName(Command command) {
     case Command::Search: return "--search";
     case Command::Export: return "--export";
     case Command::ResetSettings: return "--reset-settings";
+    case Command::Add: return "--add";
+    case Command::Import: return "--import";
+    case Command::Delete: return "--delete";
+    case Command::Move: return "--move";
+    case Command::Install: return "--install";
   }
   return "";
 }
@@ -153,6 +176,7 @@ bool SetOption(std::string_view name, const std::optional<std::string>& value, C
   else if (name == "author") line.author = *value;
   else if (name == "code-of") line.codeOf = *value;
   else if (name == "body") line.body = *value;
+  else if (name == "origin") line.origin = *value;
   else if (name == "case-sensitive") return SetCaseSensitive(*value, line, problem);
   return true;
 }
@@ -239,7 +263,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& word
   }
 
   if (!command) {
-    problem = "no command: give --list, --show, --search or --export (see quill --help)";
+    problem = "no command: give --list, --show, --search, --export, --add, --import, --delete, --move or --install (see quill --help)";
     return std::nullopt;
   }
   line.command = *command;

@@ -12,7 +12,11 @@
 
 namespace quill::cli {
 
-enum class Command { Help, Version, List, Show, Search, Export, ResetSettings };
+enum class Command {
+  Help, Version, List, Show, Search, Export, ResetSettings,
+  // The commands that change the library.
+  Add, Import, Delete, Move, Install,
+};
 
 struct CommandLine {
   Command command = Command::Help;
@@ -29,6 +33,8 @@ struct CommandLine {
   std::string author;
   std::string codeOf;
   std::string body;
+  // --add's header fields, as given (the subject and author are the search's fields).
+  std::string origin;
   bool authorCaseSensitive = false;
   bool codeOfCaseSensitive = false;
   bool bodyCaseSensitive = false;

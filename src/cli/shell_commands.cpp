@@ -538,6 +538,11 @@ int RunShellCommand(const std::vector<std::string>& words, platform::ShellIo& io
     case Command::Show: status = Show(session, *line); break;
     case Command::Search: status = RunSearch(session, *line); break;
     case Command::Export: status = Export(session, *line, currentDirectory); break;
+    case Command::Add: status = AddCommand(session, *line, currentDirectory); break;
+    case Command::Import: status = ImportCommand(session, *line, currentDirectory); break;
+    case Command::Delete: status = DeleteCommand(session, *line); break;
+    case Command::Move: status = MoveCommand(session, *line); break;
+    case Command::Install: status = InstallCommand(session, *line); break;
     case Command::Help:
     case Command::Version:
     case Command::ResetSettings: break;

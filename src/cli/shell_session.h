@@ -32,6 +32,14 @@ struct ShellSession {
 std::optional<CheckedIndex> ReadPacketIndex(ShellSession& session, const ShellPacket& packet,
                                             bool& sound);
 
+// The commands that change the library (shell_changes.cpp). `currentDirectory` is where
+// files named on the command line are found.
+int AddCommand(ShellSession& session, const CommandLine& line, const std::string& currentDirectory);
+int ImportCommand(ShellSession& session, const CommandLine& line, const std::string& currentDirectory);
+int DeleteCommand(ShellSession& session, const CommandLine& line);
+int MoveCommand(ShellSession& session, const CommandLine& line);
+int InstallCommand(ShellSession& session, const CommandLine& line);
+
 // The search, on the group search's own code.
 int RunSearch(ShellSession& session, const CommandLine& line);
 

@@ -27,48 +27,6 @@ void AppendJsonCharacter(std::string& out, char32_t c) {
   text::AppendUtf8(out, c);
 }
 
-// The next code point of a UTF-8 text, or U+FFFD for a byte that does not start a valid one.
-char32_t NextUtf8(std::string_view text, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t first = byte(at);
-  int extra = 0;
-  char32_t c = 0;
-  if (first < 0x80) {
-    ++at;
-    return first;
-  }
-  if ((first & 0xE0) == 0xC0) {
-    extra = 1;
-    c = first & 0x1F;
-  } else if ((first & 0xF0) == 0xE0) {
-    extra = 2;
-    c = first & 0x0F;
-  } else if ((first & 0xF8) == 0xF0) {
-    extra = 3;
-    c = first & 0x07;
-  } else {
-    ++at;
-    return 0xFFFD;
-  }
-  if (at + static_cast<std::size_t>(extra) >= text.size()) {
-    ++at;
-    return 0xFFFD;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    const uint8_t next = byte(at + static_cast<std::size_t>(i));
-    if ((next & 0xC0) != 0x80) {
-      ++at;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  at += static_cast<std::size_t>(extra) + 1;
-  const bool overlong = (extra == 1 && c < 0x80) || (extra == 2 && c < 0x800) ||
-                        (extra == 3 && c < 0x10000);
-  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
-  return c;
-}
-
 // A character outside ASCII as ASCII text: spelled out where the screen's one-cell stand-in
 // would read as another character ("2" for one half, "B" for sharp s, "8" for infinity).
 void AppendAscii(std::string& out, uint8_t code) {
@@ -107,18 +65,7 @@ std::string ShellText(std::string_view cp437, TextForm form) {
 }
 
 std::optional<std::string> Cp437OfUtf8(std::string_view utf8) {
-  std::string out;
-  for (std::size_t at = 0; at < utf8.size();) {
-    const char32_t c = NextUtf8(utf8, at);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    const std::optional<uint8_t> code = text::UnicodeToCp437(c);
-    if (!code || c == 0xFFFD) return std::nullopt;
-    out += static_cast<char>(*code);
-  }
-  return out;
+  return text::Cp437OfUtf8(utf8);
 }
 
 std::string JsonString(std::string_view cp437) {
@@ -138,7 +85,7 @@ std::string JsonString(std::string_view cp437) {
 std::string JsonStringOfUtf8(std::string_view utf8) {
   std::string out = "\"";
   std::size_t at = 0;
-  while (at < utf8.size()) AppendJsonCharacter(out, NextUtf8(utf8, at));
+  while (at < utf8.size()) AppendJsonCharacter(out, text::NextUtf8(utf8, at));
   out += '"';
   return out;
 }

@@ -101,8 +101,7 @@ std::string GetLine(RecordStore& store, int textHandle, const LineStartTable& ta
 
 std::string GetLine(RecordStore& store, ProgramState& state, const LineStartTable& table,
                     int n) {
-  std::string textBlock;
-  return GetLine(store, state.xmsTextHandle, table, n, textBlock);
+  return GetLine(store, state.xmsTextHandle, table, n, state.textBlock);
 }
 
 }  // namespace quill::library

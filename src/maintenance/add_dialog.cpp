@@ -293,7 +293,7 @@ void AddDialog::CheckFile() {
   const std::string& name = texts_[kFileField];
   if (name.empty()) return;
   int attributes = 0;
-  if (ui::FileExists(console_, name, attributes)) {
+  if (ui::FileExists(console_, name, attributes) == -1) {
     texts_[kExtractField] = text::UpperCase(text::Left(FilePart(name), FieldOf(kExtractField).maxLength));
     console_.Color(kValue, kBack);
     console_.PrintAt(kExtractField, kValueColumn, text::Spaces(12));
@@ -384,7 +384,12 @@ bool AddDialog::Add() {
     case AddResult::Added:
       outcome_.added = true;
       outcome_.packetCreated = added.packetCreated;
+      if (added.form == SourceForm::Utf8AsBytes) {
+        Notice("Added as its bytes: the file is UTF-8 with characters",
+               "code page 437 does not have.");
+      }
       return true;
+
     case AddResult::NoPacketName:
       Notice("Nothing added: the packet has no name.", "Type its name in \"Add to\".");
       break;

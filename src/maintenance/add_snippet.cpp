@@ -1,10 +1,12 @@
 #include "maintenance/add_snippet.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "maintenance/file_steps.h"
 #include "platform/dos_names.h"
 #include "platform/file_change.h"
+#include "text/cp437.h"
 #include "text/glyphs.h"
 #include "text/text.h"
 
@@ -57,32 +59,24 @@ std::string RecordOf(const SnippetToAdd& request, const library::SnippetHeader& 
 }
 
 // The checks that need no lock: the packet's name, the source file and its size.
-bool CheckRequest(platform::DosFiles& files, const SnippetToAdd& request, AddOutcome& outcome,
-                  SnippetText& text) {
-  auto refuse = [&outcome](AddResult result, int error = 0) {
-    outcome.result = result;
-    outcome.error = error;
-    return false;
-  };
+bool CheckName(const SnippetToAdd& request, AddOutcome& outcome) {
   const std::string base = text::UpperCase(text::Trim(request.packet));
-  if (base.empty()) return refuse(AddResult::NoPacketName);
-  if (!platform::dos_names::IsValidBaseName(base)) return refuse(AddResult::BadPacketName);
-  if (!FileIsThere(files, request.sourceFile)) return refuse(AddResult::SourceMissing);
-  std::string source;
-  if (const int error = ReadWholeFile(files, request.sourceFile, source);
-      error != dos_error::kNone) {
-    return refuse(AddResult::SourceUnreadable, error);
-  }
-  text = SnippetTextOf(source);
-  if (text.lineCount > kMaxSnippetLines) return refuse(AddResult::TooManyLines);
-  if (text.byteCount > kMaxSnippetBytes) return refuse(AddResult::TooLarge);
-  return true;
+  if (base.empty()) outcome.result = AddResult::NoPacketName;
+  else if (!platform::dos_names::IsValidBaseName(base)) outcome.result = AddResult::BadPacketName;
+  return outcome.result == AddResult::Added;
+}
+
+bool CheckText(std::string_view name, const SnippetText& text, AddOutcome& outcome) {
+  if (text.lineCount > kMaxSnippetLines) outcome.result = AddResult::TooManyLines;
+  else if (text.byteCount > kMaxSnippetBytes) outcome.result = AddResult::TooLarge;
+  if (outcome.result != AddResult::Added) outcome.file = std::string(name);
+  return outcome.result == AddResult::Added;
 }
 
 // Under the lock: files that may be written, room for one more snippet. The file a failure
 // is about goes into `outcome.file`.
 bool CheckPacket(platform::DosFiles& files, std::string_view packetFile,
-                 std::string_view indexFile, AddOutcome& outcome) {
+                 std::string_view indexFile, int adding, AddOutcome& outcome) {
   for (const std::string_view name : {packetFile, indexFile}) {
     if (IsReadOnly(files, name)) {
       outcome.result = AddResult::WriteFailed;
@@ -91,7 +85,7 @@ bool CheckPacket(platform::DosFiles& files, std::string_view packetFile,
       return false;
     }
   }
-  if (library::CountRecords(files, indexFile, SnippetIndexRecord::kSize) >=
+  if (library::CountRecords(files, indexFile, SnippetIndexRecord::kSize) + adding >
       library::kMaxPacketSnippets) {
     outcome.result = AddResult::PacketFull;
     outcome.file = std::string(packetFile);
@@ -101,7 +95,8 @@ bool CheckPacket(platform::DosFiles& files, std::string_view packetFile,
 }
 
 // The header and text at the end of the packet file, then the record at the end of the index.
-int AppendBoth(platform::DosFiles& files, const SnippetToAdd& request, const SnippetText& text,
+int AppendBoth(platform::DosFiles& files, const SnippetToAdd& request,
+               const library::SnippetHeader& fields, const SnippetText& text,
                std::string_view packetFile, std::string_view indexFile, AddOutcome& outcome) {
   OpenedFiles open(files);
   FileHandle packet = 0;
@@ -123,7 +118,9 @@ int AppendBoth(platform::DosFiles& files, const SnippetToAdd& request, const Sni
     outcome.result = AddResult::TooLarge;
     return dos_error::kNone;
   }
-  const library::SnippetHeader header = HeaderOf(request, text);
+  SnippetToAdd withFields = request;
+  withFields.header = fields;
+  const library::SnippetHeader header = HeaderOf(withFields, text);
   const std::string bytes = header.Encode() + text.bytes;
   outcome.file = std::string(packetFile);
   error = files.Write(packet, packetLength, bytes.data(), bytes.size());
@@ -139,10 +136,48 @@ int AppendBoth(platform::DosFiles& files, const SnippetToAdd& request, const Sni
 
 }  // namespace
 
+StoredSource StoredSourceOf(std::string_view source) {
+  if (!text::IsUtf8BeyondAscii(source)) return {std::string(source), SourceForm::Bytes};
+  // A byte order mark has no place in code page 437 and means nothing to a BASIC.
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  const std::string_view utf8 = source.starts_with(kUtf8Mark) ? source.substr(kUtf8Mark.size()) : source;
+  if (std::optional<std::string> cp437 = text::Cp437OfUtf8(utf8)) {
+    return {std::move(*cp437), SourceForm::FromUtf8};
+  }
+  return {std::string(source), SourceForm::Utf8AsBytes};
+}
+
 AddOutcome AddSnippetToPacket(platform::DosFiles& files, const SnippetToAdd& request) {
   AddOutcome outcome;
-  SnippetText text;
-  if (!CheckRequest(files, request, outcome, text)) return outcome;
+  if (!CheckName(request, outcome)) return outcome;
+  if (!FileIsThere(files, request.sourceFile)) {
+    outcome.result = AddResult::SourceMissing;
+    return outcome;
+  }
+  std::string source;
+  if (const int error = ReadWholeFile(files, request.sourceFile, source); error != dos_error::kNone) {
+    outcome.result = AddResult::SourceUnreadable;
+    outcome.error = error;
+    return outcome;
+  }
+  std::vector<SourceForm> forms;
+  outcome = AddSourcesToPacket(files, request, {{request.sourceFile, std::move(source), request.header}}, &forms);
+  if (!forms.empty()) outcome.form = forms.front();
+  return outcome;
+}
+
+AddOutcome AddSourcesToPacket(platform::DosFiles& files, const SnippetToAdd& request,
+                              const std::vector<SourceToAdd>& sources,
+                              std::vector<SourceForm>* forms) {
+  AddOutcome outcome;
+  if (!CheckName(request, outcome)) return outcome;
+  std::vector<SnippetText> texts;
+  for (const SourceToAdd& source : sources) {
+    const StoredSource stored = StoredSourceOf(source.bytes);
+    if (forms != nullptr) forms->push_back(stored.form);
+    texts.push_back(SnippetTextOf(stored.bytes));
+    if (!CheckText(source.name, texts.back(), outcome)) return outcome;
+  }
 
   const std::string base = text::UpperCase(text::Trim(request.packet));
   const std::string packetFile = library::PacketFileName(base, request.kind);
@@ -157,11 +192,17 @@ AddOutcome AddSnippetToPacket(platform::DosFiles& files, const SnippetToAdd& req
     outcome.file = platform::kLockFileName;
     return outcome;
   }
-  if (!CheckPacket(files, packetFile, indexFile, outcome)) return outcome;
+  if (!CheckPacket(files, packetFile, indexFile, static_cast<int>(sources.size()), outcome)) {
+    return outcome;
+  }
   const bool packetExisted = FileIsThere(files, packetFile);
   int error = change.WillAppend({packetFile, indexFile});
   if (error != dos_error::kNone) outcome.file = platform::kChangeRecordName;
-  if (error == dos_error::kNone) error = AppendBoth(files, request, text, packetFile, indexFile, outcome);
+  for (std::size_t i = 0; i < sources.size() && error == dos_error::kNone &&
+                          outcome.result == AddResult::Added; ++i) {
+    error = AppendBoth(files, request, sources[i].header, texts[i], packetFile, indexFile, outcome);
+    if (outcome.result != AddResult::Added) outcome.file = sources[i].name;
+  }
   if (error == dos_error::kNone && outcome.result == AddResult::Added) {
     outcome.file = packetFile;
     error = change.Commit();
@@ -177,7 +218,7 @@ AddOutcome AddSnippetToPacket(platform::DosFiles& files, const SnippetToAdd& req
   }
   outcome.file.clear();
   outcome.packetCreated = !packetExisted;
-  outcome.lineCount = text.lineCount;
+  outcome.lineCount = texts.empty() ? 0 : texts.back().lineCount;
   return outcome;
 }
 

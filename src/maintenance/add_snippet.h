@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/packet_files.h"
 #include "platform/dosfiles.h"
@@ -31,6 +32,17 @@ struct SnippetText {
   int64_t byteCount = 0;
 };
 SnippetText SnippetTextOf(std::string_view source);
+
+// How a source file's text is stored. ASCII and code page 437 files are stored byte for byte.
+// A UTF-8 file (valid UTF-8 with characters beyond ASCII) is stored in code page 437 when every
+// character has a place there, so the reader shows it as written; one with a character that
+// has none is stored as its bytes, and the user is told.
+enum class SourceForm { Bytes, FromUtf8, Utf8AsBytes };
+struct StoredSource {
+  std::string bytes;
+  SourceForm form = SourceForm::Bytes;
+};
+StoredSource StoredSourceOf(std::string_view source);
 
 struct SnippetToAdd {
   std::string packet;      // the base name as typed
@@ -61,11 +73,25 @@ struct AddOutcome {
   int64_t position = 0;  // of the new header, from 1
   int64_t lineCount = 0;
   std::string file;  // the file a refusal or failure is about
+  SourceForm form = SourceForm::Bytes;  // of the last source added
 };
 
 // One change of the library (platform/file_change.h) under its lock: a read-only packet file
 // or index is refused naming it, and a kill at any instant leaves the packet as it was or with
 // the snippet whole.
 AddOutcome AddSnippetToPacket(platform::DosFiles& files, const SnippetToAdd& request);
+
+// Sources given by their bytes added to one packet as one change, every one or none, in
+// order: `request` gives the packet, its kind and the mark; each source its header fields.
+// A source that cannot be stored is refused naming it (`file`), before anything is written.
+// `forms` receives how each was stored.
+struct SourceToAdd {
+  std::string name;  // for messages
+  std::string bytes;
+  library::SnippetHeader header;
+};
+AddOutcome AddSourcesToPacket(platform::DosFiles& files, const SnippetToAdd& request,
+                              const std::vector<SourceToAdd>& sources,
+                              std::vector<SourceForm>* forms = nullptr);
 
 }  // namespace quill::maintenance

@@ -75,19 +75,7 @@ class Installation {
   uint64_t archiveLength_ = 0;
 };
 
-std::vector<std::string> Installation::FindArchives() {
-  std::vector<std::string> names{""};  // entries from 1, as the name sort takes them
-  platform::FindEntry entry;
-  const std::string pattern = "*" + std::string(library::ArchiveExtension(kind_));
-  for (int found = files_.FindFirst(pattern, 0, entry); found == dos_error::kNone;
-       found = files_.FindNext(entry)) {
-    names.push_back(entry.name);
-  }
-  const int count = static_cast<int>(names.size()) - 1;
-  if (count >= 2) text::SortNames(names, 1, count);
-  names.erase(names.begin());
-  return names;
-}
+std::vector<std::string> Installation::FindArchives() { return WaitingArchives(files_, kind_); }
 
 void Installation::DrawSplash() {
   console_.Color(ui::kWhite, ui::kCyan);

@@ -8,6 +8,7 @@
 #include "maintenance/file_steps.h"
 #include "platform/file_change.h"
 #include "text/glyphs.h"
+#include "text/name_sort.h"
 
 namespace quill::maintenance {
 
@@ -195,6 +196,20 @@ int InstallArchive(DosFiles& files, library::ArchiveKind kind, std::string_view 
                    std::string_view listName, const std::vector<library::ArchivePacket>& packets,
                    const InstallProgress& progress) {
   return ArchiveInstaller(files, kind, progress).Run(archiveName, listName, packets);
+}
+
+std::vector<std::string> WaitingArchives(platform::DosFiles& files, library::ArchiveKind kind) {
+  std::vector<std::string> names{""};  // entries from 1, as the name sort takes them
+  platform::FindEntry entry;
+  const std::string pattern = "*" + std::string(library::ArchiveExtension(kind));
+  for (int found = files.FindFirst(pattern, 0, entry); found == dos_error::kNone;
+       found = files.FindNext(entry)) {
+    names.push_back(entry.name);
+  }
+  const int count = static_cast<int>(names.size()) - 1;
+  if (count >= 2) text::SortNames(names, 1, count);
+  names.erase(names.begin());
+  return names;
 }
 
 }  // namespace quill::maintenance

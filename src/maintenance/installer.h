@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct InstallProgress {
   // After each part of a text copy.
   std::function<void()> working;
 };
+
+// The archives of `kind` ("*.CDE" or "*.TCD") waiting in the current directory, in the order
+// the start installs them.
+std::vector<std::string> WaitingArchives(platform::DosFiles& files, library::ArchiveKind kind);
 
 // What InstallArchive gives when a packet file would grow past what the ten-digit positions of
 // its index records can reach; nothing is installed then.

@@ -168,6 +168,17 @@ void RemovePrivateDirectory(const std::string& path) {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+int ListHostDirectory(const std::string& path, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return errno;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return 0;
+}
+
 int DosErrorOfErrno(int error) {
   switch (error) {
     case EACCES:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace quill::platform {
@@ -40,6 +41,9 @@ void RemovePrivateDirectory(const std::string& path);
 
 // The text of an errno value ("Permission denied").
 std::string ErrnoText(int error);
+
+// The names in a directory ("." and ".." left out), in no order: 0, or the errno.
+int ListHostDirectory(const std::string& path, std::vector<std::string>& names);
 // The BASIC error number of an errno value: 70 no permission, 61 disk full, 76 no such
 // directory, 53 no such file, else 75.
 int DosErrorOfErrno(int error);

@@ -77,7 +77,7 @@ TargetFolder EnsureTargetFolder(ui::Console& console, std::string_view fileName)
     return TargetFolder::Ready;
   }
   if (FolderExists(files, directory)) return TargetFolder::Ready;
-  if (!ui::AskYesNo(console, "Create directory " + ShownPath(directory))) {
+  if (ui::AskYesNo(console, "Create directory " + ShownPath(directory)) != 1) {
     return TargetFolder::Declined;
   }
   // Each missing level in turn, from the top.

@@ -539,8 +539,9 @@ void DirectoryScreen::MoveDown() {
   RemoveHighlight();
   ++index_;
   if (row_ == ListBottom()) {
-    ui::ScrollRegion(console_, ui::ScrollDirection::Up, 1, kListTop, column_, ListBottom(),
-                     column_ + 9, kRowForeground, kRowBackground);
+    int up = 1;
+    ui::ScrollRegion(console_, up, 1, kListTop, column_, ListBottom(), column_ + 9,
+                     kRowForeground, kRowBackground);
   } else {
     ++row_;
   }
@@ -552,8 +553,9 @@ void DirectoryScreen::MoveUp() {
   RemoveHighlight();
   --index_;
   if (row_ == kListTop) {
-    ui::ScrollRegion(console_, ui::ScrollDirection::Down, 1, kListTop, column_, ListBottom(),
-                     column_ + 9, kRowForeground, kRowBackground);
+    int down = 0;
+    ui::ScrollRegion(console_, down, 1, kListTop, column_, ListBottom(), column_ + 9,
+                     kRowForeground, kRowBackground);
   } else {
     --row_;
   }
@@ -609,8 +611,9 @@ void DirectoryScreen::JumpToLetter(char letter) {
   if (shownOn != 0) {
     row_ = shownOn;
   } else {
-    ui::ScrollRegion(console_, ui::ScrollDirection::Up, 0, kListTop, column_, ListBottom(),
-                     column_ + 9, kRowForeground, kRowBackground);
+    int up = 1;
+    ui::ScrollRegion(console_, up, 0, kListTop, column_, ListBottom(), column_ + 9,
+                     kRowForeground, kRowBackground);
     DrawEntries(found, count_);
     row_ = kListTop;
   }
@@ -648,7 +651,7 @@ void DirectoryScreen::DeleteHighlighted() {
   const PacketKind kind = PacketKindOfFolder(folder_);
   const std::string base = text::TrimRight(list_[index_]);
   const std::string packetFile = library::PacketFileName(base, kind);
-  if (!ui::AskYesNo(console_, "Delete " + packetFile)) return;
+  if (ui::AskYesNo(console_, "Delete " + packetFile) != 1) return;
   platform::DosFiles& files = console_.machine().files;
   files.Kill(packetFile);
   files.Kill(library::IndexFileName(base, kind));

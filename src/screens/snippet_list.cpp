@@ -898,14 +898,14 @@ bool SnippetList::Remove(bool move) {
     }
     const std::string targetFile = library::PacketFileName(target, h_.kind);
     int attributes = 0;
-    if (!ui::FileExists(console_, targetFile, attributes) &&
-        !ui::AskYesNo(console_, "Create new packet " + targetFile)) {
+    if (ui::FileExists(console_, targetFile, attributes) == 0 &&
+        ui::AskYesNo(console_, "Create new packet " + targetFile) == 0) {
       return false;
     }
     outcome = maintenance::MoveSnippet(console_, packet, h_.kind, h_.currentEntry,
                                        h_.entryCount, target);
   } else {
-    if (!ui::AskYesNo(console_, "Delete this snippet")) return false;
+    if (ui::AskYesNo(console_, "Delete this snippet") == 0) return false;
     outcome = maintenance::DeleteSnippet(console_, packet, h_.kind, h_.currentEntry,
                                          h_.entryCount);
   }

@@ -102,7 +102,8 @@ bool TextWindow::Move(int code) {
 
 void TextWindow::LineDown() {
   if (LastShown() >= last_) return;
-  ui::ScrollRegion(console_, ui::ScrollDirection::Up, 1, layout_.top, layout_.left, bottomRow(),
+  int up = 1;
+  ui::ScrollRegion(console_, up, 1, layout_.top, layout_.left, bottomRow(),
                    layout_.left + layout_.width - 1, state_.colours.text, state_.colours.textBack);
   ++topLine_;
   paint_(bottomRow(), LastShown());
@@ -111,7 +112,8 @@ void TextWindow::LineDown() {
 
 void TextWindow::LineUp() {
   if (topLine_ <= first_) return;
-  ui::ScrollRegion(console_, ui::ScrollDirection::Down, 1, layout_.top, layout_.left, bottomRow(),
+  int down = 0;
+  ui::ScrollRegion(console_, down, 1, layout_.top, layout_.left, bottomRow(),
                    layout_.left + layout_.width - 1, state_.colours.text, state_.colours.textBack);
   --topLine_;
   paint_(layout_.top, topLine_);

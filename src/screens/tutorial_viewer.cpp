@@ -203,9 +203,9 @@ void ArticleList::MoveTo(int frame) {
                     : frame >= listFirst_ + listRows_ ? frame - (listFirst_ + listRows_ - 1)
                                                       : 0;
   if (shift != 0) {
+    int up = shift > 0 ? 1 : 0;
     const int lines = std::min(std::abs(shift), listRows_);
-    ui::ScrollRegion(console_, shift > 0 ? ui::ScrollDirection::Up : ui::ScrollDirection::Down,
-                     lines, kListTop, 9, listBottom_, 71, kLightGrey, kMagenta);
+    ui::ScrollRegion(console_, up, lines, kListTop, 9, listBottom_, 71, kLightGrey, kMagenta);
     listFirst_ += shift;
     if (shift > 0) {
       for (int f = listFirst_ + listRows_ - lines; f < listFirst_ + listRows_; ++f)
@@ -560,9 +560,9 @@ void Viewer::MovePanelTo(int frame, bool wrapped, int direction) {
     ListPanel();
     return;
   }
-  ui::ScrollRegion(console_, shift > 0 ? ui::ScrollDirection::Up : ui::ScrollDirection::Down,
-                   std::abs(shift), kWindowTop, kPanelLeft, windowBottom_, kPanelRight,
-                   state_.colours.text, state_.colours.textBack);
+  int up = shift > 0 ? 1 : 0;
+  ui::ScrollRegion(console_, up, std::abs(shift), kWindowTop, kPanelLeft, windowBottom_,
+                   kPanelRight, state_.colours.text, state_.colours.textBack);
   panelTop_ += shift;
   if (shift > 0) {
     for (int f = panelTop_ + windowRows_ - shift; f < panelTop_ + windowRows_; ++f)

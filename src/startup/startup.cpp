@@ -235,7 +235,7 @@ void InstallWaitingArchives(ui::Console& console) {
   for (const auto kind : {library::ArchiveKind::MonthlyPackets, library::ArchiveKind::Tutorials}) {
     int attributes = 0;
     const std::string pattern = "*" + std::string(library::ArchiveExtension(kind));
-    if (ui::FileExists(console, pattern, attributes)) {
+    if (ui::FileExists(console, pattern, attributes) == -1) {
       maintenance::InstallPackets(console, kind);
       installerShown = true;
     }

@@ -75,6 +75,7 @@ struct ProgramState {
   bool listFullScreen = false;
   bool musicPlaying = false;
   float dropDelay = 0.0f;
+  std::string lineBuffer;
   int errorCode = 0;
   std::string errorMessage;
   bool openPacketRequested = false;
@@ -83,6 +84,7 @@ struct ProgramState {
   std::vector<int> packetTopic;                          // 1..basics count
   std::array<bool, 5> folderOpen{};                      // 1..4
   std::string currentPacket;                             // 8 characters
+  std::string textBlock;
 
   // The settings record of the program's own file, as read (values out of range replaced by
   // the distributed ones) and as the settings screen changes it. Its stored colours are the

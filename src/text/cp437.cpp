@@ -100,6 +100,76 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+char32_t NextUtf8(std::string_view text, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t first = byte(at);
+  int extra = 0;
+  char32_t c = 0;
+  if (first < 0x80) {
+    ++at;
+    return first;
+  }
+  if ((first & 0xE0) == 0xC0) {
+    extra = 1;
+    c = first & 0x1F;
+  } else if ((first & 0xF0) == 0xE0) {
+    extra = 2;
+    c = first & 0x0F;
+  } else if ((first & 0xF8) == 0xF0) {
+    extra = 3;
+    c = first & 0x07;
+  } else {
+    ++at;
+    return 0xFFFD;
+  }
+  if (at + static_cast<std::size_t>(extra) >= text.size()) {
+    ++at;
+    return 0xFFFD;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    const uint8_t next = byte(at + static_cast<std::size_t>(i));
+    if ((next & 0xC0) != 0x80) {
+      ++at;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  at += static_cast<std::size_t>(extra) + 1;
+  const bool overlong = (extra == 1 && c < 0x80) || (extra == 2 && c < 0x800) ||
+                        (extra == 3 && c < 0x10000);
+  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+  return c;
+}
+
+std::optional<std::string> Cp437OfUtf8(std::string_view utf8) {
+  constexpr uint8_t kTerminator = 227;
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const char32_t c = NextUtf8(utf8, at);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const std::optional<uint8_t> code = UnicodeToCp437(c);
+    if (!code || c == 0xFFFD || *code == kTerminator) return std::nullopt;
+    out += static_cast<char>(*code);
+  }
+  return out;
+}
+
+bool IsUtf8BeyondAscii(std::string_view text) {
+  bool beyond = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const char32_t c = NextUtf8(text, at);
+    // U+FFFD itself is three bytes; a bad byte gives it for one.
+    if (c == 0xFFFD && at - start != 3) return false;
+    beyond = beyond || c >= 0x80;
+  }
+  return beyond;
+}
+
 char AsciiStandIn(uint8_t code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
   static constexpr const char* kHigh =

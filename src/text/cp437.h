@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quill::text {
 
@@ -17,6 +18,19 @@ char32_t Cp437ToUnicode(uint8_t code);
 std::optional<uint8_t> UnicodeToCp437(char32_t character);
 
 void AppendUtf8(std::string& out, char32_t character);
+
+// The next character of a UTF-8 text at `at`, which moves past it; U+FFFD for a byte that
+// does not start a valid character (an overlong form, a surrogate, a cut-off sequence).
+char32_t NextUtf8(std::string_view text, std::size_t& at);
+
+// A UTF-8 text in code page 437; nullopt when it is not valid UTF-8 or holds a character code
+// page 437 does not have. Byte 227 (the packets' line terminator, "π") is no place for a
+// character either.
+std::optional<std::string> Cp437OfUtf8(std::string_view utf8);
+
+// Whether a text is valid UTF-8 with at least one character outside ASCII: the form a source
+// file saved by today's editors has, as opposed to ASCII or code page 437 bytes.
+bool IsUtf8BeyondAscii(std::string_view text);
 
 // A printable ASCII character that stands for `code` where there is no Unicode: the
 // character itself for 32..126, the letter without its accent, '-' '|' '+' for lines, '#' for

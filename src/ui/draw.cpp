@@ -259,12 +259,14 @@ void RestoreRegion(Console& console, int left, int top, int right, int bottom,
   }
 }
 
-void ScrollRegion(Console& console, ScrollDirection direction, int lines, int top, int left,
-                  int bottom, int right, int foreground, int background) {
+void ScrollRegion(Console& console, int& direction, int lines, int top, int left, int bottom,
+                  int right, int foreground, int background) {
   const uint8_t fill = Attribute(foreground, background);
-  if (direction == ScrollDirection::Up) {
+  if (direction != 0) {
+    direction = 6;
     console.video().ScrollUp(lines, top, left, bottom, right, fill);
   } else {
+    direction = 7;
     console.video().ScrollDown(lines, top, left, bottom, right, fill);
   }
 }

@@ -54,10 +54,10 @@ void SaveRegion(Console& console, int left, int top, int right, int bottom,
 void RestoreRegion(Console& console, int left, int top, int right, int bottom,
                    const RegionBuffer& buffer);
 
-// BIOS window scroll, up (function 06h) or down (07h); `lines` 0 blanks the window.
-enum class ScrollDirection { Up, Down };
-void ScrollRegion(Console& console, ScrollDirection direction, int lines, int top, int left,
-                  int bottom, int right, int foreground, int background);
+// BIOS window scroll: up (function 06h) when `direction` is non-zero, down (07h) when 0;
+// `lines` 0 blanks the window. On return `direction` holds 6 or 7.
+void ScrollRegion(Console& console, int& direction, int lines, int top, int left, int bottom,
+                  int right, int foreground, int background);
 
 // The video pages: page 0 is the one shown; the others keep screens to be put back.
 inline constexpr int kVisiblePage = 0;

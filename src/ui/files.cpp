@@ -30,29 +30,29 @@ std::string FindFile(Console& console, std::string_view pattern) {
   return entry.name + '\0';
 }
 
-bool FileExists(Console& console, std::string_view spec, int& attributes) {
+int FileExists(Console& console, std::string_view spec, int& attributes) {
   const std::string name = text::UpperCase(text::Trim(spec));
   if (attributes == 0) attributes = kAnyFileMask;
   const char drive = name.find(':') != std::string::npos ? name.front() : kCurrentDrive;
-  if (!DriveReady(console, std::string_view(&drive, 1))) {
+  if (DriveReady(console, std::string_view(&drive, 1)) != -1) {
     attributes = -1;
-    return false;
+    return 0;
   }
   platform::FindEntry entry;
   if (console.machine().files.FindAny(name, attributes, entry) != platform::dos_error::kNone) {
     attributes = 0;
-    return false;
+    return 0;
   }
-  return true;
+  return -1;
 }
 
-bool DriveReady(Console& console, std::string_view drive) {
-  if (drive.empty()) return false;
+int DriveReady(Console& console, std::string_view drive) {
+  if (drive.empty()) return 0;
   // (code OR 20h) - 97 names the drive: A is 0, and the character before A the current drive.
   const int number = (static_cast<unsigned char>(drive.front()) | 0x20) - 97;
-  if (number < -1 || number > 25) return false;
+  if (number < -1 || number > 25) return 0;
   const char letter = number < 0 ? kCurrentDrive : static_cast<char>('A' + number);
-  return console.machine().files.DriveReady(letter);
+  return console.machine().files.DriveReady(letter) ? -1 : 0;
 }
 
 }  // namespace quill::ui

@@ -17,11 +17,11 @@ std::string OwnProgramPath(Console& console);
 // terminating zero byte included ("PROGS.YEW\0"); "" when no (more) file matches.
 std::string FindFile(Console& console, std::string_view pattern);
 
-// Whether a file matches `spec` under the attribute mask (0 means 39). When none does,
+// -1 when a file matches `spec` under the attribute mask (0 means 39), else 0. On 0,
 // `attributes` becomes -1 when the drive is not ready and 0 when nothing matched.
-bool FileExists(Console& console, std::string_view spec, int& attributes);
+int FileExists(Console& console, std::string_view spec, int& attributes);
 
-// Whether the drive named by the first character of `drive` answers ('@' the current drive).
-bool DriveReady(Console& console, std::string_view drive);
+// -1 when the drive named by the first character of `drive` answers ('@' the current drive).
+int DriveReady(Console& console, std::string_view drive);
 
 }  // namespace quill::ui

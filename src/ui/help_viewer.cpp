@@ -316,8 +316,9 @@ void HelpWindow::Act(int code) {
 
 void HelpWindow::ScrollText(bool up) {
   const HelpGeometry& g = geometry_;
-  ScrollRegion(console_, up ? ScrollDirection::Up : ScrollDirection::Down, 1, g.textTop,
-               g.scrollLeft, g.textBottom(), g.scrollRight, kWhite, kCyan);
+  int direction = up ? 1 : 0;
+  ScrollRegion(console_, direction, 1, g.textTop, g.scrollLeft, g.textBottom(), g.scrollRight,
+               kWhite, kCyan);
 }
 
 void HelpWindow::PrintPage(int startLine) {

@@ -37,12 +37,12 @@ int KeyCode(std::string_view keyText) {
 
 float Timer(Console& console) { return console.machine().clock.SecondsSinceMidnight(); }
 
-void Pause(Console& console, float seconds) {
-  if (seconds == 0.0f) return;
+int Pause(Console& console, float seconds) {
+  if (seconds == 0.0f) return -1;
   const float start = Timer(console);
   for (;;) {
     const float elapsed = Timer(console) - start;
-    if (elapsed >= seconds || elapsed < 0.0f) return;
+    if (elapsed >= seconds || elapsed < 0.0f) return -1;
   }
 }
 

@@ -63,8 +63,8 @@ int KeyCode(std::string_view keyText);
 
 // Seconds since midnight on the BIOS clock (BASIC's TIMER).
 float Timer(Console& console);
-// Waits `seconds` on the clock; returns at once for 0 and at midnight.
-void Pause(Console& console, float seconds);
+// Waits `seconds` on the clock; returns at once for 0 and at midnight. Returns -1.
+int Pause(Console& console, float seconds);
 
 // The bits of MouseStatus's buttons word.
 inline constexpr int kLeftButton = platform::MouseDriver::kLeft;

@@ -8,7 +8,7 @@
 
 namespace quill::ui {
 
-bool AskYesNo(Console& console, std::string_view prompt) {
+int AskYesNo(Console& console, std::string_view prompt) {
   const std::string question = std::string(prompt) + " (Y/N)?";
   const int length = static_cast<int>(prompt.size());
   const int column =
@@ -30,12 +30,16 @@ bool AskYesNo(Console& console, std::string_view prompt) {
   console.Color(15, 4);
   console.Print(question);
 
-  std::string key;
-  while (key != "Y" && key != "N") key = text::UpperCase(ReadKey(console));
+  int answer = -1;
+  while (answer < 0) {
+    const std::string key = text::UpperCase(ReadKey(console));
+    if (key == "Y") answer = 1;
+    if (key == "N") answer = 0;
+  }
 
   console.ShowCursor(false);
   RestoreRegion(console, boxLeft - 2, middle, boxRight, boxBottom + 1, saved);
-  return key == "Y";
+  return answer;
 }
 
 }  // namespace quill::ui

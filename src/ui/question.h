@@ -7,8 +7,8 @@
 
 namespace quill::ui {
 
-// Asks `prompt` followed by " (Y/N)?" in a box in the middle of the screen; true for Y, false
-// for N. Every other key is ignored. The screen is put back as it was.
-bool AskYesNo(Console& console, std::string_view prompt);
+// Asks `prompt` followed by " (Y/N)?" in a box in the middle of the screen; 1 for Y, 0 for N.
+// Every other key is ignored. The screen is put back as it was.
+int AskYesNo(Console& console, std::string_view prompt);
 
 }  // namespace quill::ui

@@ -319,7 +319,7 @@ TEST_F(ShellCommandsTest, BadUsageGivesOneLineAndStatusTwoAndWritesNothing) {
       {{"--export", "AI", out + "/missing"}, "quill: " + out + "/missing: no such directory\n"},
       {{"--export", "AI", "NOPE", out}, "quill: no packet NOPE here (no NOPE.YEW, NOPE.CST or NOPE.TUT)\n"},
       {{"--export", "QBTUTOR", out}, "quill: QBTUTOR.TUT is a tutorial; --export writes the snippets of packets\n"},
-      {{"--raw"}, "quill: no command: give --list, --show, --search or --export (see quill --help)\n"},
+      {{"--raw"}, "quill: no command: give --list, --show, --search, --export, --add, --import, --delete, --move or --install (see quill --help)\n"},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -193,7 +193,7 @@ TEST(GetLine, TextsOfMoreThan4999LinesAreHeld) {
     EXPECT_EQ(loaded.Line(n), "LINE " + std::to_string(n)) << n;
 }
 
-TEST(GetLine, UsesTheProgramsTextStore) {
+TEST(GetLine, UsesTheProgramsTextStoreAndTransferBlock) {
   platform::Xms xms;
   RecordStore store(xms);
   ProgramState state;
@@ -202,6 +202,7 @@ TEST(GetLine, UsesTheProgramsTextStore) {
   store.StorePut(state.xmsTextHandle, text, kTextBlockSize, 1);
   const LineStartTable table = {0, 1, 7, 14};
   EXPECT_EQ(GetLine(store, state, table, 2), "SECOND");
+  EXPECT_EQ(state.textBlock.substr(0, text.size()), text);
 }
 
 }  // namespace

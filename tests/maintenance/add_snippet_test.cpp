@@ -34,6 +34,30 @@ SnippetToAdd Request(std::string packet = "MINE", PacketKind kind = PacketKind::
   return request;
 }
 
+// ASCII and code page 437 sources are stored as they are; a UTF-8 one in code page 437 when
+// every character has a place there, else as its bytes.
+TEST(StoredSourceOf, Utf8SourcesInCodePage437WhereEveryCharacterFits) {
+  struct Case {
+    std::string source;
+    std::string stored;
+    SourceForm form;
+  };
+  const std::vector<Case> cases = {
+      {"PRINT 1\r\n", "PRINT 1\r\n", SourceForm::Bytes},
+      {"' caf\x82 \xAB\r\n", "' caf\x82 \xAB\r\n", SourceForm::Bytes},  // code page 437
+      {"' caf\xC3\xA9 \xC2\xBD \xE2\x94\x80\r\n", "' caf\x82 \xAB \xC4\r\n", SourceForm::FromUtf8},
+      {"\xEF\xBB\xBF' \xC3\xA9\n", "' \x82\n", SourceForm::FromUtf8},  // the byte order mark dropped
+      {"' \xE6\x97\xA5\n", "' \xE6\x97\xA5\n", SourceForm::Utf8AsBytes},
+      // Pi would be the line terminator, byte 227: no place for it.
+      {"' \xCF\x80 \xC3\xA9\n", "' \xCF\x80 \xC3\xA9\n", SourceForm::Utf8AsBytes},
+  };
+  for (const Case& c : cases) {
+    const StoredSource stored = StoredSourceOf(c.source);
+    EXPECT_EQ(stored.bytes, c.stored) << c.source;
+    EXPECT_EQ(stored.form, c.form) << c.source;
+  }
+}
+
 TEST(SnippetTextOf, LinesAsTheUserSeesThemAndTheirSizeWithCrLf) {
   const std::string t(1, glyph::kTerminator);
   struct Case {

@@ -317,16 +317,16 @@ TEST(SaveRegion, RestoreGivesBackEveryCell) {
 
 TEST(ScrollRegion, DirectionAndFill) {
   struct Case {
-    ScrollDirection direction;
-    int lines;
-    const char* column1;  // rows 4..8, column 11, after the scroll ('_' a blank)
+    int direction, lines;
+    int after;             // what the caller's direction holds afterwards
+    const char* column1;   // rows 4..8, column 11, after the scroll ('_' a blank)
   };
   const Case cases[] = {
-      {ScrollDirection::Up, 1, "CDEF_"},
-      {ScrollDirection::Up, 2, "DEF__"},
-      {ScrollDirection::Down, 1, "_BCDE"},
-      {ScrollDirection::Up, 0, "_____"},
-      {ScrollDirection::Down, 0, "_____"},
+      {1, 1, 6, "CDEF_"},
+      {-1, 2, 6, "DEF__"},
+      {0, 1, 7, "_BCDE"},
+      {1, 0, 6, "_____"},
+      {0, 0, 7, "_____"},
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -336,8 +336,9 @@ TEST(ScrollRegion, DirectionAndFill) {
         rig.console().Poke(row, column, static_cast<uint8_t>('A' + row - 3), 0x07);
       }
     }
-    ScrollRegion(rig.console(), c.direction, c.lines, 4, 11, 8, 15, 14, 1);
-    const char* const name = c.direction == ScrollDirection::Up ? "up" : "down";
+    int direction = c.direction;
+    ScrollRegion(rig.console(), direction, c.lines, 4, 11, 8, 15, 14, 1);
+    EXPECT_EQ(direction, c.after) << c.direction << "/" << c.lines;
     std::string column;
     for (int row = 4; row <= 8; ++row) {
       column += rig.Char(row, 11) == ' ' ? '_' : static_cast<char>(rig.Char(row, 11));
@@ -345,7 +346,7 @@ TEST(ScrollRegion, DirectionAndFill) {
         EXPECT_EQ(rig.Attr(row, 11), 0x1E) << row;
       }
     }
-    EXPECT_EQ(column, c.column1) << name << "/" << c.lines;
+    EXPECT_EQ(column, c.column1) << c.direction << "/" << c.lines;
     // Outside the window nothing moves.
     EXPECT_EQ(rig.Char(3, 11), 'A');
     EXPECT_EQ(rig.Char(9, 11), 'G');

@@ -42,18 +42,18 @@ TEST_F(FileServicesTest, FileExistsReportsTheReasonInTheMask) {
   const struct {
     std::string_view spec;
     int maskIn;
-    bool result;
+    int result;
     int maskOut;
   } cases[] = {
-      {"*.CDE", 0, true, 39},
-      {"  *.cde  ", 0, true, 39},
-      {"C:*.CDE", 0, true, 39},
-      {"c:\\may96.cde", 0, true, 39},
-      {"*.TCD", 0, false, 0},
-      {"NODIR\\*.CDE", 0, false, 0},
-      {"", 0, false, 0},
-      {"A:*.CDE", 0, false, -1},
-      {"B:\\MAY96.CDE", 39, false, -1},
+      {"*.CDE", 0, -1, 39},
+      {"  *.cde  ", 0, -1, 39},
+      {"C:*.CDE", 0, -1, 39},
+      {"c:\\may96.cde", 0, -1, 39},
+      {"*.TCD", 0, 0, 0},
+      {"NODIR\\*.CDE", 0, 0, 0},
+      {"", 0, 0, 0},
+      {"A:*.CDE", 0, 0, -1},
+      {"B:\\MAY96.CDE", 39, 0, -1},
   };
   for (const auto& c : cases) {
     int mask = c.maskIn;
@@ -69,19 +69,19 @@ TEST_F(FileServicesTest, FileExistsLeavesARunningListingAlone) {
   rig_.WriteFile("MAY96.CDE", "");
   EXPECT_EQ(FindFile(console(), "*.YEW"), std::string("AI.YEW\0", 7));
   int mask = 0;
-  EXPECT_TRUE(FileExists(console(), "*.CDE", mask));
+  EXPECT_EQ(FileExists(console(), "*.CDE", mask), -1);
   EXPECT_EQ(FindFile(console(), ""), std::string("DOS.YEW\0", 8));
 }
 
 TEST_F(FileServicesTest, DriveReadyByFirstCharacter) {
   const struct {
     std::string_view drive;
-    bool ready;
-  } cases[] = {{"@", true},  {"C", true},  {"c:", true}, {"C:\\BASICS", true},
-               {"A", false}, {"b", false}, {"", false},  {"1", false}};
+    int ready;
+  } cases[] = {{"@", -1}, {"C", -1}, {"c:", -1}, {"C:\\BASICS", -1},
+               {"A", 0},  {"b", 0},  {"", 0},    {"1", 0}};
   for (const auto& c : cases) EXPECT_EQ(DriveReady(console(), c.drive), c.ready) << c.drive;
   rig_.machine().files.MapDrive('A', rig_.directory().string());
-  EXPECT_TRUE(DriveReady(console(), "a"));
+  EXPECT_EQ(DriveReady(console(), "a"), -1);
 }
 
 TEST_F(FileServicesTest, OwnProgramPathIsTheDosNameOfTheRunningProgram) {

@@ -37,7 +37,7 @@ TEST(Clock, PauseWaitsOnTheTickClock) {
   Rig rig;
   Console& c = rig.console();
   rig.host().SetTimeOfDay(1000.0);
-  Pause(c, 0.0f);
+  EXPECT_EQ(Pause(c, 0.0f), -1);
   EXPECT_DOUBLE_EQ(rig.host().Now(), 1000.0);  // no time passed
   Pause(c, 1.0f);
   const double waited = rig.host().Now() - 1000.0;

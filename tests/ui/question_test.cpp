@@ -20,19 +20,19 @@ using test::Rig;
 TEST(AskYesNo, OnlyYAndNAnswerInEitherCase) {
   struct Case {
     std::vector<std::string_view> keys;  // the last one answers
-    bool answer;
+    int answer;
   };
   const std::vector<Case> cases = {
-      {{"y"}, true},
-      {{"n"}, false},
-      {{"Y"}, true},
-      {{"N"}, false},
-      {{"Esc", "Enter", "Space", "x", "Down", "F1", "Alt+Y", "Alt+N", "y"}, true},
-      {{"1", "Del", "n"}, false},
+      {{"y"}, 1},
+      {{"n"}, 0},
+      {{"Y"}, 1},
+      {{"N"}, 0},
+      {{"Esc", "Enter", "Space", "x", "Down", "F1", "Alt+Y", "Alt+N", "y"}, 1},
+      {{"1", "Del", "n"}, 0},
   };
   for (const auto& c : cases) {
     Rig rig;
-    bool answer = !c.answer;
+    int answer = -1;
     rig.Start([&] { answer = AskYesNo(rig.console(), "Delete this snippet"); });
     for (size_t i = 0; i < c.keys.size(); ++i) {
       ASSERT_TRUE(rig.Running()) << "ended before key " << c.keys[i] << " " << rig.failure();
