@@ -57,6 +57,7 @@ bench: build
 	sh bench/music.sh $(BUILD)
 	sh bench/large_library_startup.sh $(BUILD)
 	sh bench/startup.sh $(BUILD)
+	bash bench/side_by_side.sh $(BUILD)
 	for b in $(BUILD)/bench/*_bench; do "$$b"; done
 
 clean:

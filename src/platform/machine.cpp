@@ -23,6 +23,13 @@ void Machine::Present() {
 void Machine::Pump() { host_.PollInput(*this); }
 
 void Machine::NothingNew(PollKind kind) {
+  // A loop that draws is working (an animation that only draws runs at drawing speed); one
+  // that has drawn nothing since its last poll waits.
+  if (const uint64_t changes = video.Changes(); changes != changesAtPoll_) {
+    changesAtPoll_ = changes;
+    SomethingNew();
+    return;
+  }
   const unsigned bit = 1u << static_cast<unsigned>(kind);
   if ((idleKinds_ & bit) != 0) {
     Present();

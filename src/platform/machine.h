@@ -3,8 +3,8 @@
 //
 // A screen's busy poll loop costs no CPU here: when a poll of the keyboard, the mouse or the
 // clock finds nothing new and the loop has come round to the same kind of poll again without
-// anything new in between (no input, no new tick, no file I/O), the machine presents the screen
-// and the host blocks until input arrives or the clock's next tick.
+// anything new in between (no input, no new tick, no file I/O, nothing drawn), the machine
+// presents the screen and the host blocks until input arrives or the clock's next tick.
 #pragma once
 
 #include <memory>
@@ -60,6 +60,7 @@ class Machine final : private PollSite {
   Host& host_;
   unsigned idleKinds_ = 0;
   double lastPresent_ = -1.0;
+  uint64_t changesAtPoll_ = 0;  // video.Changes() at the last poll that found nothing new
 };
 
 }  // namespace quill::platform

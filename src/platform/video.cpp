@@ -25,7 +25,9 @@ Cell Video::Get(int page, int row, int column) const {
 
 void Video::Put(int page, int row, int column, Cell cell) {
   if (!Inside(page, row, column)) return;
-  pages_[page][(row - 1) * kColumns + (column - 1)] = cell;
+  Cell& stored = pages_[page][(row - 1) * kColumns + (column - 1)];
+  if (stored != cell) ++changes_;
+  stored = cell;
   if (page == 0) Damage(row, column, column);
 }
 
@@ -75,6 +77,7 @@ void Video::ScrollDown(int lines, int top, int left, int bottom, int right, uint
 
 void Video::CopyPage(int from, int to) {
   if (from < 0 || from >= kPages || to < 0 || to >= kPages || from == to) return;
+  if (pages_[to] != pages_[from]) ++changes_;
   pages_[to] = pages_[from];
   if (to == 0) DamageAll();
 }

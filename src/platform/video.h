@@ -64,6 +64,10 @@ class Video {
   // Marks all of page 0 as changed, for a host that has lost what the terminal shows.
   void DamageAll();
 
+  // How many times a cell of any page has changed (a write of what a cell already holds is
+  // not a change): what a poll loop has drawn since it last looked.
+  uint64_t Changes() const { return changes_; }
+
  private:
   static bool Inside(int page, int row, int column);
   void Damage(int row, int first, int last);
@@ -72,6 +76,7 @@ class Video {
   std::array<std::array<Cell, kColumns * kMaxRows>, kPages> pages_{};
   std::array<RowDamage, kMaxRows + 1> damage_{};
   CursorState cursor_;
+  uint64_t changes_ = 0;
 };
 
 }  // namespace quill::platform

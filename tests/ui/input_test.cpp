@@ -142,5 +142,26 @@ TEST(Idle, AnEmptyPollLoopWaitsForTheNextTick) {
   EXPECT_NEAR(rig.host().Now() - 500.0, static_cast<double>(rig.host().waits()) / 18.2065, 0.2);
 }
 
+// An animation that only draws between its clock polls (the folder boxes opening with no
+// delay) runs at drawing speed; a loop that writes what the screen already shows still waits.
+TEST(Idle, ALoopThatDrawsDoesNotWaitButOneThatRewritesTheSameCellsDoes) {
+  Rig rig;
+  Console& c = rig.console();
+  rig.host().SetTimeOfDay(500.0);
+  for (int i = 0; i < 40; ++i) {
+    c.PrintAt(1, 1, std::string(1, static_cast<char>('A' + i % 26)));
+    Timer(c);
+    Timer(c);
+  }
+  EXPECT_EQ(rig.host().waits(), 0u);
+  EXPECT_EQ(rig.host().Now(), 500.0);
+  for (int i = 0; i < 40; ++i) {
+    c.PrintAt(1, 1, "Z");
+    Timer(c);
+    Timer(c);
+  }
+  EXPECT_GE(rig.host().waits(), 15u);
+}
+
 }  // namespace
 }  // namespace quill::ui
