@@ -173,12 +173,13 @@ bool IsUtf8BeyondAscii(std::string_view text) {
 char AsciiStandIn(uint8_t code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
   static constexpr const char* kHigh =
-      // 0x80..0xAF: the letters without their accents, signs by their nearest ASCII
-      "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--24!<>"
+      // 0x80..0xAF: the letters without their accents, signs by their nearest ASCII; one half,
+      // one quarter, sharp s and infinity, which one character would show as another, as '?'
+      "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--?" "?!<>"
       // 0xB0..0xDF: shades, lines, corners, blocks
       "###|++++++|+++++" "++++-++++++++-++" "+++++++++++#_||-"
       // 0xE0..0xFF
-      "aBGpSsutFTOd8fen" "=+><()/~o..Vn2# ";
+      "a?GpSsutFTOd?fen" "=+><()/~o..Vn2# ";
   if (code >= 0x80) return kHigh[code - 0x80];
   switch (code) {
     case 0x00: return ' ';

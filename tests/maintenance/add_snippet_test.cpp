@@ -124,6 +124,22 @@ TEST(AddSnippetToPacket, WritesTheHeaderTheTextAndTheRecord) {
   }
 }
 
+// The reader's add stores a UTF-8 file's text in code page 437, and says when it cannot.
+TEST(AddSnippetToPacket, AUtf8FileIsStoredInCodePage437WhereItFits) {
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits);
+    Rig rig;
+    const std::string source = fits ? "PRINT \"caf\xC3\xA9 \xC2\xBD\"\r\n" : "PRINT \"\xE6\x97\xA5\"\r\n";
+    rig.WriteFile("PROG.BAS", source);
+    const AddOutcome outcome = AddSnippetToPacket(rig.machine().files, Request());
+    ASSERT_EQ(outcome.result, AddResult::Added);
+    EXPECT_EQ(outcome.form, fits ? SourceForm::FromUtf8 : SourceForm::Utf8AsBytes);
+    const std::string text = rig.ReadFile("MINE.CST").substr(SnippetHeader::kSize);
+    const std::string t(1, glyph::kTerminator);
+    EXPECT_EQ(text, fits ? "PRINT \"caf\x82 \xAB\"" + t : "PRINT \"\xE6\x97\xA5\"" + t);
+  }
+}
+
 TEST(AddSnippetToPacket, ANewNameCreatesBothFilesOfTheFoldersKind) {
   Rig rig;
   rig.WriteFile("PROG.BAS", "BEEP\r\n");
