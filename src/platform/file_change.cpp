@@ -199,10 +199,14 @@ int FileChange::FlushFile(std::string_view name) {
   return error != dos_error::kNone ? error : closeError;
 }
 
-int FileChange::FlushDirectories() {
-  std::set<std::string> directories{DirectoryPart(kChangeRecordName)};
+// The directories the change writes in, but the library's own: that one is flushed with each
+// change of the record, which comes after the files' names in it and which a journalling file
+// system puts on the disk after them.
+int FileChange::FlushOtherDirectories() {
+  std::set<std::string> directories;
   for (const Step& step : steps_) directories.insert(DirectoryPart(step.target));
   for (const Append& append : appends_) directories.insert(DirectoryPart(append.name));
+  directories.erase(DirectoryPart(kChangeRecordName));
   for (const std::string& directory : directories) {
     if (const int error = files_.FlushDirectoryOf(directory + kChangeRecordName);
         error != dos_error::kNone) {
@@ -251,11 +255,15 @@ int FileChange::WriteRecord(bool steps) {
   return files_.FlushDirectoryOf(kChangeRecordName);
 }
 
+// The directory is not flushed after the record goes: should the machine lose power before
+// the deletion reaches the disk, the record comes back and the next start makes its steps again
+// (each passed over, as made) or cuts the appends back (the library as before the change);
+// the next change's record flushes the directory before anything relies on it.
 int FileChange::RemoveRecord() {
   if (!recordWritten_) return dos_error::kNone;
   if (const int error = files_.Kill(kChangeRecordName); error != dos_error::kNone) return error;
   recordWritten_ = false;
-  return files_.FlushDirectoryOf(kChangeRecordName);
+  return dos_error::kNone;
 }
 
 int FileChange::Commit() {
@@ -268,7 +276,7 @@ int FileChange::Commit() {
     if (IsThere(files_, step.target)) CopyModeAndOwner(files_, step.target, step.temporary);
     error = FlushFile(step.temporary);
   }
-  if (error == dos_error::kNone) error = FlushDirectories();
+  if (error == dos_error::kNone) error = FlushOtherDirectories();
   if (error == dos_error::kNone && !steps_.empty()) error = WriteRecord(true);
   if (error != dos_error::kNone) {
     Abandon();
@@ -294,7 +302,7 @@ int FileChange::MakeSteps() {
     if (error != dos_error::kNone) return error;
   }
   if (!steps_.empty()) {
-    if (const int error = FlushDirectories(); error != dos_error::kNone) return error;
+    if (const int error = FlushOtherDirectories(); error != dos_error::kNone) return error;
   }
   return RemoveRecord();
 }

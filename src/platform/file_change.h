@@ -81,7 +81,7 @@ class FileChange {
   int MakeSteps();
   int RemoveRecord();
   int FlushFile(std::string_view name);
-  int FlushDirectories();
+  int FlushOtherDirectories();
 
   DosFiles& files_;
   ChangeLock lock_;
