@@ -1,6 +1,8 @@
 // quill --search: the group search's own engine over a folder or the packets named, its found
 // list kept in a private directory (never in the library, which may not be the user's to
 // write, and where a running reader may have its own), and printed one match a line.
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "cli/shell_commands.h"
@@ -37,10 +39,9 @@ std::optional<std::string> LibraryText(std::string_view typed, TextForm form) {
   return Cp437OfUtf8(typed);
 }
 
-}  // namespace
-
-int RunSearch(ShellSession& session, const CommandLine& line) {
-  const PacketKind kind = line.custom ? PacketKind::Custom : PacketKind::Collection;
+// The criteria as typed, in the library's code page; nullopt (the trouble told) when one has
+// a character the code page lacks or none is given.
+std::optional<search::SearchCriteria> ReadCriteria(ShellSession& session, const CommandLine& line) {
   search::SearchCriteria criteria;
   struct Typed {
     std::string_view option;
@@ -55,7 +56,7 @@ int RunSearch(ShellSession& session, const CommandLine& line) {
     if (!text) {
       session.Complain(std::string(typed.option) + ": '" + typed.value +
                        "' holds a character the library's code page 437 does not have");
-      return kExitTrouble;
+      return std::nullopt;
     }
     typed.criterion = *text;
   }
@@ -66,15 +67,22 @@ int RunSearch(ShellSession& session, const CommandLine& line) {
   criteria.bodyCaseSensitive = line.bodyCaseSensitive;
   if (criteria.Empty()) {
     session.Complain("--search needs at least one of --subject, --author, --code-of, --body");
-    return kExitTrouble;
+    return std::nullopt;
   }
 
-  std::vector<std::string> packets;
+  return criteria;
+}
+
+// The packets to search: the folder's, or those named. False (with the exit status) when
+// there are none or a name is no packet.
+bool ChoosePackets(ShellSession& session, const CommandLine& line, PacketKind kind,
+                   std::vector<std::string>& packets, int& status) {
   if (line.operands.empty()) {
     packets = FolderPackets(session.files, kind);
     if (packets.empty()) {
       session.Complain("no packets in " + std::string(FolderName(kind)) + " here");
-      return kExitNothingFound;
+      status = kExitNothingFound;
+      return false;
     }
   } else {
     for (const std::string& name : line.operands) {
@@ -82,58 +90,75 @@ int RunSearch(ShellSession& session, const CommandLine& line) {
       const std::optional<ShellPacket> packet = FindPacket(session.files, name, kind, problem);
       if (!packet) {
         session.Complain(problem + (line.custom ? "" : " (--custom searches CUSTOM)"));
-        return kExitTrouble;
+        status = kExitTrouble;
+        return false;
       }
       packets.push_back(packet->base);
     }
   }
 
-  // A damaged packet is named and searched as far as it reads; the status then says so.
-  bool damaged = false;
-  for (const std::string& base : packets) {
-    bool sound = true;
-    ReadPacketIndex(session, ShellPacket{base, kind}, sound);
-    damaged = damaged || !sound;
-  }
+  return true;
+}
 
-  const std::string directory = platform::MakePrivateDirectory();
-  std::string foundList;
-  if (directory.empty() || !session.files.DosPathOf(directory + "/" + library::kFoundListName, foundList)) {
-    platform::RemovePrivateDirectory(directory);
-    session.Complain("no temporary directory for the found list");
-    return kExitTrouble;
-  }
-  ShellSearchProgress progress(session.io, static_cast<long>(packets.size()));
-  const search::SearchResult result =
-      search::SearchPacketFiles(session.files, kind, packets, criteria, progress, foundList);
-  progress.Finish();
-  std::vector<std::string> found;
-  const int readError =
-      result.matches > 0 ? library::ReadRecords(session.files, foundList, FoundRecord::kSize, found) : 0;
-  session.files.Kill(foundList);
-  platform::RemovePrivateDirectory(directory);
-  if (result.error != dos_error::kNone || readError != dos_error::kNone) {
-    session.Complain("the found list: " + FileErrorText(result.error != 0 ? result.error : readError));
-    return kExitTrouble;
-  }
-
-  // Each match's number in its packet: the found records of a packet come in index order.
-  std::string numberedPacket;
-  std::vector<std::string> index;
-  std::size_t next = 0;
-  for (const std::string& bytes : found) {
-    const FoundRecord match = FoundRecord::Decode(bytes);
-    if (match.packet != numberedPacket) {
-      numberedPacket = match.packet;
-      index.clear();
-      library::ReadRecords(session.files, library::IndexFileName(match.packet, kind),
-                           SnippetIndexRecord::kSize, index);
-      next = 0;
+// The records of one packet's index read one after another, a buffer at a time, so that the
+// memory a long index takes does not grow with it. As the index is read elsewhere: a last
+// record cut short counts when at least half of it is there (halves to even), padded.
+class IndexReader {
+ public:
+  IndexReader(platform::DosFiles& files, const std::string& name) : files_(files) {
+    if (files_.Open(name, platform::OpenMode::BinaryRead, handle_) != dos_error::kNone) return;
+    open_ = true;
+    uint64_t size = 0;
+    if (files_.Length(handle_, size) != dos_error::kNone) return;
+    count_ = size / SnippetIndexRecord::kSize;
+    const uint64_t twiceRest = 2 * (size % SnippetIndexRecord::kSize);
+    if (twiceRest > SnippetIndexRecord::kSize ||
+        (twiceRest == SnippetIndexRecord::kSize && count_ % 2 != 0)) {
+      ++count_;
     }
-    const std::string_view record = std::string_view(bytes).substr(FoundRecord::kPacketWidth);
-    while (next < index.size() && index[next] != record) ++next;
-    const auto number = static_cast<int64_t>(next < index.size() ? ++next : 0);
-    const SnippetIndexRecord& r = match.record;
+  }
+  ~IndexReader() {
+    if (open_) files_.Close(handle_);
+  }
+  IndexReader(const IndexReader&) = delete;
+  IndexReader& operator=(const IndexReader&) = delete;
+
+  // The next record, or false at the end (or where the index cannot be read further).
+  bool Next(std::string_view& record) {
+    if (next_ >= count_) return false;
+    const uint64_t offset = next_ * SnippetIndexRecord::kSize;
+    if (offset < bufferFrom_ || offset + SnippetIndexRecord::kSize > bufferFrom_ + filled_) {
+      if (files_.Read(handle_, offset, buffer_.data(), buffer_.size(), filled_) !=
+          dos_error::kNone) {
+        return false;
+      }
+      bufferFrom_ = offset;
+      if (filled_ == 0) return false;
+    }
+    const auto at = static_cast<std::size_t>(offset - bufferFrom_);
+    record_.assign(buffer_.data() + at, std::min(SnippetIndexRecord::kSize, filled_ - at));
+    record_.resize(SnippetIndexRecord::kSize, ' ');
+    record = record_;
+    ++next_;
+    return true;
+  }
+
+ private:
+  platform::DosFiles& files_;
+  platform::FileHandle handle_ = 0;
+  bool open_ = false;
+  uint64_t count_ = 0;
+  uint64_t next_ = 0;
+  uint64_t bufferFrom_ = 0;  // the file offset of the buffer's first byte
+  std::size_t filled_ = 0;
+  std::string record_;
+  std::array<char, 840 * SnippetIndexRecord::kSize> buffer_{};
+};
+
+// One match a line (or a JSON object), with its number in its packet.
+void PrintMatch(ShellSession& session, const CommandLine& line, PacketKind kind,
+                const FoundRecord& match, int64_t number) {
+  const SnippetIndexRecord& r = match.record;
     if (line.json) {
       session.io.Out(JsonObject({{"folder", JsonString(FolderName(kind))},
                                  {"packet", JsonString(match.packet)},
@@ -148,6 +173,100 @@ int RunSearch(ShellSession& session, const CommandLine& line) {
       session.io.Out(text::PadRight(match.packet, 9) + digits + "  " +
                      session.Text(text::PadRight(r.subject, 31)) + " " + session.Text(r.author) + "\n");
     }
+}
+
+// The found list printed as it is read: each match's number in its packet found by reading
+// the packet's index alongside (the found records of a packet come in index order).
+int PrintFoundList(ShellSession& session, const CommandLine& line, PacketKind kind,
+                   const std::string& foundList) {
+  platform::FileHandle handle = 0;
+  if (const int error = session.files.Open(foundList, platform::OpenMode::BinaryRead, handle);
+      error != dos_error::kNone) {
+    return error;
+  }
+  std::string bytes(FoundRecord::kSize, ' ');
+  std::string numberedPacket;
+  std::optional<IndexReader> index;
+  int64_t number = 0;
+  int error = dos_error::kNone;
+  for (uint64_t offset = 0;; offset += FoundRecord::kSize) {
+    std::size_t got = 0;
+    error = session.files.Read(handle, offset, bytes.data(), bytes.size(), got);
+    if (error != dos_error::kNone || got < bytes.size()) break;
+    const FoundRecord match = FoundRecord::Decode(bytes);
+    if (match.packet != numberedPacket) {
+      numberedPacket = match.packet;
+      index.emplace(session.files, library::IndexFileName(match.packet, kind));
+      number = 0;
+    }
+    const std::string_view record = std::string_view(bytes).substr(FoundRecord::kPacketWidth);
+    std::string_view indexRecord;
+    bool found = false;
+    while (!found && index->Next(indexRecord)) {
+      ++number;
+      found = indexRecord == record;
+    }
+    PrintMatch(session, line, kind, match, found ? number : 0);
+  }
+  session.files.Close(handle);
+  return error;
+}
+
+// Runs the search with its found list in a private directory, then prints what it found.
+// The search's result; `trouble` is the message when the found list could not be made,
+// written or read.
+search::SearchResult SearchAndPrint(ShellSession& session, const CommandLine& line,
+                                    PacketKind kind, const std::vector<std::string>& packets,
+                                    const search::SearchCriteria& criteria, std::string& trouble) {
+  const std::string directory = platform::MakePrivateDirectory();
+  std::string foundList;
+  if (directory.empty() ||
+      !session.files.DosPathOf(directory + "/" + library::kFoundListName, foundList)) {
+    platform::RemovePrivateDirectory(directory);
+    trouble = "no temporary directory for the found list";
+    return {};
+  }
+  ShellSearchProgress progress(session.io, static_cast<long>(packets.size()));
+  const search::SearchResult result =
+      search::SearchPacketFiles(session.files, kind, packets, criteria, progress, foundList);
+  progress.Finish();
+  int readError = dos_error::kNone;
+  if (result.error == dos_error::kNone && result.matches > 0) {
+    readError = PrintFoundList(session, line, kind, foundList);
+  }
+  session.files.Kill(foundList);
+  platform::RemovePrivateDirectory(directory);
+  if (result.error != dos_error::kNone || readError != dos_error::kNone) {
+    trouble = "the found list: " + FileErrorText(result.error != 0 ? result.error : readError);
+  }
+  return result;
+}
+
+}  // namespace
+
+int RunSearch(ShellSession& session, const CommandLine& line) {
+  const PacketKind kind = line.custom ? PacketKind::Custom : PacketKind::Collection;
+  const std::optional<search::SearchCriteria> criteria = ReadCriteria(session, line);
+  if (!criteria) return kExitTrouble;
+  std::vector<std::string> packets;
+  if (int status = kExitSuccess; !ChoosePackets(session, line, kind, packets, status)) {
+    return status;
+  }
+
+  // A damaged packet is named and searched as far as it reads; the status then says so.
+  bool damaged = false;
+  for (const std::string& base : packets) {
+    bool sound = true;
+    ReadPacketIndex(session, ShellPacket{base, kind}, sound);
+    damaged = damaged || !sound;
+  }
+
+  std::string trouble;
+  const search::SearchResult result =
+      SearchAndPrint(session, line, kind, packets, *criteria, trouble);
+  if (!trouble.empty()) {
+    session.Complain(trouble);
+    return kExitTrouble;
   }
   if (result.matches >= library::kMaxFoundRecords) {
     session.Complain("the search stops at " + std::to_string(library::kMaxFoundRecords) +
