@@ -53,8 +53,8 @@ int ReadFoundRecords(platform::DosFiles& files, std::vector<FoundRecord>& record
 // The header at `position` (from 1) of a packet file. A position outside the file, or a header
 // cut short by the end of the file, gives dos_error::kInputPastEnd with the header read as far
 // as it goes (the rest blank); a missing packet file gives its open error.
-int ReadHeader(platform::DosFiles& files, std::string_view packetFileName, int64_t position,
-               SnippetHeader& header);
+[[nodiscard]] int ReadHeader(platform::DosFiles& files, std::string_view packetFileName,
+                             int64_t position, SnippetHeader& header);
 
 // How far a snippet's own bytes go: its header, then its text up to the terminator of its
 // `lineCount`-th line. The text is looked for only as far as the header's `byteCount` allows
@@ -94,9 +94,10 @@ int AppendSnippet(platform::DosFiles& files, std::string_view base, PacketKind k
                   int64_t* position = nullptr);
 // The same with the text of a source file: its lines (SplitSourceLines) and, as `byteCount`,
 // its size. A source file that cannot be read writes nothing and gives its error.
-int AppendSourceFile(platform::DosFiles& files, std::string_view base, PacketKind kind,
-                     SnippetHeader header, std::string_view sourceFileName, bool markSpecial,
-                     int64_t* position = nullptr);
+[[nodiscard]] int AppendSourceFile(platform::DosFiles& files, std::string_view base,
+                                   PacketKind kind, SnippetHeader header,
+                                   std::string_view sourceFileName, bool markSpecial,
+                                   int64_t* position = nullptr);
 
 // Adds the index records of a monthly packet (or tutorial) from an archive to the packet's
 // index, before its text is appended. When the index already has records: every existing mark

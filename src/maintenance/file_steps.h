@@ -20,7 +20,8 @@ class OpenedFiles {
   OpenedFiles(const OpenedFiles&) = delete;
   OpenedFiles& operator=(const OpenedFiles&) = delete;
 
-  int Open(std::string_view name, platform::OpenMode mode, platform::FileHandle& handle);
+  [[nodiscard]] int Open(std::string_view name, platform::OpenMode mode,
+                         platform::FileHandle& handle);
   // 0, or the first close that failed. A handle whose close failed is closed once more, so
   // that the files of a step that is given up can be deleted or cut back.
   int CloseAll();
@@ -37,7 +38,8 @@ bool FileIsThere(const platform::DosFiles& files, std::string_view name);
 bool IsReadOnly(const platform::DosFiles& files, std::string_view name);
 
 // The whole of an existing file.
-int ReadWholeFile(platform::DosFiles& files, std::string_view name, std::string& bytes);
+[[nodiscard]] int ReadWholeFile(platform::DosFiles& files, std::string_view name,
+                                std::string& bytes);
 
 // Writes `bytes` into a new temporary file of the program's own beside `target` (never over a
 // file that is there) and renames it over `target`, so that a reader sees the old file or the

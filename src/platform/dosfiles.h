@@ -115,7 +115,7 @@ class DosFiles {
 
   // Where a DOS name lives on the host. For an existing file or directory, its real name;
   // otherwise the directory it would be created in and the name as written. 0 or an error.
-  int Resolve(std::string_view dosName, std::string& hostPath) const;
+  [[nodiscard]] int Resolve(std::string_view dosName, std::string& hostPath) const;
 
   int Open(std::string_view dosName, OpenMode mode, FileHandle& handle);
   int Close(FileHandle handle);
@@ -130,20 +130,21 @@ class DosFiles {
 
   // Sends what was written to an open file to the disk (fsync), so that it outlasts a crash of
   // the machine or of the program. Without flushes (SetFlushes) it only checks the handle.
-  int Flush(FileHandle handle);
+  [[nodiscard]] int Flush(FileHandle handle);
   // The same for the directory that holds `dosName` (new, renamed and deleted names in it).
   int FlushDirectoryOf(std::string_view dosName);
   // Whether Flush and FlushDirectoryOf reach the disk (on by default; benchmarks compare).
   void SetFlushes(bool on) { flushes_ = on; }
 
   int Kill(std::string_view dosName);    // delete a file (no wildcards)
-  int Rename(std::string_view from, std::string_view to);  // fails with 58 when `to` exists
+  // Fails with 58 when `to` exists.
+  [[nodiscard]] int Rename(std::string_view from, std::string_view to);
   // Puts `source` in place of `target` in one step (rename over it), so that a reader sees
   // either the old target or the new one; `target` need not exist.
-  int Replace(std::string_view source, std::string_view target);
-  int MakeDirectory(std::string_view dosName);
-  int RemoveDirectory(std::string_view dosName);
-  int ChangeDirectory(std::string_view dosName);
+  [[nodiscard]] int Replace(std::string_view source, std::string_view target);
+  [[nodiscard]] int MakeDirectory(std::string_view dosName);
+  [[nodiscard]] int RemoveDirectory(std::string_view dosName);
+  [[nodiscard]] int ChangeDirectory(std::string_view dosName);
 
   // Find-first and find-next over a pattern such as "BASICS\*.YEW" with a DOS attribute mask
   // (normal files always match; hidden, system and directory entries only when their bit is
@@ -153,7 +154,7 @@ class DosFiles {
   int FindNext(FindEntry& entry);
   // The first match of a pattern, leaving the running search where it is (a find-first into
   // a private transfer area). Never reports to the error sink.
-  int FindAny(std::string_view pattern, int attributeMask, FindEntry& entry) const;
+  [[nodiscard]] int FindAny(std::string_view pattern, int attributeMask, FindEntry& entry) const;
   // Every match of a pattern at once, in the order find-next gives them, leaving the running
   // search where it is. Never reports to the error sink.
   int FindAll(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found) const;

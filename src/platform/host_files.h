@@ -32,7 +32,7 @@ int WriteHostFileAtomically(const std::string& path, std::string_view bytes, uns
 
 // Creates `path` with `bytes`; EEXIST when a file of that name is there (nothing is changed).
 // With `replace` an existing file is replaced atomically instead.
-int WriteNewHostFile(const std::string& path, std::string_view bytes, bool replace);
+[[nodiscard]] int WriteNewHostFile(const std::string& path, std::string_view bytes, bool replace);
 
 // A new empty directory of this user only, under $TMPDIR (or /tmp); "" on failure.
 std::string MakePrivateDirectory();

@@ -64,7 +64,53 @@ inline constexpr uint8_t kAltInsert = 162;
 inline constexpr uint8_t kAltDelete = 163;
 
 // Scan code of the key that carries a letter or digit on a US keyboard (0 when none).
-uint8_t OfCharacter(uint8_t character);
+constexpr uint8_t OfCharacter(uint8_t c) {
+  // The rows of the PC keyboard, by scan code.
+  constexpr const char* kRows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr uint8_t kFirst[] = {2, 16, 30, 44};
+  if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
+  for (int r = 0; r < 4; ++r) {
+    for (int i = 0; kRows[r][i] != 0; ++i) {
+      if (kRows[r][i] == c) return static_cast<uint8_t>(kFirst[r] + i);
+    }
+  }
+  switch (c) {
+    case ' ':
+      return kSpace;
+    case 13:
+      return kEnter;
+    case 27:
+      return kEsc;
+    case 9:
+      return kTab;
+    case 8:
+      return kBackspace;
+    case '-':
+      return 12;
+    case '=':
+      return 13;
+    case '[':
+      return 26;
+    case ']':
+      return 27;
+    case ';':
+      return 39;
+    case '\'':
+      return 40;
+    case '`':
+      return 41;
+    case '\\':
+      return 43;
+    case ',':
+      return 51;
+    case '.':
+      return 52;
+    case '/':
+      return 53;
+    default:
+      return 0;
+  }
+}
 }  // namespace scan
 
 class Keyboard {

@@ -65,7 +65,7 @@ class Printer {
 
   // The device "LPTn:" opened for output, written and closed. A failure is reported to the
   // error sink and returned; a write or close with no device open fails as well.
-  int Open(int port);
+  [[nodiscard]] int Open(int port);
   int Write(std::string_view text);
   int Close();
   bool IsOpen() const { return open_; }

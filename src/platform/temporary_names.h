@@ -17,8 +17,8 @@ bool IsTemporaryName(std::string_view name);
 // opens it for output. 0 with `temporaryName` (the directory part of `besideDosName` and the
 // new name) and `handle`, or the error of the create. Until it is put in place or removed,
 // the file is one of the temporary files an ending signal removes.
-int CreateTemporaryBeside(DosFiles& files, std::string_view besideDosName,
-                          std::string& temporaryName, FileHandle& handle);
+[[nodiscard]] int CreateTemporaryBeside(DosFiles& files, std::string_view besideDosName,
+                                        std::string& temporaryName, FileHandle& handle);
 
 // Removes a temporary file made by CreateTemporaryBeside (when it is still there) and forgets
 // it; the same when it was put in place (it is then only forgotten).

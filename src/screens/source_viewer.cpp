@@ -14,13 +14,13 @@
 #include "screens/printing.h"
 #include "screens/text_window.h"
 #include "screens/viewer_parts.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
-#include "ui/glyphs.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
 #include "ui/palette.h"
 #include "ui/screen_input.h"
-#include "ui/text.h"
 #include "ui/text_entry.h"
 
 namespace quill {

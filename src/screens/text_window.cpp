@@ -5,11 +5,11 @@
 
 #include "screens/line_painter.h"
 #include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
 #include "ui/find_box.h"
 #include "ui/input.h"
 #include "ui/palette.h"
-#include "ui/text.h"
 
 namespace quill {
 namespace {

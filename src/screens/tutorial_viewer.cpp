@@ -17,13 +17,13 @@
 #include "screens/text_window.h"
 #include "screens/viewer_parts.h"
 #include "state/packet_kind.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/draw.h"
-#include "ui/glyphs.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
 #include "ui/palette.h"
 #include "ui/screen_input.h"
-#include "ui/text.h"
 #include "ui/text_entry.h"
 
 namespace quill {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "screens/line_painter.h"
-#include "ui/glyphs.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 #include "ui/palette.h"
-#include "ui/text.h"
 
 namespace quill {
 namespace {

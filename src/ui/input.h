@@ -5,52 +5,60 @@
 // of an extended key: Enter 13, Esc 27, Up -72.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/keyboard.h"
 #include "ui/console.h"
 
 namespace quill::ui {
 
 namespace key {
+namespace scan = platform::scan;
+// An extended key's code: minus its scan code.
+constexpr int Extended(uint8_t scanCode) { return -static_cast<int>(scanCode); }
+// Alt with a letter: minus the scan code of the letter's key.
+constexpr int Alt(char letter) { return Extended(scan::OfCharacter(static_cast<uint8_t>(letter))); }
+
 inline constexpr int kBackspace = 8;
 inline constexpr int kTab = 9;
 inline constexpr int kEnter = 13;
 inline constexpr int kEsc = 27;
-inline constexpr int kShiftTab = -15;
-inline constexpr int kAltT = -20;
-inline constexpr int kAltY = -21;
-inline constexpr int kAltO = -24;
-inline constexpr int kAltP = -25;
-inline constexpr int kAltS = -31;
-inline constexpr int kAltF = -33;
-inline constexpr int kAltG = -34;
-inline constexpr int kAltX = -45;
-inline constexpr int kAltC = -46;
-inline constexpr int kAltB = -48;
-inline constexpr int kAltM = -50;
-inline constexpr int kF1 = -59;
+inline constexpr int kShiftTab = Extended(scan::kTab);
+inline constexpr int kAltT = Alt('T');
+inline constexpr int kAltY = Alt('Y');
+inline constexpr int kAltO = Alt('O');
+inline constexpr int kAltP = Alt('P');
+inline constexpr int kAltS = Alt('S');
+inline constexpr int kAltF = Alt('F');
+inline constexpr int kAltG = Alt('G');
+inline constexpr int kAltX = Alt('X');
+inline constexpr int kAltC = Alt('C');
+inline constexpr int kAltB = Alt('B');
+inline constexpr int kAltM = Alt('M');
+inline constexpr int kF1 = Extended(scan::kF1);
 // '?', which opens a screen's help as F1 does wherever it is not a key of the screen's own.
 inline constexpr int kHelpKey = '?';
-inline constexpr int kF2 = -60;
-inline constexpr int kF3 = -61;
-inline constexpr int kF4 = -62;
-inline constexpr int kHome = -71;
-inline constexpr int kUp = -72;
-inline constexpr int kPageUp = -73;
-inline constexpr int kLeft = -75;
-inline constexpr int kRight = -77;
-inline constexpr int kEnd = -79;
-inline constexpr int kDown = -80;
-inline constexpr int kPageDown = -81;
-inline constexpr int kInsert = -82;
-inline constexpr int kDelete = -83;
-inline constexpr int kCtrlLeft = -115;
-inline constexpr int kCtrlRight = -116;
-inline constexpr int kCtrlEnd = -117;
-inline constexpr int kCtrlHome = -119;
-inline constexpr int kAltUp = -152;
-inline constexpr int kAltDown = -160;
+inline constexpr int kF2 = Extended(scan::kF1 + 1);
+inline constexpr int kF3 = Extended(scan::kF1 + 2);
+inline constexpr int kF4 = Extended(scan::kF1 + 3);
+inline constexpr int kHome = Extended(scan::kHome);
+inline constexpr int kUp = Extended(scan::kUp);
+inline constexpr int kPageUp = Extended(scan::kPageUp);
+inline constexpr int kLeft = Extended(scan::kLeft);
+inline constexpr int kRight = Extended(scan::kRight);
+inline constexpr int kEnd = Extended(scan::kEnd);
+inline constexpr int kDown = Extended(scan::kDown);
+inline constexpr int kPageDown = Extended(scan::kPageDown);
+inline constexpr int kInsert = Extended(scan::kInsert);
+inline constexpr int kDelete = Extended(scan::kDelete);
+inline constexpr int kCtrlLeft = Extended(scan::kCtrlLeft);
+inline constexpr int kCtrlRight = Extended(scan::kCtrlRight);
+inline constexpr int kCtrlEnd = Extended(scan::kCtrlEnd);
+inline constexpr int kCtrlHome = Extended(scan::kCtrlHome);
+inline constexpr int kAltUp = Extended(scan::kAltUp);
+inline constexpr int kAltDown = Extended(scan::kAltDown);
 }  // namespace key
 
 // The next waiting key's text, or "" at once.

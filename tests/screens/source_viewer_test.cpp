@@ -15,8 +15,8 @@
 #include "library/topics.h"
 #include "state/error_trap.h"
 #include "support/rig.h"
-#include "ui/glyphs.h"
-#include "ui/text.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 
 namespace quill {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/virtual/scripted_printer.h"
 #include "state/error_trap.h"
 #include "support/rig.h"
-#include "ui/glyphs.h"
-#include "ui/text.h"
+#include "text/glyphs.h"
+#include "text/text.h"
 
 namespace quill {
 namespace {
