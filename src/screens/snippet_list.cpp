@@ -129,12 +129,11 @@ class SnippetList {
   SnippetList(ui::Console& console, ListHandOver& handOver)
       : console_(console),
         state_(console.state()),
-        h_(handOver),
+        handOver_(handOver),
         store_(console.machine().xms),
         rows_(console.rows()),
         tutorial_(handOver.kind == PacketKind::Tutorial),
-        foundList_(text::UpperCase(text::Trim(handOver.packetName)) ==
-                   library::kFoundListName),
+        foundList_(text::UpperCase(text::Trim(handOver.packetName)) == library::kFoundListName),
         elementSize_(foundList_ ? static_cast<int>(FoundRecord::kSize)
                                 : static_cast<int>(SnippetIndexRecord::kSize)),
         recordAt_(foundList_ ? FoundRecord::kPacketWidth : 0) {}
@@ -147,8 +146,8 @@ class SnippetList {
   bool Enlarged() const { return state_.listFullScreen; }
   int FirstRow() const { return top_ + 2; }
   int LastRow() const { return bottom_ - 2; }
-  int TopEntry() const { return h_.currentEntry - (h_.currentRow - FirstRow()); }
-  int Count() const { return h_.entryCount; }
+  int TopEntry() const { return handOver_.currentEntry - (handOver_.currentRow - FirstRow()); }
+  int Count() const { return handOver_.entryCount; }
   // The digits of the number column: as many as the largest number has, three at least.
   int NumberWidth() const;
 
@@ -209,7 +208,7 @@ class SnippetList {
 
   ui::Console& console_;
   ProgramState& state_;
-  ListHandOver& h_;
+  ListHandOver& handOver_;
   library::RecordStore store_;
   const int rows_;
   const bool tutorial_;
@@ -229,7 +228,7 @@ class SnippetList {
 };
 
 void SnippetList::Run() {
-  if (h_.exit == ListExit::EntryChosen) {
+  if (handOver_.exit == ListExit::EntryChosen) {
     if (Resume()) return;
   } else {
     OpenAfresh();
@@ -279,11 +278,11 @@ void SnippetList::MouseLimitDirectory() {
 
 void SnippetList::OpenAfresh() {
   state_.openArticleRequested = false;
-  h_.showMode = kShowAll;
-  h_.sorted = false;
-  h_.sortKey = kSortBySubject;
-  h_.moveTarget.clear();
-  h_.returnMarker = false;
+  handOver_.showMode = kShowAll;
+  handOver_.sorted = false;
+  handOver_.sortKey = kSortBySubject;
+  handOver_.moveTarget.clear();
+  handOver_.resetDirectorySelection = false;
   if (state_.mouseActive) ui::MouseHide(console_);
   WriteInvitation();
   ComputeGeometry();
@@ -295,29 +294,29 @@ bool SnippetList::Resume() {
   ComputeGeometry();
   // Values that no longer fit the list (or the window) start again from its top.
   const int n = Count();
-  if (h_.currentEntry < 1 || h_.currentEntry > std::max(n, 1) || h_.currentRow < FirstRow() ||
-      h_.currentRow > LastRow() || TopEntry() < 1) {
-    h_.currentEntry = 1;
-    h_.currentRow = FirstRow();
+  if (handOver_.currentEntry < 1 || handOver_.currentEntry > std::max(n, 1) ||
+      handOver_.currentRow < FirstRow() || handOver_.currentRow > LastRow() || TopEntry() < 1) {
+    handOver_.currentEntry = 1;
+    handOver_.currentRow = FirstRow();
   }
   MouseLimitList();
   DrawTrack();
   // The viewer put the list back as it left it, label included.
   if (n > 0) {
-    const char code = Get(h_.currentEntry).PostItCode();
+    const char code = Get(handOver_.currentEntry).PostItCode();
     label_ = code == ' ' ? Label::None : code == '\0' ? Label::Read : Label::Extracted;
   }
-  if (h_.navigate == Navigate::Stay || n == 0) {
+  if (handOver_.navigate == Navigate::Stay || n == 0) {
     if (!Enlarged()) WriteInvitation();
     return false;
   }
-  if (h_.navigate == Navigate::Next) {
-    if (h_.currentEntry >= n) {
+  if (handOver_.navigate == Navigate::Next) {
+    if (handOver_.currentEntry >= n) {
       MoveHome();
     } else {
       MoveDown();
     }
-  } else if (h_.currentEntry <= 1) {
+  } else if (handOver_.currentEntry <= 1) {
     MoveEnd();
   } else {
     MoveUp();
@@ -395,8 +394,7 @@ void SnippetList::DrawScreen() {
 
 std::string SnippetList::IndexName() const {
   if (foundList_) return std::string(library::kFoundListName);
-  return library::IndexFileName(text::Trim(h_.packetName),
-                                h_.kind);
+  return library::IndexFileName(text::Trim(handOver_.packetName), handOver_.kind);
 }
 
 void SnippetList::DrawTitle() {
@@ -408,11 +406,11 @@ void SnippetList::DrawTitle() {
 }
 
 void SnippetList::DrawShowMode() {
-  if (h_.showMode == kShowAll) return;
+  if (handOver_.showMode == kShowAll) return;
   console_.Color(0, 2);
-  console_.PrintAt(top_, kShowButton + 1,
-                   std::string(1, h_.showMode == kShowNew ? glyph::kCheckMark
-                                                          : glyph::kSpecialMark));
+  console_.PrintAt(
+      top_, kShowButton + 1,
+      std::string(1, handOver_.showMode == kShowNew ? glyph::kCheckMark : glyph::kSpecialMark));
 }
 
 Entry SnippetList::Get(int entry) {
@@ -442,23 +440,23 @@ void SnippetList::Load() {
     kept = 0;
     for (const std::string& record : records) {
       const char mark = record[recordAt_ + kMarkAt];
-      if (h_.showMode == kShowNew && mark != glyph::kCheckMark) continue;
-      if (h_.showMode == kShowSpecial && mark != glyph::kSpecialMark) continue;
+      if (handOver_.showMode == kShowNew && mark != glyph::kCheckMark) continue;
+      if (handOver_.showMode == kShowSpecial && mark != glyph::kSpecialMark) continue;
       ++kept;
       Put(kept, Entry{record, recordAt_});
     }
-    if (kept > 0 || h_.showMode == kShowAll) break;
+    if (kept > 0 || handOver_.showMode == kShowAll) break;
     // Nothing new or special: the list shows everything, and the button says so.
-    h_.showMode = kShowAll;
+    handOver_.showMode = kShowAll;
     console_.Color(0, 2);
     console_.PrintAt(top_, kShowButton, " - ");
   }
-  h_.entryCount = kept;
+  handOver_.entryCount = kept;
   DrawShowMode();
-  if (h_.sorted) Sort();
+  if (handOver_.sorted) Sort();
   DrawTitle();
-  h_.currentEntry = 1;
-  h_.currentRow = FirstRow();
+  handOver_.currentEntry = 1;
+  handOver_.currentRow = FirstRow();
   DrawWindow();
   UpdateLabel();
   ComputeThumb();
@@ -469,7 +467,7 @@ void SnippetList::Sort() {
   std::vector<Entry> entries;
   entries.reserve(static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) entries.push_back(Get(i));
-  ShellSort(entries, h_.sortKey);
+  ShellSort(entries, handOver_.sortKey);
   for (int i = 1; i <= n; ++i) Put(i, entries[static_cast<std::size_t>(i - 1)]);
 }
 
@@ -512,7 +510,7 @@ void SnippetList::DrawWindow() {
   const int first = TopEntry();
   for (int i = 0; i < visible_; ++i) {
     const int entry = first + i;
-    DrawEntryRow(FirstRow() + i, entry, entry == h_.currentEntry);
+    DrawEntryRow(FirstRow() + i, entry, entry == handOver_.currentEntry);
   }
 }
 
@@ -534,7 +532,7 @@ void SnippetList::RemoveLabel() {
 
 void SnippetList::UpdateLabel() {
   if (Count() < 1) return;
-  const char code = Get(h_.currentEntry).PostItCode();
+  const char code = Get(handOver_.currentEntry).PostItCode();
   const Label wanted = code == ' ' ? Label::None : code == '\0' ? Label::Read : Label::Extracted;
   if (wanted == label_) return;
   if (label_ != Label::None) RemoveLabel();
@@ -551,12 +549,12 @@ void SnippetList::UpdateLabel() {
 void SnippetList::ComputeThumb() {
   const int n = Count();
   if (n < 1) {
-    h_.thumbSize = 0;
-    h_.thumbRow = FirstRow() - 1;
+    handOver_.thumbSize = 0;
+    handOver_.thumbRow = FirstRow() - 1;
   } else {
     const int shown = n >= visible_ ? visible_ + 1 : n;
-    h_.thumbSize = shown * track_ / n + 1;
-    h_.thumbRow = FirstRow() + h_.thumbSize - 1;
+    handOver_.thumbSize = shown * track_ / n + 1;
+    handOver_.thumbRow = FirstRow() + handOver_.thumbSize - 1;
   }
   DrawTrack();
 }
@@ -564,18 +562,18 @@ void SnippetList::ComputeThumb() {
 void SnippetList::UpdateThumb() {
   const int n = Count();
   if (n < 1) return;
-  const int lastShown = h_.currentEntry + bottom_ - h_.currentRow - 2;
+  const int lastShown = handOver_.currentEntry + bottom_ - handOver_.currentRow - 2;
   if (lastShown > n) return;
   const int lowest = FirstRow() + lastShown * track_ / n;
-  if (lowest == h_.thumbRow) return;
-  h_.thumbRow = lowest;
+  if (lowest == handOver_.thumbRow) return;
+  handOver_.thumbRow = lowest;
   DrawTrack();
 }
 
 void SnippetList::DrawTrack() {
-  const int thumbTop = std::max(FirstRow(), h_.thumbRow - h_.thumbSize + 1);
+  const int thumbTop = std::max(FirstRow(), handOver_.thumbRow - handOver_.thumbSize + 1);
   for (int row = FirstRow(); row <= LastRow(); ++row) {
-    const bool thumb = h_.thumbSize > 0 && row >= thumbTop && row <= h_.thumbRow;
+    const bool thumb = handOver_.thumbSize > 0 && row >= thumbTop && row <= handOver_.thumbRow;
     console_.Color(thumb ? 15 : 0, 7);
     console_.PrintAt(row, kScrollColumn,
                      std::string(1, thumb ? glyph::kFullBlock : glyph::kLightShade));
@@ -583,32 +581,32 @@ void SnippetList::DrawTrack() {
 }
 
 void SnippetList::MoveDown() {
-  if (h_.currentEntry >= Count()) return;
-  ++h_.currentEntry;
-  if (h_.currentRow < LastRow()) ++h_.currentRow;
+  if (handOver_.currentEntry >= Count()) return;
+  ++handOver_.currentEntry;
+  if (handOver_.currentRow < LastRow()) ++handOver_.currentRow;
   DrawWindow();
   AfterMove();
 }
 
 void SnippetList::MoveUp() {
-  if (h_.currentEntry <= 1) return;
-  --h_.currentEntry;
-  if (h_.currentRow > FirstRow()) --h_.currentRow;
+  if (handOver_.currentEntry <= 1) return;
+  --handOver_.currentEntry;
+  if (handOver_.currentRow > FirstRow()) --handOver_.currentRow;
   DrawWindow();
   AfterMove();
 }
 
 void SnippetList::PageDown() {
   const int n = Count();
-  const int offset = h_.currentRow - FirstRow();
+  const int offset = handOver_.currentRow - FirstRow();
   const int first = TopEntry();
   if (first + visible_ - 1 >= n) {
-    h_.currentEntry = n;
-    h_.currentRow = FirstRow() + n - first;
+    handOver_.currentEntry = n;
+    handOver_.currentRow = FirstRow() + n - first;
   } else {
     int next = first + visible_;
     if (next + visible_ - 1 > n) next = n - visible_ + 1;
-    h_.currentEntry = next + offset;
+    handOver_.currentEntry = next + offset;
   }
   DrawWindow();
   AfterMove();
@@ -619,27 +617,27 @@ void SnippetList::PageDown() {
 void SnippetList::PageUp() {
   const int first = TopEntry();
   if (first <= 1) {
-    h_.currentEntry = 1;
-    h_.currentRow = FirstRow();
+    handOver_.currentEntry = 1;
+    handOver_.currentRow = FirstRow();
   } else {
     const int previous = std::max(1, first - visible_);
-    h_.currentEntry = previous + h_.currentRow - FirstRow();
+    handOver_.currentEntry = previous + handOver_.currentRow - FirstRow();
   }
   DrawWindow();
   AfterMove();
 }
 
 void SnippetList::MoveHome() {
-  h_.currentEntry = 1;
-  h_.currentRow = FirstRow();
+  handOver_.currentEntry = 1;
+  handOver_.currentRow = FirstRow();
   DrawWindow();
   AfterMove();
 }
 
 void SnippetList::MoveEnd() {
   const int n = Count();
-  h_.currentEntry = std::max(n, 1);
-  h_.currentRow = n <= visible_ ? FirstRow() + std::max(n, 1) - 1 : LastRow();
+  handOver_.currentEntry = std::max(n, 1);
+  handOver_.currentRow = n <= visible_ ? FirstRow() + std::max(n, 1) - 1 : LastRow();
   DrawWindow();
   AfterMove();
 }
@@ -651,9 +649,9 @@ void SnippetList::SelectRow(int row) {
     entry = Count();
     row = FirstRow() + entry - first;
   }
-  if (entry == h_.currentEntry) return;
-  h_.currentEntry = entry;
-  h_.currentRow = row;
+  if (entry == handOver_.currentEntry) return;
+  handOver_.currentEntry = entry;
+  handOver_.currentRow = row;
   DrawWindow();
   AfterMove();
 }
@@ -714,11 +712,11 @@ int SnippetList::TranslateClick(const Input& input) {
     if (y == top_ + 1) return ui::key::kUp;
     if (y == bottom_ - 1) return ui::key::kDown;
     if (FirstRow() <= y && y <= LastRow()) {
-      if (y > h_.thumbRow) {
+      if (y > handOver_.thumbRow) {
         autoRepeat_ = true;
         return ui::key::kPageDown;
       }
-      if (y < h_.thumbRow) {
+      if (y < handOver_.thumbRow) {
         autoRepeat_ = true;
         return ui::key::kPageUp;
       }
@@ -772,18 +770,18 @@ bool SnippetList::Act(int code) {
     case ui::key::kHome: MoveHome(); break;
     case ui::key::kEnd: MoveEnd(); break;
     case '0':
-      h_.sorted = false;
+      handOver_.sorted = false;
       Load();
       break;
     case '1':
     case '2':
     case '3':
-      h_.sorted = true;
-      h_.sortKey = code - '0';
+      handOver_.sorted = true;
+      handOver_.sortKey = code - '0';
       Load();
       break;
     case 'S':
-      h_.showMode = (h_.showMode + 1) % 3;
+      handOver_.showMode = (handOver_.showMode + 1) % 3;
       DrawScreen();
       Load();
       break;
@@ -824,7 +822,7 @@ void SnippetList::Find() {
 
   int found = 0;
   if (!searchText_.empty()) {
-    const int from = h_.currentEntry >= Count() ? 1 : h_.currentEntry + 1;
+    const int from = handOver_.currentEntry >= Count() ? 1 : handOver_.currentEntry + 1;
     for (int entry = from; entry <= Count() && found == 0; ++entry) {
       const Entry e = Get(entry);
       const std::string haystack = std::string(e.Subject()) + text::UpperCase(e.Author());
@@ -833,8 +831,8 @@ void SnippetList::Find() {
   }
   if (found != 0) {
     box.Restore();
-    h_.currentEntry = found;
-    h_.currentRow = FirstRow();
+    handOver_.currentEntry = found;
+    handOver_.currentRow = FirstRow();
     DrawWindow();
     AfterMove();
     return;
@@ -883,12 +881,12 @@ void SnippetList::ShowHelp() {
 // Delete and move need the whole index in file order: not in a tutorial or a found list, nor
 // while the list is sorted or filtered.
 bool SnippetList::Remove(bool move) {
-  if (tutorial_ || foundList_ || h_.sorted || h_.showMode != kShowAll) return false;
-  const std::string packet = text::Trim(h_.packetName);
+  if (tutorial_ || foundList_ || handOver_.sorted || handOver_.showMode != kShowAll) return false;
+  const std::string packet = text::Trim(handOver_.packetName);
   maintenance::RemovalOutcome outcome;
   if (move) {
     const std::string target =
-        text::Trim(maintenance::MoveTargetDialog(console_, h_.moveTarget, h_.kind));
+        text::Trim(maintenance::MoveTargetDialog(console_, handOver_.moveTarget, handOver_.kind));
     if (target.empty() || target == text::UpperCase(packet)) return false;
     // A path or an extension is no packet name: refused before the question about creating it.
     if (!platform::dos_names::IsValidBaseName(target)) {
@@ -896,18 +894,18 @@ bool SnippetList::Remove(bool move) {
                                maintenance::BadPacketNameReason(target));
       return false;
     }
-    const std::string targetFile = library::PacketFileName(target, h_.kind);
+    const std::string targetFile = library::PacketFileName(target, handOver_.kind);
     int attributes = 0;
     if (ui::FileExists(console_, targetFile, attributes) == 0 &&
         ui::AskYesNo(console_, "Create new packet " + targetFile) == 0) {
       return false;
     }
-    outcome = maintenance::MoveSnippet(console_, packet, h_.kind, h_.currentEntry,
-                                       h_.entryCount, target);
+    outcome = maintenance::MoveSnippet(console_, packet, handOver_.kind, handOver_.currentEntry,
+                                       handOver_.entryCount, target);
   } else {
     if (ui::AskYesNo(console_, "Delete this snippet") == 0) return false;
-    outcome = maintenance::DeleteSnippet(console_, packet, h_.kind, h_.currentEntry,
-                                         h_.entryCount);
+    outcome = maintenance::DeleteSnippet(console_, packet, handOver_.kind, handOver_.currentEntry,
+                                         handOver_.entryCount);
   }
   if (!outcome.refusal.empty()) {
     maintenance::ShowRefusal(console_,
@@ -915,9 +913,9 @@ bool SnippetList::Remove(bool move) {
                              outcome.refusal);
   }
   if (outcome.listsRescanned) {
-    RedrawSavedFolderPanel(console_, FolderOfPacketKind(h_.kind));
+    RedrawSavedFolderPanel(console_, FolderOfPacketKind(handOver_.kind));
   }
-  if (outcome.returnMarker) h_.returnMarker = true;
+  if (outcome.returnMarker) handOver_.resetDirectorySelection = true;
   if (outcome.packetGone) {
     Close();
     return true;
@@ -929,24 +927,24 @@ bool SnippetList::Remove(bool move) {
 
 void SnippetList::Choose() {
   if (!Enlarged()) WriteInvitation();
-  const Entry e = Get(h_.currentEntry);
-  h_.positionText = std::string(e.Position());
+  const Entry e = Get(handOver_.currentEntry);
+  handOver_.positionText = std::string(e.Position());
   if (tutorial_) {
     state_.openArticleRequested = true;
-    h_.articleLines = static_cast<int>(text::Val(e.LineCount()));
+    handOver_.articleLines = static_cast<int>(text::Val(e.LineCount()));
     MouseLimitDirectory();
     return;
   }
   if (foundList_) {
-    h_.fileName = std::string(e.Packet());
+    handOver_.fileName = std::string(e.Packet());
   } else {
-    h_.fileName = library::PacketFileName(text::Trim(h_.packetName), h_.kind);
+    handOver_.fileName = library::PacketFileName(text::Trim(handOver_.packetName), handOver_.kind);
   }
-  h_.exit = ListExit::EntryChosen;
+  handOver_.exit = ListExit::EntryChosen;
 }
 
 void SnippetList::Close() {
-  h_.exit = ListExit::Closed;
+  handOver_.exit = ListExit::Closed;
   if (!Enlarged()) {
     // The invitation is longer than the title: nothing of it may be left for the sweep to light.
     console_.Color(0, 0);
@@ -955,7 +953,6 @@ void SnippetList::Close() {
   }
   MouseLimitDirectory();
   ui::WaitMouseRelease(console_);
-  h_.resetDirectorySelection = h_.returnMarker;
 }
 
 }  // namespace

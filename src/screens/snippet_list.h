@@ -43,8 +43,9 @@ enum class ListExit { Closed, EntryChosen };
 struct ListHandOver {
   // The packet's base name, or "YEW.FND" for the found list.
   std::string packetName;
-  // Out: the directory's list changed under it (a move or delete made or removed a packet),
-  // so the directory puts its selection back on its first entry.
+  // Out, once the list is closed: the directory's list changed under it while the list was
+  // open (a move or delete made or removed a packet), so the directory puts its selection back
+  // on its first entry.
   bool resetDirectorySelection = false;
   PacketKind kind = PacketKind::Collection;
   // Tutorials: the chosen article's line count.
@@ -73,8 +74,7 @@ struct ListHandOver {
   int showMode = kShowAll;
   bool sorted = false;
   int sortKey = kSortBySubject;
-  std::string moveTarget;     // the target last given to a move
-  bool returnMarker = false;  // the directory's list changed: reset its selection on closing
+  std::string moveTarget;  // the target last given to a move
 };
 
 // Opens the list afresh or resumes it (by continueFlag) and returns when the user chose an

@@ -19,10 +19,10 @@ constexpr int kProgressCells = 73;
 
 LinesParsedBox::LinesParsedBox(ui::Console& console, int middleRow, int lineCount)
     : console_(console),
-      m_(middleRow),
+      middleRow_(middleRow),
       linesPerCell_(std::max(lineCount / kProgressCells, 1)),
       done_(ui::Attribute(kLightRed, kDarkGrey)) {
-  const int m = m_;
+  const int m = middleRow_;
   ui::SaveRegion(console_, 3, m, 79, m + 4, saved_);
   ui::DrawBox(console_, 3, m, 77, m + 3, kWhite, kCyan, 1, ui::kSingleLine);
   ui::DrawShadow(console_, 3, m, 77, m + 3, kDarkGrey, ui::kShadowRight);
@@ -38,15 +38,15 @@ LinesParsedBox::LinesParsedBox(ui::Console& console, int middleRow, int lineCoun
 }
 
 void LinesParsedBox::Show(int shown) {
-  console_.PutText(m_, 22, text::Picture("####", shown), ui::Attribute(kYellow, kCyan));
+  console_.PutText(middleRow_, 22, text::Picture("####", shown), ui::Attribute(kYellow, kCyan));
   for (const int target = std::min(shown / linesPerCell_, kProgressCells); cells_ < target;
        ++cells_)
-    console_.Poke(m_ + 2, 4 + cells_, static_cast<uint8_t>(glyph::kFullBlock), done_);
+    console_.Poke(middleRow_ + 2, 4 + cells_, static_cast<uint8_t>(glyph::kFullBlock), done_);
 }
 
 void LinesParsedBox::Close() {
-  console_.PutText(m_ + 2, 4, text::Repeat(glyph::kFullBlock, kProgressCells), done_);
-  ui::RestoreRegion(console_, 3, m_, 79, m_ + 4, saved_);
+  console_.PutText(middleRow_ + 2, 4, text::Repeat(glyph::kFullBlock, kProgressCells), done_);
+  ui::RestoreRegion(console_, 3, middleRow_, 79, middleRow_ + 4, saved_);
 }
 
 int LinesLoaded(library::LineStartTable& lineStarts, int found, int lineCount, int64_t textLength) {

@@ -23,7 +23,7 @@ class LinesParsedBox {
 
  private:
   ui::Console& console_;
-  int m_;
+  int middleRow_;
   int linesPerCell_;
   int cells_ = 0;
   uint8_t done_;

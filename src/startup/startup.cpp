@@ -92,7 +92,7 @@ void MainLoop::PacketFolder(int folder) {
       list.folderIndex = selection.index;
       SnippetListScreen(console_, list);
       state_.currentPacket = list.packetName;
-      if (list.resetDirectorySelection) {
+      if (list.exit == ListExit::Closed && list.resetDirectorySelection) {
         selection = FolderSelection{};
         state_.currentPacket = std::string(8, ' ');
       }
