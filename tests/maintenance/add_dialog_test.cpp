@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -258,17 +260,33 @@ TEST(AddSnippetDialog, AnAddThatCannotBeDoneSaysWhyAndTheDialogStays) {
   struct Case {
     std::string packet;  // typed into "Add to"
     bool removeFile;
+    int records;         // of an existing PROGS packet; -1 for none
+    bool readOnlyIndex;
     std::string message;
+    std::string reason;  // the second line, where there is one to check
   };
   const std::vector<Case> cases = {
-      {"", false, "Nothing added: the packet has no name."},
-      {"A/B", false, "Nothing added: \"A/B\" is not a packet name."},
-      {"PROGS", true, "Nothing added: the file to add is not there."},
+      {"", false, -1, false, "Nothing added: the packet has no name.", ""},
+      {"A/B", false, -1, false, "Nothing added: \"A/B\" is not a packet name.", ""},
+      {"PROGS", true, -1, false, "Nothing added: the file to add is not there.", ""},
+      {"PROGS", false, 999, false, "Nothing added: PROGS.CST is full.",
+       "A packet holds at most 999 snippets."},
+      {"PROGS", false, 2, true, "Nothing added: PROGS.CDX could not be written.",
+       "Disk is write protected"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
     Dialog d;
     Rig& rig = d.rig();
     rig.WriteFile("PROG.BAS", "END\r\n");
+    if (c.records >= 0) {
+      rig.WriteFile("PROGS.CST", std::string(1000, 'p'));
+      rig.WriteFile("PROGS.CDX", std::string(static_cast<std::size_t>(c.records) * 78, 'i'));
+      if (c.readOnlyIndex) std::filesystem::permissions(rig.Path("PROGS.CDX"), std::filesystem::perms(0444));
+    }
+    const std::map<std::string, std::string> before = {
+        {"PROGS.CST", rig.Exists("PROGS.CST") ? rig.ReadFile("PROGS.CST") : "-"},
+        {"PROGS.CDX", rig.Exists("PROGS.CDX") ? rig.ReadFile("PROGS.CDX") : "-"}};
     d.FillRequired("PROG.BAS", "Subject", "Anne");
     for (int i = 0; i < 3; ++i) rig.Key("Up");
     d.Fill(c.packet);
@@ -277,12 +295,18 @@ TEST(AddSnippetDialog, AnAddThatCannotBeDoneSaysWhyAndTheDialogStays) {
     d.Press("A");
     ASSERT_TRUE(rig.Running()) << c.packet;
     EXPECT_EQ(rig.Text(10, 16, static_cast<int>(c.message.size())), c.message) << c.packet;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(rig.Text(11, 16, static_cast<int>(c.reason.size())), c.reason);
+    }
     rig.Key("Enter");
     EXPECT_TRUE(rig.Cells() == dialog) << c.packet;
     d.Press("Esc");
     EXPECT_FALSE(rig.Running());
     EXPECT_FALSE(d.outcome().added);
-    for (const char* name : {"PROGS.CST", "PROGS.CDX", "A.CST"}) EXPECT_FALSE(rig.Exists(name));
+    EXPECT_FALSE(rig.Exists("A.CST"));
+    for (const auto& [name, bytes] : before) {
+      EXPECT_EQ(rig.Exists(name) ? rig.ReadFile(name) : "-", bytes) << name;
+    }
   }
 }
 

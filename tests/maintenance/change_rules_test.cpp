@@ -105,6 +105,21 @@ TEST(ChangeRules, AMoveTargetThatIsNotAPacketNameIsRefusedAndNothingIsWritten) {
   EXPECT_TRUE(rig.Exists("EV.YEW"));
 }
 
+TEST(ChangeRules, AMoveIntoAPacketOf999SnippetsIsRefusedByNameAndWritesNothing) {
+  Rig rig;
+  Library(rig);
+  rig.WriteFile("FULL.YEW", std::string(1000, 'p'));
+  rig.WriteFile("FULL.IDX", std::string(999 * 78, 'i'));
+  const auto before = Files(rig.directory());
+  const RemovalOutcome outcome = Move(rig, "FULL");
+  EXPECT_FALSE(outcome.removed);
+  EXPECT_EQ(outcome.refusal, FullPacketReason("FULL.YEW"));
+  EXPECT_EQ(Files(rig.directory()), before);
+  // One fewer, and the snippet goes in.
+  rig.WriteFile("FULL.IDX", std::string(998 * 78, 'i'));
+  EXPECT_TRUE(Move(rig, "FULL").removed);
+}
+
 TEST(ChangeRules, AReadOnlyPacketIsRefusedByEveryChangeNamingTheFileAndKeepsItsMode) {
   struct Case {
     std::vector<std::string> readOnly;

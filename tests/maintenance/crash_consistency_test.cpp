@@ -44,9 +44,9 @@ using Snapshot = std::map<std::string, std::string>;
 // its permission bits and its bytes.
 Snapshot Take(const Rig& rig) {
   Snapshot files;
-  for (const auto& entry : fs::directory_iterator(rig.directory())) {
-    const std::string name = entry.path().filename().string();
-    if (name == platform::kLockFileName) continue;
+  for (const auto& entry : fs::recursive_directory_iterator(rig.directory())) {
+    const std::string name = fs::relative(entry.path(), rig.directory()).string();
+    if (name == platform::kLockFileName || entry.is_directory()) continue;
     const auto mode = static_cast<unsigned>(fs::status(entry.path()).permissions());
     files[name] = std::to_string(mode) + ":" + rig.ReadFile(name);
   }
@@ -157,7 +157,7 @@ void RunScenario(const Scenario& scenario, bool signalExit, Totals& totals) {
     const platform::Recovery recovery = platform::FinishInterruptedChange(files);
     EXPECT_EQ(recovery.error, 0);
     EXPECT_FALSE(recovery.busy);
-    platform::RemoveLeftoversBeside(files, "QUILL");
+    platform::RemoveLeftoversBeside(files, "BIN\\QUILL");
 
     const Snapshot now = Take(rig);
     bool matches = false;
@@ -273,10 +273,13 @@ TEST(CrashConsistency, EveryChangeKilledAtEveryStepLeavesBeforeOrAfter) {
       {"save the settings into the program file",
        [](Rig& rig) {
          Library(rig);
-         rig.WriteFile("QUILL", std::string(3000, 'x'));
-         fs::permissions(rig.Path("QUILL"), fs::perms::owner_all | fs::perms::group_read);
+         fs::create_directory(rig.directory() / "BIN");
+         rig.WriteFile("BIN/QUILL", std::string(3000, 'x'));
+         fs::permissions(rig.Path("BIN/QUILL"), fs::perms::owner_all | fs::perms::group_read);
        },
-       {[](DosFiles& files) { platform::PatchFileByReplacement(files, "QUILL", 2500, "settings"); }}},
+       {[](DosFiles& files) {
+         platform::PatchFileByReplacement(files, "BIN\\QUILL", 2500, "settings");
+       }}},
   };
   Totals totals;
   for (const bool signalExit : {false, true}) {
