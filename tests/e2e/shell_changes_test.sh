@@ -158,4 +158,25 @@ move: another copy changing|hold_lock|another copy of the reader is changing the
 install: another copy changing|archive_and_lock|another copy of the reader is changing the library|--install YEW9601.CDE
 CASES
 [ "$ran" -gt 0 ] || fail "no refusal case ran"
+
+# In the reader, at 80x25: the imported UTF-8 source shows as it was written.
+start_shell 80 25
+q --import "$src" ROUND --author "Ann Lee" >/dev/null || fail "--import into a fresh library failed"
+start_quill /NS
+wait_ready 25
+keys R
+sleep 0.2
+keys Enter
+wait_for 'ROUND\.IDX' 5
+keys Down
+sleep 0.2
+keys Enter
+wait_for 'GREETING IN UTF-8 by Ann Lee' 5
+screen | grep -q 'PRINT "café ½ ──"' || fail "the reader does not show the UTF-8 source as written"
+keys Escape
+sleep 0.2
+keys Escape
+sleep 0.2
+keys Escape
+expect_ended_cleanly
 echo PASS
