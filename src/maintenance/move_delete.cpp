@@ -12,6 +12,7 @@
 #include "platform/file_change.h"
 #include "text/text.h"
 #include "ui/draw.h"
+#include "ui/palette.h"
 #include "ui/text_entry.h"
 
 namespace quill::maintenance {
@@ -356,16 +357,16 @@ std::string MoveTargetDialog(ui::Console& console, std::string& targetName, Pack
   const int column = (80 - static_cast<int>(kMovePrompt.size())) / 2;
   ui::RegionBuffer saved;
   ui::SaveRegion(console, column - 4, mid, 61, mid + 3, saved);
-  ui::DrawBox(console, column - 2, mid, 61, mid + 2, 15, 3, 1, ui::kSingleLine);
+  ui::DrawBox(console, column - 2, mid, 61, mid + 2, ui::kWhite, ui::kCyan, 1, ui::kSingleLine);
   ui::DrawShadow(console, column - 2, mid, 61, mid + 2, 8, ui::kShadowLeft);
 
   std::string prompt(kMovePrompt);
   if (kind == PacketKind::Collection) prompt += " .YEW";
   if (kind == PacketKind::Custom) prompt += " .CST";
-  console.Color(15, 3);
+  console.Color(ui::kWhite, ui::kCyan);
   console.PrintAt(mid + 1, column, prompt);
 
-  console.Color(14, 1);
+  console.Color(ui::kYellow, ui::kBlue);
   console.Locate(mid + 1, column + 17);
   ui::TextEntryField(console, {.maxLength = 8, .width = 8, .idle = ui::EntryIdle::Sweep},
                      targetName);

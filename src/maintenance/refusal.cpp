@@ -4,6 +4,7 @@
 #include "text/text.h"
 #include "ui/draw.h"
 #include "ui/input.h"
+#include "ui/palette.h"
 
 namespace quill::maintenance {
 
@@ -54,13 +55,13 @@ void ShowRefusal(ui::Console& console, std::string_view what, std::string_view r
   const int bottom = mid + 2;
   ui::RegionBuffer saved;
   ui::SaveRegion(console, kLeft, top, kRight + 2, bottom + 1, saved);
-  ui::DrawBox(console, kLeft, top, kRight, bottom, 15, 4, 1, ui::kSingleLine);
+  ui::DrawBox(console, kLeft, top, kRight, bottom, ui::kWhite, ui::kRed, 1, ui::kSingleLine);
   ui::DrawShadow(console, kLeft, top, kRight, bottom, 8, ui::kShadowRight);
-  console.Color(15, 4);
+  console.Color(ui::kWhite, ui::kRed);
   console.PrintAt(top + 1, kLeft + 2, std::string(what).substr(0, kWidth));
-  console.Color(14, 4);
+  console.Color(ui::kYellow, ui::kRed);
   console.PrintAt(top + 2, kLeft + 2, std::string(reason).substr(0, kWidth));
-  console.Color(15, 4);
+  console.Color(ui::kWhite, ui::kRed);
   console.PrintAt(top + 3, kLeft + 2, "Press any key.");
   ui::FlushKeys(console);
   while (ui::ReadKey(console).empty()) {

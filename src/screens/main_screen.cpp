@@ -8,11 +8,12 @@
 #include "text/text.h"
 #include "ui/draw.h"
 #include "ui/input.h"
+#include "ui/palette.h"
 
 namespace quill {
 
 void DrawTitle(ui::Console& console) {
-  console.Color(0, 0);
+  console.Color(ui::kBlack, ui::kBlack);
   console.PrintAt(2, 2, kProgramTitle);
 }
 
@@ -31,35 +32,35 @@ void DrawClosedTab(ui::Console& console, int folder) {
 
 void DrawMainScreenFrame(ui::Console& console) {
   const int last = console.rows();
-  ui::DrawBox(console, 1, 1, 80, 3, 0, 0, 0, ui::kDoubleLine);
+  ui::DrawBox(console, 1, 1, 80, 3, ui::kBlack, ui::kBlack, 0, ui::kDoubleLine);
   DrawTitle(console);
 
   console.Locate(last, 1);
-  console.Color(15, 3);
+  console.Color(ui::kWhite, ui::kCyan);
   console.Print(" F1 ");
-  console.Color(0, 3);
+  console.Color(ui::kBlack, ui::kCyan);
   console.Print("Help ");
-  console.Color(14, 3);
+  console.Color(ui::kYellow, ui::kCyan);
   console.Print(std::string(1, glyph::kVertical) + "  ");
-  console.Color(0, 3);
+  console.Color(ui::kBlack, ui::kCyan);
   console.Print("( ) XMS  ( ) EMS  ( ) SMARTDrive  ( ) Mouse  ( ) Music! ");
-  console.Color(14, 3);
+  console.Color(ui::kYellow, ui::kCyan);
   console.Print(" " + std::string(1, glyph::kVertical) + " ");
-  console.Color(15, 3);
+  console.Color(ui::kWhite, ui::kCyan);
   console.Print("ESC");
-  console.Color(0, 3);
+  console.Color(ui::kBlack, ui::kCyan);
   console.Print(" Exit ");
 
   // The desktop is printed from row 3, column 3; it does not fit there, so it starts at
   // column 1 of row 4 and fills every row down to the status line.
   console.Locate(3, 3);
-  console.Color(1, 3);
+  console.Color(ui::kBlue, ui::kCyan);
   console.Print(text::Repeat(glyph::kDarkShade, (last - 4) * 80));
 
-  ui::DrawBox(console, 5, 5, 75, 8, 15, 7, 1, ui::kSingleLine);
+  ui::DrawBox(console, 5, 5, 75, 8, ui::kWhite, ui::kLightGrey, 1, ui::kSingleLine);
   ui::DrawShadow(console, 5, 5, 75, 8, 1, ui::kShadowRight);
   for (int folder = kBasics; folder <= kSpecial; ++folder) DrawClosedTab(console, folder);
-  ui::DrawBox(console, 5, last - 5, 75, last - 3, 15, 7, 1, ui::kSingleLine);
+  ui::DrawBox(console, 5, last - 5, 75, last - 3, ui::kWhite, ui::kLightGrey, 1, ui::kSingleLine);
   ui::DrawShadow(console, 5, last - 5, 75, last - 3, 1, ui::kShadowRight);
 }
 
@@ -75,7 +76,8 @@ void RunOpeningAnimation(ui::Console& console) {
     for (int folder = kBasics; folder <= kSpecial; ++folder) {
       if (!state.folderOpen[folder]) continue;
       const FolderGeometry& f = kFolders[folder];
-      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, r, 7, 1, 0, ui::kSingleLine);
+      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, r, ui::kLightGrey, ui::kBlue, 0,
+                  ui::kSingleLine);
     }
     if (kFolderBoxTop < r && r < last - 6) {
       for (int folder = kBasics; folder <= kSpecial; ++folder) {
@@ -91,7 +93,7 @@ void RunOpeningAnimation(ui::Console& console) {
       noted = now;
     }
     if (r > kListTop) {
-      console.Color(7, 1);
+      console.Color(ui::kLightGrey, ui::kBlue);
       for (int folder = kBasics; folder <= kTutorials; ++folder) {
         if (!state.folderOpen[folder]) continue;
         const std::string& name = state.folders.Of(folder).names[counter[folder]++];

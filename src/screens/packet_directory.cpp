@@ -34,7 +34,7 @@ int FolderOfColumn(int column) {
 
 
 void PrintEntryRow(ui::Console& console, int folder, int row, const std::string& name) {
-  console.Color(7, 1);
+  console.Color(ui::kLightGrey, ui::kBlue);
   if (folder == kTutorials) {
     console.PrintAt(row, 42, "  " + text::PadRight(name, 11));
   } else {
@@ -47,13 +47,13 @@ void RestoreBelowBox(ui::Console& console, const FolderGeometry& f, int b) {
   const int last = console.rows();
   const int width = f.boxRight - f.boxLeft + 1 + 2;
   if (b > kListTop && b < last - 6) {
-    console.Color(1, 3);
+    console.Color(ui::kBlue, ui::kCyan);
     console.PrintAt(b + 1, f.boxLeft, text::Repeat(glyph::kDarkShade, width));
   } else if (b == kListTop) {
-    console.Color(1, 0);
+    console.Color(ui::kBlue, ui::kBlack);
     console.PrintAt(b + 1, f.boxLeft, text::Repeat(glyph::kDarkShade, width));
   } else if (b == kFolderBoxTop) {
-    console.Color(15, 7);
+    console.Color(ui::kWhite, ui::kLightGrey);
     console.PrintAt(b + 1, f.boxLeft, text::Repeat(glyph::kHorizontal, width));
   }
 }
@@ -122,7 +122,8 @@ void RunFolderCommand(ui::Console& console, int folder) {
 
   if (!state.folderOpen[folder]) {
     for (int b = last - 6; b >= kFolderBoxTop; --b) {
-      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, b, 7, 1, 0, ui::kSingleLine);
+      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, b, ui::kLightGrey, ui::kBlue, 0,
+                  ui::kSingleLine);
       RestoreBelowBox(console, f, b);
       DropPause(console, noted);
     }
@@ -141,7 +142,8 @@ void RunFolderCommand(ui::Console& console, int folder) {
   const NameList& names = state.folders.Of(folder).names;
   int next = 1;
   for (int b = kFolderBoxTop; b <= last - 6; ++b) {
-    ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, b, 7, 1, 0, ui::kSingleLine);
+    ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, b, ui::kLightGrey, ui::kBlue, 0,
+                ui::kSingleLine);
     if (kFolderBoxTop < b && b < last - 6) {
       ui::DrawShadow(console, f.boxLeft, kListTop, f.boxRight, b, 1, ui::kShadowRight);
     }

@@ -1,4 +1,3 @@
-#include "screens/packet_directory.h"
 #include "screens/snippet_list.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "maintenance/refusal.h"
 #include "platform/dos_names.h"
 #include "screens/main_screen.h"
+#include "screens/packet_directory.h"
 #include "text/glyphs.h"
 #include "text/name_sort.h"
 #include "text/text.h"
@@ -18,6 +18,7 @@
 #include "ui/find_box.h"
 #include "ui/help_viewer.h"
 #include "ui/input.h"
+#include "ui/palette.h"
 #include "ui/question.h"
 #include "ui/screen_input.h"
 #include "ui/text_entry.h"
@@ -331,7 +332,7 @@ std::string InvitationLineText() {
 }
 
 void SnippetList::WriteInvitation() {
-  console_.Color(0, 0);
+  console_.Color(ui::kBlack, ui::kBlack);
   console_.PrintAt(2, 2, text::PadRight(InvitationLineText(), 78));
 }
 
@@ -368,7 +369,7 @@ void SnippetList::DrawButtons() {
 }
 
 void SnippetList::DrawScrollArrows() {
-  console_.Color(0, 7);
+  console_.Color(ui::kBlack, ui::kLightGrey);
   console_.PrintAt(top_ + 1, kScrollColumn, std::string(1, glyph::kUpArrow));
   console_.PrintAt(bottom_ - 1, kScrollColumn, std::string(1, glyph::kDownArrow));
   for (int row = FirstRow(); row <= LastRow(); ++row) {
@@ -401,13 +402,13 @@ void SnippetList::DrawTitle() {
   const std::string title = foundList_ ? std::string(kFoundListTitle) : IndexName();
   const auto column =
       static_cast<int>(39 - text::RoundHalfEven(static_cast<double>(title.size()) / 2.0));
-  console_.Color(15, 3);
+  console_.Color(ui::kWhite, ui::kCyan);
   console_.PrintAt(top_, column, title);
 }
 
 void SnippetList::DrawShowMode() {
   if (handOver_.showMode == kShowAll) return;
-  console_.Color(0, 2);
+  console_.Color(ui::kBlack, ui::kGreen);
   console_.PrintAt(
       top_, kShowButton + 1,
       std::string(1, handOver_.showMode == kShowNew ? glyph::kCheckMark : glyph::kSpecialMark));
@@ -448,7 +449,7 @@ void SnippetList::Load() {
     if (kept > 0 || handOver_.showMode == kShowAll) break;
     // Nothing new or special: the list shows everything, and the button says so.
     handOver_.showMode = kShowAll;
-    console_.Color(0, 2);
+    console_.Color(ui::kBlack, ui::kGreen);
     console_.PrintAt(top_, kShowButton, " - ");
   }
   handOver_.entryCount = kept;
@@ -844,9 +845,9 @@ void SnippetList::Find() {
 
 void SnippetList::Notice() {
   const int m = rows_ / 2;
-  ui::DrawBox(console_, 24, m - 1, 55, m + 1, 15, 4, 1, ui::kSingleLine);
+  ui::DrawBox(console_, 24, m - 1, 55, m + 1, ui::kWhite, ui::kRed, 1, ui::kSingleLine);
   ui::DrawShadow(console_, 24, m - 1, 55, m + 1, 8, ui::kShadowRight);
-  console_.Color(14, 4);
+  console_.Color(ui::kYellow, ui::kRed);
   console_.PrintAt(m, 26, kNoMoreNotice);
   ui::Pause(console_, 2.0f);
   ui::FlushKeys(console_);
@@ -854,16 +855,16 @@ void SnippetList::Notice() {
 
 void SnippetList::ChangeWindow(bool enlarge) {
   const std::string arrow(1, Enlarged() ? glyph::kDownArrow : glyph::kUpArrow);
-  console_.Color(2, 0);
+  console_.Color(ui::kGreen, ui::kBlack);
   console_.PrintAt(top_, kWindowButton, " " + arrow + " ");
   ui::Pause(console_, 0.2f);
-  console_.Color(0, 2);
+  console_.Color(ui::kBlack, ui::kGreen);
   console_.PrintAt(top_, kWindowButton, " " + arrow + " ");
   ui::Pause(console_, 0.1f);
   ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
   state_.listFullScreen = enlarge;
   if (enlarge) {
-    console_.Color(0, 0);
+    console_.Color(ui::kBlack, ui::kBlack);
     console_.PrintAt(2, 2, text::Spaces(78));
   } else {
     WriteInvitation();
@@ -947,7 +948,7 @@ void SnippetList::Close() {
   handOver_.exit = ListExit::Closed;
   if (!Enlarged()) {
     // The invitation is longer than the title: nothing of it may be left for the sweep to light.
-    console_.Color(0, 0);
+    console_.Color(ui::kBlack, ui::kBlack);
     console_.PrintAt(2, 2, text::Spaces(78));
     quill::DrawTitle(console_);
   }

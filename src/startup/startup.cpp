@@ -27,6 +27,7 @@
 #include "ui/draw.h"
 #include "ui/files.h"
 #include "ui/input.h"
+#include "ui/palette.h"
 
 namespace quill {
 
@@ -65,7 +66,7 @@ void MainLoop::ShowSettings() {
 void MainLoop::DrawFocusedFrame(int folder) {
   const FolderGeometry& f = kFolders[folder];
   const int last = console_.rows();
-  ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, last - 6, 15, 1, 0,
+  ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, last - 6, ui::kWhite, ui::kBlue, 0,
               ui::kSingleLine);
   ui::DrawScrollBar(console_, f.scrollBarColumn, kListTop, last - 7);
 }
@@ -108,8 +109,8 @@ void MainLoop::PacketFolder(int folder) {
 
   if (action == DirectoryAction::None) {
     if (state_.folderOpen[folder]) {
-      ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6, 7, 1, 0,
-                  ui::kSingleLine);
+      ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6,
+                  ui::kLightGrey, ui::kBlue, 0, ui::kSingleLine);
     } else {
       selection = FolderSelection{};
     }
@@ -190,8 +191,8 @@ void MainLoop::TutorialFolder() {
     ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
   }
   if (state_.folderOpen[kTutorials]) {
-    ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6, 7, 1, 0,
-                ui::kSingleLine);
+    ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6, ui::kLightGrey,
+                ui::kBlue, 0, ui::kSingleLine);
   } else {
     selection = FolderSelection{};
   }
@@ -200,7 +201,7 @@ void MainLoop::TutorialFolder() {
 void MainLoop::SpecialFolder() {
   const int last = console_.rows();
   ui::DrawScrollBar(console_, 72, kListTop, last - 7);
-  ui::DrawBox(console_, 60, kFolderBoxTop, 72, last - 6, 15, 3, 0, ui::kSingleLine);
+  ui::DrawBox(console_, 60, kFolderBoxTop, 72, last - 6, ui::kWhite, ui::kCyan, 0, ui::kSingleLine);
 }
 
 void MainLoop::Run() {

@@ -4,6 +4,7 @@
 #include "text/glyphs.h"
 #include "text/text.h"
 #include "ui/input.h"
+#include "ui/palette.h"
 
 namespace quill {
 
@@ -23,9 +24,9 @@ void WaitOrKey(ui::Console& console, float seconds) {
 
 void MarkStatusItem(ui::Console& console, int markColumn, int nameColumn, std::string_view name) {
   const int last = console.rows();
-  console.Color(14, 3);
+  console.Color(ui::kYellow, ui::kCyan);
   console.PrintAt(last, markColumn, std::string(1, glyph::kCheckMark));
-  console.Color(10, 3);
+  console.Color(ui::kLightGreen, ui::kCyan);
   console.PrintAt(last, nameColumn, name);
 }
 
@@ -37,7 +38,7 @@ bool RunStartupChecks(ui::Console& console) {
   const int wanted = state.settings.xmsAllocateMaximum != 0 ? largest : kLeastXmsKb;
 
   if (!state.xmsPresent) {
-    console.Color(7, 0);
+    console.Color(ui::kLightGrey, ui::kBlack);
     console.Clear();
     console.machine().host().Beep();
     console.Print("Sorry, no XMS available.  The YEW Lantern Reader requires at least 512KB free.");
@@ -45,7 +46,7 @@ bool RunStartupChecks(ui::Console& console) {
     return false;
   }
   if (largest < kLeastXmsKb) {
-    console.Color(14, 7);
+    console.Color(ui::kYellow, ui::kLightGrey);
     console.Locate(state.screenRows - 4, 12);
     console.machine().host().Beep();
     console.Print("Sorry, you require an additional" + text::NumberText(kLeastXmsKb - largest) +

@@ -7,6 +7,7 @@
 #include "text/glyphs.h"
 #include "text/text.h"
 #include "ui/input.h"
+#include "ui/palette.h"
 
 namespace quill::ui {
 
@@ -144,13 +145,13 @@ void DrawShadow(Console& console, int left, int top, int right, int bottom, int 
 }
 
 void DrawScrollBar(Console& console, int column, int top, int bottom) {
-  console.Color(0, 3);
+  console.Color(kBlack, kCyan);
   console.PrintAt(top, column, std::string(1, glyph::kUpArrow));
-  console.Color(1, 3);
+  console.Color(kBlue, kCyan);
   for (int row = top + 1; row <= bottom - 1; ++row) {
     console.PrintAt(row, column, std::string(1, glyph::kDarkShade));
   }
-  console.Color(0, 3);
+  console.Color(kBlack, kCyan);
   console.PrintAt(bottom, column, std::string(1, glyph::kDownArrow));
 }
 

@@ -5,6 +5,7 @@
 #include "text/text.h"
 #include "ui/draw.h"
 #include "ui/input.h"
+#include "ui/palette.h"
 
 namespace quill::ui {
 
@@ -22,12 +23,12 @@ int AskYesNo(Console& console, std::string_view prompt) {
   RegionBuffer saved;
   SaveRegion(console, boxLeft - 2, middle, boxRight, boxBottom + 1, saved);
 
-  DrawBox(console, boxLeft, middle, boxRight, boxBottom, 15, 4, 1, kSingleLine);
+  DrawBox(console, boxLeft, middle, boxRight, boxBottom, kWhite, kRed, 1, kSingleLine);
   DrawShadow(console, boxLeft, middle, boxRight, boxBottom, 8, kShadowLeft);
   console.ShowCursor(true);
   console.CursorShape(0, 7);
   console.Locate(middle + 1, column);
-  console.Color(15, 4);
+  console.Color(kWhite, kRed);
   console.Print(question);
 
   int answer = -1;
