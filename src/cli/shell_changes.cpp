@@ -46,6 +46,21 @@ bool Writable(ShellSession& session, const ShellPacket& packet) {
   return true;
 }
 
+// A packet a change adds to: one whose index points outside its packet file is refused, so
+// that no new snippet lands where a damaged entry already points. A packet not there yet is
+// made by the change.
+bool SoundToAddTo(ShellSession& session, const ShellPacket& packet, std::string_view what) {
+  if (!maintenance::FileIsThere(session.files, packet.PacketFile())) return true;
+  std::string problem;
+  const std::optional<CheckedIndex> index = LoadCheckedIndex(session.files, packet, problem);
+  for (int number = 1; index && number <= static_cast<int>(index->records.size()); ++number) {
+    if (!index->InsidePacket(number)) problem = OutsideMessage(packet, number);
+  }
+  if (problem.empty()) return true;
+  session.Complain(problem + "; " + std::string(what));
+  return false;
+}
+
 // A packet name typed for a change: a base name of the folder's kind, never a path.
 std::optional<ShellPacket> ChangedPacket(ShellSession& session, std::string_view name,
                                          PacketKind kind) {
@@ -175,7 +190,7 @@ int AddCommand(ShellSession& session, const CommandLine& line,
   }
   const PacketKind kind = line.custom ? PacketKind::Custom : PacketKind::Collection;
   const std::optional<ShellPacket> packet = ChangedPacket(session, line.operands[0], kind);
-  if (!packet) return kExitTrouble;
+  if (!packet || !SoundToAddTo(session, *packet, "nothing added")) return kExitTrouble;
   library::SnippetHeader header;
   const std::optional<std::string> subject = TypedText(session, "--subject", line.subject);
   const std::optional<std::string> author = TypedText(session, "--author", line.author);
@@ -293,7 +308,8 @@ int ImportCommand(ShellSession& session, const CommandLine& line,
   const PacketKind kind = line.custom ? PacketKind::Custom : PacketKind::Collection;
   const std::optional<ShellPacket> packet = ChangedPacket(session, line.operands[1], kind);
   const std::optional<std::string> author = TypedText(session, "--author", line.author);
-  if (!packet || !author) return kExitTrouble;
+  if (!packet || !author || !SoundToAddTo(session, *packet, "nothing imported"))
+    return kExitTrouble;
   std::vector<ImportFile> files;
   if (!ReadImportFiles(session, folder, line.operands[0], *author, files)) return kExitTrouble;
 

@@ -131,6 +131,8 @@ add: a missing file|-|nowhere.bas: No such file|--add AI nowhere.bas --subject x
 add: a folder|-|is a directory|--add AI "$src" --subject x --author y
 add: a read-only packet|read_only|AI.YEW: the file or its folder is write protected|--add AI "$src/Loop.Bas" --subject x --author y
 add: no subject|-|--add takes a packet|--add AI "$src/Loop.Bas" --author y
+add: a damaged packet|packet_outside|AI.IDX: damaged index: entry 2 points outside AI.YEW; nothing added|--add AI "$src/Loop.Bas" --subject x --author y
+import: a damaged packet|packet_outside|AI.IDX: damaged index: entry 2 points outside AI.YEW; nothing imported|--import "$src" AI
 import: a name with a path|-|not a packet name|--import "$src" /tmp/AI
 import: a missing folder|-|no such directory|--import "$E2E_WORK/none" AI
 import: a read-only packet|read_only|write protected|--import "$src" AI
