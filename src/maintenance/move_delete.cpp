@@ -93,7 +93,7 @@ class Removal {
 
   // Takes the library's lock, reads the index and the packet's size and checks that snippet
   // `entry` can be taken out (and, for a move, that the target can take it).
-  bool Prepare(int entry, int entryCount, const std::optional<std::string>& targetBase);
+  bool Prepare(const RemovalRequest& request, const std::optional<std::string>& targetBase);
   // Takes the snippet out; with a target, appends it to that packet first.
   RemovalOutcome Run(const std::optional<std::string>& targetBase);
 
@@ -106,6 +106,7 @@ class Removal {
   };
 
   bool ReadPacket(int entryCount);
+  bool CheckEntry(int entry, std::string_view shownRecord);
   bool CheckPositions(int entry);
   bool CheckTarget(const std::string& targetBase);
   int CopyRanges(std::string_view toName, OpenMode mode, const std::vector<Range>& ranges,
@@ -141,7 +142,8 @@ int Removal::Failed(int error, std::string_view name) {
   return error;
 }
 
-bool Removal::Prepare(int entry, int entryCount, const std::optional<std::string>& targetBase) {
+bool Removal::Prepare(const RemovalRequest& request,
+                      const std::optional<std::string>& targetBase) {
   if (base_.empty() || (kind_ == PacketKind::Tutorial)) {
     return false;
   }
@@ -153,8 +155,28 @@ bool Removal::Prepare(int entry, int entryCount, const std::optional<std::string
                                                         : ReasonOfError(error, platform::kLockFileName));
   }
   // Under the lock, the index is read again: the list on the screen may be older than it.
-  if (!ReadPacket(entryCount) || !CheckPositions(entry)) return false;
+  if (!ReadPacket(request.entryCount) || !CheckEntry(request.entry, request.shownRecord) ||
+      !CheckPositions(request.entry)) {
+    return false;
+  }
   return !targetBase || CheckTarget(*targetBase);
+}
+
+// The entry is the one the list shows: another copy may have changed the packet as much as it
+// leaves its count.
+bool Removal::CheckEntry(int entry, std::string_view shownRecord) {
+  const int count = static_cast<int>(records_.size());
+  if (entry < 1 || entry > count) return Refuse(indexFile_ + " has changed since the list was read");
+  if (shownRecord.empty()) return true;
+  const std::string_view now = records_[static_cast<std::size_t>(entry - 1)];
+  auto same = [&](std::size_t offset, std::size_t width) {
+    return shownRecord.size() >= offset + width && now.substr(offset, width) == shownRecord.substr(offset, width);
+  };
+  if (!same(SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth) ||
+      !same(SnippetIndexRecord::kSubjectOffset, 2 * SnippetIndexRecord::kTextWidth)) {
+    return Refuse(indexFile_ + " has changed since the list was read");
+  }
+  return true;
 }
 
 bool Removal::ReadPacket(int entryCount) {
@@ -179,7 +201,6 @@ bool Removal::ReadPacket(int entryCount) {
 // the positions must start at 1 and rise, or the shifted ones would be wrong.
 bool Removal::CheckPositions(int entry) {
   const int count = static_cast<int>(records_.size());
-  if (entry < 1 || entry > count) return Refuse(indexFile_ + " has changed since the list was read");
   const auto size = static_cast<int64_t>(packetSize_);
   int64_t previous = 0;
   for (const std::string& record : records_) {
@@ -457,25 +478,27 @@ RemovalOutcome RemoveSnippet(DosFiles& files, const RemovalRequest& request) {
     if (target->empty() || *target == text::UpperCase(text::Trim(request.packet))) return {};
   }
   Removal removal(files, request.packet, request.kind);
-  if (!removal.Prepare(request.entry, request.entryCount, target)) {
+  if (!removal.Prepare(request, target)) {
     return {.refusal = removal.refusal()};
   }
   return removal.Run(target);
 }
 
 RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
-                             int entry, int entryCount) {
-  RemovalOutcome outcome = RemoveSnippet(
-      console.machine().files, {std::string(packetName), kind, entry, entryCount, std::nullopt});
+                             int entry, int entryCount, std::string_view shownRecord) {
+  RemovalOutcome outcome =
+      RemoveSnippet(console.machine().files, {std::string(packetName), kind, entry, entryCount,
+                                              std::nullopt, std::string(shownRecord)});
   RefreshDirectory(console, kind, packetName, outcome);
   return outcome;
 }
 
 RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
-                           int entry, int entryCount, std::string_view targetName) {
-  RemovalOutcome outcome =
-      RemoveSnippet(console.machine().files,
-                    {std::string(packetName), kind, entry, entryCount, std::string(targetName)});
+                           int entry, int entryCount, std::string_view targetName,
+                           std::string_view shownRecord) {
+  RemovalOutcome outcome = RemoveSnippet(
+      console.machine().files, {std::string(packetName), kind, entry, entryCount,
+                                std::string(targetName), std::string(shownRecord)});
   RefreshDirectory(console, kind, packetName, outcome);
   return outcome;
 }

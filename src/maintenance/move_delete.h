@@ -79,6 +79,9 @@ struct RemovalRequest {
   int entry = 0;
   int entryCount = 0;
   std::optional<std::string> target;
+  // The entry's index record as the list on the screen holds it; when given, its position,
+  // subject and author must be those of the record the index holds now.
+  std::string shownRecord;
 };
 RemovalOutcome RemoveSnippet(platform::DosFiles& files, const RemovalRequest& request);
 
@@ -88,13 +91,14 @@ RemovalOutcome RemoveSnippet(platform::DosFiles& files, const RemovalRequest& re
 // sense, nothing is done.
 // When the packet is gone, the folder lists are scanned again.
 RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
-                             int entry, int entryCount);
+                             int entry, int entryCount, std::string_view shownRecord = {});
 
 // Moves snippet `entry` of `packetName` to the end of packet `targetName` of the same kind
 // (created when it does not exist; asking the user first is the caller's part). The target
 // equal to the source does nothing. When a packet was created or removed, the folder lists are
 // scanned again.
 RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
-                           int entry, int entryCount, std::string_view targetName);
+                           int entry, int entryCount, std::string_view targetName,
+                           std::string_view shownRecord = {});
 
 }  // namespace quill::maintenance

@@ -168,6 +168,7 @@ class SnippetList {
 
   Entry Get(int entry);
   void Put(int entry, const Entry& e);
+  std::string ShownRecord();
   void Sort();
 
   void DrawEntryRow(int row, int entry, bool highlighted);
@@ -879,6 +880,12 @@ void SnippetList::ShowHelp() {
   ui::HelpViewer(console_, ui::TitleBar::Leave, kProgramTitle, kSnippetListHelp, sweepLeft, 79);
 }
 
+// The highlighted entry's index record as the list holds it.
+std::string SnippetList::ShownRecord() {
+  const Entry e = Get(handOver_.currentEntry);
+  return e.bytes.substr(e.at, Record::kSize);
+}
+
 // Delete and move need the whole index in file order: not in a tutorial or a found list, nor
 // while the list is sorted or filtered.
 bool SnippetList::Remove(bool move) {
@@ -902,11 +909,11 @@ bool SnippetList::Remove(bool move) {
       return false;
     }
     outcome = maintenance::MoveSnippet(console_, packet, handOver_.kind, handOver_.currentEntry,
-                                       handOver_.entryCount, target);
+                                       handOver_.entryCount, target, ShownRecord());
   } else {
     if (ui::AskYesNo(console_, "Delete this snippet") == 0) return false;
     outcome = maintenance::DeleteSnippet(console_, packet, handOver_.kind, handOver_.currentEntry,
-                                         handOver_.entryCount);
+                                         handOver_.entryCount, ShownRecord());
   }
   if (!outcome.refusal.empty()) {
     maintenance::ShowRefusal(console_,

@@ -253,6 +253,26 @@ TEST(ChangeRules, AnotherCopysChangeIsWaitedForAMomentThenRefusedAndNothingChang
   EXPECT_TRUE(Delete(rig, 1).removed);
 }
 
+// Another copy deleted one snippet and added one: the count is as the list shows it, the
+// entry is not, and the delete is refused rather than taking another snippet.
+TEST(ChangeRules, AnEntryThatIsNoLongerTheOneShownIsNotRemoved) {
+  Rig rig;
+  Library(rig);
+  const std::string shown = rig.ReadFile("ALGOR.IDX").substr(78, 78);  // BETA, entry 2
+  ASSERT_TRUE(Delete(rig, 1).removed);
+  ASSERT_EQ(Add(rig, "ALGOR").result, AddResult::Added);
+  const auto before = Files(rig.directory());
+  const RemovalOutcome outcome = RemoveSnippet(
+      rig.machine().files, {"ALGOR", PacketKind::Collection, 2, 3, std::nullopt, shown});
+  EXPECT_EQ(outcome.refusal, "ALGOR.IDX has changed since the list was read");
+  EXPECT_EQ(Files(rig.directory()), before);
+  // The record as the index holds it now is taken.
+  const std::string now = rig.ReadFile("ALGOR.IDX").substr(78, 78);
+  EXPECT_TRUE(RemoveSnippet(rig.machine().files,
+                            {"ALGOR", PacketKind::Collection, 2, 3, std::nullopt, now})
+                  .removed);
+}
+
 TEST(ChangeRules, TheNextStartRemovesOnlyTheProgramsOwnLeftovers) {
   Rig rig;
   Library(rig);
