@@ -87,12 +87,14 @@ void BM_Sort(benchmark::State& state) {
   const std::string key(1, static_cast<char>('0' + state.range(1)));
   for (auto _ : state) bench.Visit(key);
   state.SetLabel(std::to_string(state.range(0)) + " records " +
-                 (state.range(1) == kSortBySubject  ? "by subject"
-                  : state.range(1) == kSortByAuthor ? "by author"
-                                                    : "by line count"));
+                 (state.range(1) == static_cast<int>(SortKey::Subject)  ? "by subject"
+                  : state.range(1) == static_cast<int>(SortKey::Author) ? "by author"
+                                                                        : "by line count"));
 }
 BENCHMARK(BM_Sort)
-    ->ArgsProduct({{999, 5000}, {kSortBySubject, kSortByAuthor, kSortByLineCount}})
+    ->ArgsProduct({{999, 5000},
+                   {static_cast<int>(SortKey::Subject), static_cast<int>(SortKey::Author),
+                    static_cast<int>(SortKey::LineCount)}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -91,29 +91,43 @@ struct Entry {
 
 bool SubjectAfter(const Entry& a, const Entry& b) { return TextAfter(a.Subject(), b.Subject()); }
 
+// The show mode S steps to: all, new, special, all again.
+ShowMode NextShowMode(ShowMode mode) {
+  switch (mode) {
+    case ShowMode::All:
+      return ShowMode::New;
+    case ShowMode::New:
+      return ShowMode::Special;
+    case ShowMode::Special:
+      break;
+  }
+  return ShowMode::All;
+}
+
 // The order tests of the three sort keys: true when `a` belongs after `b`.
-bool OutOfOrder(int key, const Entry& a, const Entry& b) {
+bool OutOfOrder(SortKey key, const Entry& a, const Entry& b) {
   switch (key) {
-    case kSortByAuthor: {
+    case SortKey::Author: {
       const std::string authorA = text::TrimRight(a.Author());
       const std::string authorB = text::TrimRight(b.Author());
       if (authorA == authorB) return SubjectAfter(a, b);
       return TextAfter(authorA, authorB);
     }
-    case kSortByLineCount: {
+    case SortKey::LineCount: {
       // Equal counts go by subject whichever form their digits are written in.
       const int64_t linesA = text::Val(a.LineCount());
       const int64_t linesB = text::Val(b.LineCount());
       if (linesA == linesB) return SubjectAfter(a, b);
       return linesA > linesB;
     }
-    default:
-      return SubjectAfter(a, b);
+    case SortKey::Subject:
+      break;
   }
+  return SubjectAfter(a, b);
 }
 
 // The list's sort is the program's gap sort, on the chosen key.
-void ShellSort(std::vector<Entry>& entries, int key) {
+void ShellSort(std::vector<Entry>& entries, SortKey key) {
   auto at = [&](int i) -> Entry& { return entries[static_cast<std::size_t>(i - 1)]; };
   text::GapSort(
       1, static_cast<int>(entries.size()),
@@ -280,9 +294,9 @@ void SnippetList::MouseLimitDirectory() {
 
 void SnippetList::OpenAfresh() {
   state_.openArticleRequested = false;
-  handOver_.showMode = kShowAll;
+  handOver_.showMode = ShowMode::All;
   handOver_.sorted = false;
-  handOver_.sortKey = kSortBySubject;
+  handOver_.sortKey = SortKey::Subject;
   handOver_.moveTarget.clear();
   handOver_.resetDirectorySelection = false;
   if (state_.mouseActive) ui::MouseHide(console_);
@@ -408,11 +422,11 @@ void SnippetList::DrawTitle() {
 }
 
 void SnippetList::DrawShowMode() {
-  if (handOver_.showMode == kShowAll) return;
+  if (handOver_.showMode == ShowMode::All) return;
   console_.Color(ui::kBlack, ui::kGreen);
-  console_.PrintAt(
-      top_, kShowButton + 1,
-      std::string(1, handOver_.showMode == kShowNew ? glyph::kCheckMark : glyph::kSpecialMark));
+  console_.PrintAt(top_, kShowButton + 1,
+                   std::string(1, handOver_.showMode == ShowMode::New ? glyph::kCheckMark
+                                                                      : glyph::kSpecialMark));
 }
 
 Entry SnippetList::Get(int entry) {
@@ -442,14 +456,14 @@ void SnippetList::Load() {
     kept = 0;
     for (const std::string& record : records) {
       const char mark = record[recordAt_ + kMarkAt];
-      if (handOver_.showMode == kShowNew && mark != glyph::kCheckMark) continue;
-      if (handOver_.showMode == kShowSpecial && mark != glyph::kSpecialMark) continue;
+      if (handOver_.showMode == ShowMode::New && mark != glyph::kCheckMark) continue;
+      if (handOver_.showMode == ShowMode::Special && mark != glyph::kSpecialMark) continue;
       ++kept;
       Put(kept, Entry{record, recordAt_});
     }
-    if (kept > 0 || handOver_.showMode == kShowAll) break;
+    if (kept > 0 || handOver_.showMode == ShowMode::All) break;
     // Nothing new or special: the list shows everything, and the button says so.
-    handOver_.showMode = kShowAll;
+    handOver_.showMode = ShowMode::All;
     console_.Color(ui::kBlack, ui::kGreen);
     console_.PrintAt(top_, kShowButton, " - ");
   }
@@ -779,11 +793,11 @@ bool SnippetList::Act(int code) {
     case '2':
     case '3':
       handOver_.sorted = true;
-      handOver_.sortKey = code - '0';
+      handOver_.sortKey = static_cast<SortKey>(code - '0');
       Load();
       break;
     case 'S':
-      handOver_.showMode = (handOver_.showMode + 1) % 3;
+      handOver_.showMode = NextShowMode(handOver_.showMode);
       DrawScreen();
       Load();
       break;
@@ -889,7 +903,8 @@ std::string SnippetList::ShownRecord() {
 // Delete and move need the whole index in file order: not in a tutorial or a found list, nor
 // while the list is sorted or filtered.
 bool SnippetList::Remove(bool move) {
-  if (tutorial_ || foundList_ || handOver_.sorted || handOver_.showMode != kShowAll) return false;
+  if (tutorial_ || foundList_ || handOver_.sorted || handOver_.showMode != ShowMode::All)
+    return false;
   const std::string packet = text::Trim(handOver_.packetName);
   maintenance::RemovalOutcome outcome;
   if (move) {

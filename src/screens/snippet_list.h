@@ -24,15 +24,12 @@ inline constexpr std::string_view kSubmissionAddress = "yew@yewbough.example";
 std::string InvitationLine();
 
 
-// Show modes: every snippet, the new ones (marked with a check mark), the special ones.
-inline constexpr int kShowAll = 0;
-inline constexpr int kShowNew = 1;
-inline constexpr int kShowSpecial = 2;
+// Show modes: every snippet, the new ones (marked with a check mark), the special ones; S
+// steps through them in this order.
+enum class ShowMode { All, New, Special };
 
-// Sort keys.
-inline constexpr int kSortBySubject = 1;
-inline constexpr int kSortByAuthor = 2;
-inline constexpr int kSortByLineCount = 3;
+// Sort keys, by the digit that picks them.
+enum class SortKey { Subject = 1, Author = 2, LineCount = 3 };
 
 // How the list was left: closed, or with an entry chosen for the viewer.
 enum class ListExit { Closed, EntryChosen };
@@ -71,9 +68,9 @@ struct ListHandOver {
   int thumbSize = 0;
 
   // What lasts from opening to closing, across the viewer visits.
-  int showMode = kShowAll;
+  ShowMode showMode = ShowMode::All;
   bool sorted = false;
-  int sortKey = kSortBySubject;
+  SortKey sortKey = SortKey::Subject;
   std::string moveTarget;  // the target last given to a move
 };
 

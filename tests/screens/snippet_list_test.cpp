@@ -367,19 +367,19 @@ TEST(SnippetListShow, SCyclesAllNewSpecialAndFallsBackToAll) {
   visit.Open();
   Rig& rig = visit.rig();
   struct Step {
-    int mode;
+    ShowMode mode;
     uint8_t button;
     std::vector<std::string> subjects;
     int count;
   };
   const Step steps[] = {
-      {1, static_cast<uint8_t>(glyph::kCheckMark), {"NEW ONE", "NEW TWO", ""}, 2},
-      {2, static_cast<uint8_t>(glyph::kSpecialMark), {"SPECIAL", "", ""}, 1},
-      {0, '-', {"PLAIN", "NEW ONE", "SPECIAL"}, 4},
+      {ShowMode::New, static_cast<uint8_t>(glyph::kCheckMark), {"NEW ONE", "NEW TWO", ""}, 2},
+      {ShowMode::Special, static_cast<uint8_t>(glyph::kSpecialMark), {"SPECIAL", "", ""}, 1},
+      {ShowMode::All, '-', {"PLAIN", "NEW ONE", "SPECIAL"}, 4},
   };
   for (const Step& step : steps) {
     rig.Key("s");
-    SCOPED_TRACE(step.mode);
+    SCOPED_TRACE(static_cast<int>(step.mode));
     EXPECT_EQ(visit.handOver.showMode, step.mode);
     EXPECT_EQ(rig.Char(4, 4), step.button);
     EXPECT_EQ(visit.Subjects(3), step.subjects);
@@ -390,7 +390,7 @@ TEST(SnippetListShow, SCyclesAllNewSpecialAndFallsBackToAll) {
   none.rig().WriteFile("PROGS.IDX", IndexBytes(Numbered(3)));
   none.Open();
   none.rig().Key("S");
-  EXPECT_EQ(none.handOver.showMode, 0);
+  EXPECT_EQ(none.handOver.showMode, ShowMode::All);
   EXPECT_EQ(none.rig().Char(4, 4), '-');
   EXPECT_EQ(none.handOver.entryCount, 3);
 }
