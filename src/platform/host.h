@@ -3,6 +3,8 @@
 // serves the tests with scripted input and a clock that moves only when a test says so.
 #pragma once
 
+#include <string_view>
+
 namespace quill::platform {
 
 class Machine;
@@ -23,6 +25,9 @@ class Host {
 
   // Sounds the bell (the PC speaker's beep).
   virtual void Beep() {}
+
+  // Puts `utf8` on the desktop's clipboard, as far as the host can reach it.
+  virtual void CopyToClipboard(std::string_view utf8) { (void)utf8; }
 
   // Blocks until input arrives or `seconds` have passed; the machine has presented before.
   virtual void WaitForInput(Machine& machine, double seconds) = 0;

@@ -74,8 +74,9 @@ class Viewer {
         windowTop_(top_ + 2),
         windowBottom_(rows_ - 3),
         windowLines_(rows_ - top_ - 4),
-        window_(console, lineStarts_, {windowTop_, windowLines_, kTextLeft, kViewerTextWidth},
-                [this](int row, int line) { PaintRow(row, line); }) {}
+        window_(
+            console, lineStarts_, {windowTop_, windowLines_, kTextLeft, kViewerTextWidth},
+            [this](int row, int line) { PaintRow(row, line); }, "snippet") {}
 
   Navigate Run();
 
@@ -165,6 +166,10 @@ Navigate Viewer::Run() {
     noted_ = ui::Timer(console_);
     for (;;) {
       const Input input = WaitForInput();
+      if (window_.Wheel(input)) {
+        DrawIndicator();
+        continue;
+      }
       // A right click lets go of the held button as well as closing the viewer.
       if (input.key.empty() && (input.buttons & ui::kRightButton) != 0) window_.LetGo();
       const std::optional<int> known = ui::CodeOfKeyOrRightClick(console_, input);
@@ -448,7 +453,7 @@ void Viewer::DrawIndicator() {
 }
 
 bool Viewer::Act(int code) {
-  if (window_.Move(code)) return true;
+  if (window_.Act(code)) return true;
   switch (code) {
     case 'F':
     case ui::key::kAltF:
@@ -466,6 +471,7 @@ bool Viewer::Act(int code) {
       Print();
       break;
     case ui::key::kF1:
+    case ui::key::kHelpKey:
       ShowHelp();
       break;
     default:

@@ -1,9 +1,13 @@
 #include "screens/text_window.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "screens/line_painter.h"
+#include "text/cp437.h"
 #include "text/glyphs.h"
 #include "text/text.h"
 #include "ui/draw.h"
@@ -18,6 +22,7 @@ using enum ui::Colour;
 
 constexpr int kLastFirstColumn = 249;
 constexpr float kNoticeSeconds = 3.0f;
+constexpr float kCopyNoticeSeconds = 1.0f;
 
 constexpr std::string_view kNotFound = " Sorry, no other occurences of your query found";
 
@@ -30,13 +35,14 @@ int KeyAt(std::span<const ClickZone> zones, int column) {
 }
 
 TextWindow::TextWindow(ui::Console& console, const library::LineStartTable& lineStarts,
-                       Layout layout, RowPainter paint)
+                       Layout layout, RowPainter paint, std::string_view what)
     : console_(console),
       state_(console.state()),
       store_(console.machine().xms),
       lineStarts_(lineStarts),
       layout_(layout),
-      paint_(std::move(paint)) {}
+      paint_(std::move(paint)),
+      what_(what) {}
 
 void TextWindow::SetRange(int first, int last) {
   first_ = first;
@@ -59,7 +65,7 @@ void TextWindow::ShowFrom(int line) {
   UpdateThumb();
 }
 
-bool TextWindow::Move(int code) {
+bool TextWindow::Act(int code) {
   switch (code) {
     case ui::key::kDown:
       LineDown();
@@ -94,6 +100,9 @@ bool TextWindow::Move(int code) {
       Redraw();
       break;
     }
+    case ui::key::kCtrlInsert:
+      CopyToClipboard();
+      break;
     default:
       return false;
   }
@@ -152,6 +161,39 @@ void TextWindow::Find(const ui::EntryFieldOptions& field) {
   ui::Pause(console_, kNoticeSeconds);
   ui::FlushKeys(console_);
   box.Restore();
+}
+
+void TextWindow::CopyToClipboard() {
+  std::string utf8;
+  for (int line = first_; line <= last_; ++line) {
+    for (const char c : library::GetLine(store_, state_, lineStarts_, line)) {
+      const auto code = static_cast<uint8_t>(c);
+      if (code < 0x80) {
+        utf8 += c;
+      } else {
+        text::AppendUtf8(utf8, text::Cp437ToUnicode(code));
+      }
+    }
+    utf8 += '\n';
+  }
+  console_.machine().host().CopyToClipboard(utf8);
+  ui::FindBox box(console_, "");
+  box.ShowNotice(" The " + what_ + " is on the clipboard (" +
+                 std::to_string(std::max(Length(), 0)) + " lines)");
+  ui::Pause(console_, kCopyNoticeSeconds);
+  box.Restore();
+}
+
+bool TextWindow::Wheel(const ui::ScreenInput& input) {
+  if (input.wheel == 0) return false;
+  for (int i = 0; i < std::abs(input.wheel) * ui::kWheelLines; ++i) {
+    if (input.wheel > 0) {
+      LineDown();
+    } else {
+      LineUp();
+    }
+  }
+  return true;
 }
 
 std::string TextWindow::Line(int line) {
@@ -219,8 +261,11 @@ ui::ScreenInput TextWindow::WaitForInput(const std::function<void()>& idle) {
   repeat_.Wait(console_, idle);
   if (mouseActive) ui::MouseHide(console_);
   const ui::ScreenInput input = ui::WaitForKeyOrClick(
-      console_, {.reader = ui::KeyReader::Dos, .idle = idle, .clicked = ui::OneMainButton});
-  if (input.key.empty()) {
+      console_,
+      {.reader = ui::KeyReader::Dos, .idle = idle, .clicked = ui::OneMainButton, .wheel = true});
+  if (input.wheel != 0) {
+    repeat_.Stop();
+  } else if (input.key.empty()) {
     repeat_.Clicked(false);
   } else {
     repeat_.Stop();

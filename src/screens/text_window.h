@@ -52,8 +52,9 @@ class TextWindow {
   // paints the row blank.
   using RowPainter = std::function<void(int row, int line)>;
 
+  // `what` names the range in the copy's notice ("snippet", "frame").
   TextWindow(ui::Console& console, const library::LineStartTable& lineStarts, Layout layout,
-             RowPainter paint);
+             RowPainter paint, std::string_view what);
 
   // The lines `first` to `last` (none when `last` < `first`); nothing is drawn.
   void SetRange(int first, int last);
@@ -79,8 +80,9 @@ class TextWindow {
   void ShowFrom(int line);
   void Redraw() { ShowFrom(topLine_); }
 
-  // The movement keys: ↑ ↓ PgUp PgDn Home End ← → Ctrl+← Ctrl+→. False for any other key.
-  bool Move(int code);
+  // The window's own keys: ↑ ↓ PgUp PgDn Home End ← → Ctrl+← Ctrl+→, and Ctrl+Ins (the copy
+  // to the clipboard). False for any other key.
+  bool Act(int code);
   void LineDown();
   void LineUp();
   void PageDown();
@@ -90,6 +92,11 @@ class TextWindow {
   // last, shows the first line holding it on the top row, lit; otherwise says so for a while.
   // The text is kept, so the next find goes on from there.
   void Find(const ui::EntryFieldOptions& field);
+  // Puts the range's lines on the desktop's clipboard (as UTF-8, each ending in a line feed)
+  // and says so over the window for a moment.
+  void CopyToClipboard();
+  // A turn of the wheel in `input` scrolls three lines a notch; false when it holds none.
+  bool Wheel(const ui::ScreenInput& input);
 
   // The scroll bar's track in `column` beside the window's rows (0: none). The thumb is as
   // many rows long as the range's first page made it and ends on the row that tells how far
@@ -130,6 +137,7 @@ class TextWindow {
   const library::LineStartTable& lineStarts_;
   Layout layout_;
   RowPainter paint_;
+  const std::string what_;
 
   int first_ = 1;
   int last_ = 0;

@@ -244,8 +244,9 @@ class Viewer {
         half_(rows_ / 2),
         windowBottom_(rows_ - 3),
         windowRows_(rows_ - 8),
-        window_(console, lineStarts_, {kWindowTop, windowRows_, kTextLeft, kNarrowWidth},
-                [this](int row, int line) { PaintRow(row, line); }) {}
+        window_(
+            console, lineStarts_, {kWindowTop, windowRows_, kTextLeft, kNarrowWidth},
+            [this](int row, int line) { PaintRow(row, line); }, "frame") {}
 
   void Run();
 
@@ -366,6 +367,7 @@ void Viewer::Run() {
   noted_ = ui::Timer(console_);
   for (;;) {
     const Input input = WaitForInput();
+    if (window_.Wheel(input)) continue;
     int code = 0;
     if (!input.key.empty()) {
       code = ui::KeyCode(input.key);
@@ -599,7 +601,7 @@ void Viewer::PaintRow(int row, int line) {
 }
 
 void Viewer::Act(int code) {
-  if (window_.Move(code)) return;
+  if (window_.Act(code)) return;
   switch (code) {
     case 'F':
     case ui::key::kAltF:
@@ -627,11 +629,12 @@ void Viewer::Act(int code) {
                     .sweepLeft = sweepLeft_,
                     .sweepRight = sweepRight_});
       break;
+    case ui::key::kF1:
+    case ui::key::kHelpKey:
+      ShowHelp();
+      break;
     case ui::key::kAltP:
       Print();
-      break;
-    case ui::key::kF1:
-      ShowHelp();
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/dosfiles.h"
@@ -14,6 +15,7 @@
 #include "ui/files.h"
 #include "ui/input.h"
 #include "ui/palette.h"
+#include "ui/screen_input.h"
 #include "ui/scroll_mouse.h"
 
 namespace quill::ui {
@@ -68,8 +70,7 @@ class HelpWindow {
         sweepLeft_(sweepLeft),
         sweepRight_(sweepRight) {}
 
-  void Run(std::string_view titleBarText, std::string_view helpTitle, int firstLine,
-           int endLine);
+  void Run(std::string_view titleBarText, std::string_view helpTitle, int firstLine, int endLine);
 
  private:
   void OpenHelpText(int firstLine, int endLine);
@@ -116,6 +117,7 @@ class HelpWindow {
   int buttons_ = 0;
   int mouseColumn_ = 0;
   int mouseRow_ = 0;
+  int wheel_ = 0;  // notches the wheel turned since the last input was taken
   bool trackClick_ = false;
   ButtonRepeat repeat_;
   float lastSweep_ = 0.0f;
@@ -139,6 +141,14 @@ void HelpWindow::Run(std::string_view titleBarText, std::string_view helpTitle, 
     trackClick_ = false;
     const std::string keyText = WaitForInput();
     if (mouse_) MouseHide(console_);
+    if (wheel_ != 0) {
+      repeat_.Stop();
+      for (int i = 0; i < std::abs(wheel_) * kWheelLines; ++i)
+        Act(wheel_ > 0 ? key::kDown : key::kUp);
+      wheel_ = 0;
+      UpdateThumb();
+      continue;
+    }
 
     const int code = keyText.empty() ? TranslateMouse(0) : KeyCode(keyText);
     if (keyText.empty() && code != 0) {
@@ -240,9 +250,8 @@ std::string HelpWindow::WaitForInput() {
     std::string keyText = ReadKey(console_);
     Sweep();
     ReadMouse();
-    const bool pressed =
-        (buttons_ & (kLeftButton | kRightButton)) != 0;
-    if (!keyText.empty() || pressed) return keyText;
+    const bool pressed = (buttons_ & (kLeftButton | kRightButton)) != 0;
+    if (!keyText.empty() || pressed || wheel_ != 0) return keyText;
   }
 }
 
@@ -253,6 +262,7 @@ void HelpWindow::Sweep() {
 void HelpWindow::ReadMouse() {
   if (!mouse_) return;
   buttons_ = MouseStatus(console_, mouseColumn_, mouseRow_);
+  wheel_ += MouseWheel(console_);
 }
 
 // The key a press of the mouse stands for; `code` when it stands for none.
@@ -391,7 +401,8 @@ void HelpWindow::DragThumb(int row) {
 
 void HelpWindow::Close() {
   console_.Color(kLightGreen, kCyan);
-  console_.PrintAt(geometry_.closeRow, geometry_.closeColumn + 1, std::string(1, glyph::kPressedMark));
+  console_.PrintAt(geometry_.closeRow, geometry_.closeColumn + 1,
+                   std::string(1, glyph::kPressedMark));
   Pause(console_, kPressedButtonPause);
   CopyPage(console_, kUnderHelpPage, kVisiblePage);
   console_.Background(kBlack);

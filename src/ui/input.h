@@ -59,6 +59,7 @@ inline constexpr int kCtrlEnd = Extended(scan::kCtrlEnd);
 inline constexpr int kCtrlHome = Extended(scan::kCtrlHome);
 inline constexpr int kAltUp = Extended(scan::kAltUp);
 inline constexpr int kAltDown = Extended(scan::kAltDown);
+inline constexpr int kCtrlInsert = Extended(scan::kCtrlInsert);  // a viewer's copy
 }  // namespace key
 
 // The next waiting key's text, or "" at once.

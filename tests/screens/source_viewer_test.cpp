@@ -278,6 +278,21 @@ TEST_F(SourceViewerTest, FindShowsTheNextMatchOnTheTopRowAndTheNoticeAtTheEnd) {
   EXPECT_TRUE(rig_.Running());
 }
 
+// Ctrl+Ins puts the whole snippet on the clipboard: its lines as stored (tabs kept), the code
+// page's letters as UTF-8, each line ending in a line feed; a notice says so for a moment.
+TEST_F(SourceViewerTest, CtrlInsCopiesTheSnippetToTheClipboard) {
+  Open(Add({"' Sorts", "\tPRINT \"Gr\x81\xE1" "e\"", "NEXT I"}));
+  const auto viewer = rig_.Cells();
+  rig_.Key("Ctrl+Ins");
+  EXPECT_EQ(rig_.host().clipboard(), "' Sorts\n\tPRINT \"Gr\u00FC\u00DFe\"\nNEXT I\n");
+  EXPECT_EQ(rig_.host().clipboardCopies(), 1);
+  const std::string notice = " The snippet is on the clipboard (3 lines)";
+  EXPECT_EQ(rig_.Text(12, 16, static_cast<int>(notice.size())), notice);
+  rig_.Advance(1.1);
+  EXPECT_EQ(rig_.Cells(), viewer);
+  EXPECT_TRUE(rig_.Running());
+}
+
 TEST_F(SourceViewerTest, ExtractionOpensOverTheViewerAndPutsItBack) {
   Open(Add(NumberedLines(20)));
   const auto viewer = rig_.Cells();

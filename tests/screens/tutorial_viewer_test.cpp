@@ -626,18 +626,41 @@ TEST_F(TutorialViewerTest, AMissingTutorialFileShowsTheFramesWithoutText) {
   EXPECT_FALSE(rig_.Running());
 }
 
-TEST_F(TutorialViewerTest, F1ShowsTheTutorialHelpAndEscPutsTheViewerBack) {
+TEST_F(TutorialViewerTest, F1AndQuestionMarkShowTheTutorialHelpAndEscPutsTheViewerBack) {
   rig_.WriteFile("QUILL", std::string(30000, ' '));
   rig_.machine().programPath = rig_.Path("QUILL").string();
   Open(Small().Lines());
   const auto viewer = Screen();
-  rig_.Key("F1");
-  bool titled = false;
+  for (const std::string_view key : {"F1", "?"}) {
+    rig_.Key(key);
+    bool titled = false;
+    for (int row = 1; row <= kLast; ++row)
+      titled = titled || rig_.RowText(row).find("HELP: Viewing Tutorial") != std::string::npos;
+    EXPECT_TRUE(titled) << key;
+    rig_.Key("Esc");
+    rig_.Advance(0.5);  // the close button shows pressed for a moment
+    EXPECT_EQ(Screen(), viewer) << key;
+    EXPECT_TRUE(rig_.Running()) << key;
+  }
+}
+
+// Ctrl+Ins puts the current frame's lines on the clipboard, in UTF-8, and says so for a moment.
+TEST_F(TutorialViewerTest, CtrlInsCopiesTheCurrentFrame) {
+  Article a;
+  a.Frame("First", 2);
+  a.Frame("Second", 3);
+  a.body.back() = "Stra\xE1" "e";  // the last line of the second frame, with a sharp s
+  Open(a.Lines());
+  rig_.Key("N");
+  const auto viewer = Screen();
+  rig_.Key("Ctrl+Ins");
+  EXPECT_EQ(rig_.host().clipboard(), "Second line 1\nSecond line 2\nStra\u00DFe\n");
+  bool noted = false;
   for (int row = 1; row <= kLast; ++row)
-    titled = titled || rig_.RowText(row).find("HELP: Viewing Tutorial") != std::string::npos;
-  EXPECT_TRUE(titled);
-  rig_.Key("Esc");
-  rig_.Advance(0.5);  // the close button shows pressed for a moment
+    noted = noted || rig_.RowText(row).find("The frame is on the clipboard (3 lines)") !=
+                         std::string::npos;
+  EXPECT_TRUE(noted);
+  rig_.Advance(1.1);
   EXPECT_EQ(Screen(), viewer);
   EXPECT_TRUE(rig_.Running());
 }

@@ -152,6 +152,17 @@ TEST_P(SourceViewerMouseTest, AnArrowClickMovesOneLineAndAHeldArrowRepeatsAfterT
   rig_.Key("Esc");
 }
 
+TEST_P(SourceViewerMouseTest, TheWheelScrollsThreeLinesANotch) {
+  Open();
+  rig_.Wheel(40, 12, 1);
+  EXPECT_EQ(LastShown(), windowLines_ + 3);
+  rig_.Wheel(40, 12, 2);
+  EXPECT_EQ(LastShown(), windowLines_ + 9);
+  rig_.Wheel(40, 12, -3);
+  EXPECT_EQ(LastShown(), windowLines_);
+  rig_.Key("Esc");
+}
+
 INSTANTIATE_TEST_SUITE_P(Heights, SourceViewerMouseTest, ::testing::ValuesIn(kHeights));
 
 // The tutorial viewer with one long frame: the same arrow and thumb rules.
@@ -215,6 +226,15 @@ TEST_P(TutorialViewerMouseTest, ArrowsAndThumbFollowTheSourceViewersRules) {
   }
   rig_.Key("Esc");
   EXPECT_FALSE(rig_.Running());
+}
+
+TEST_P(TutorialViewerMouseTest, TheWheelScrollsThreeLinesANotch) {
+  Open();
+  rig_.Wheel(30, 12, 1);
+  EXPECT_EQ(TopLine(), "LINE 4   ");
+  rig_.Wheel(30, 12, -2);
+  EXPECT_EQ(TopLine(), "LINE 1   ");
+  rig_.Key("Esc");
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, TutorialViewerMouseTest, ::testing::ValuesIn(kHeights));

@@ -27,6 +27,7 @@ KeyStroke KeyNamed(std::string_view name) {
       {"Ctrl+Left", {0, scan::kCtrlLeft}}, {"Ctrl+Right", {0, scan::kCtrlRight}},
       {"Ctrl+Home", {0, scan::kCtrlHome}}, {"Ctrl+End", {0, scan::kCtrlEnd}},
       {"Alt+Up", {0, scan::kAltUp}},       {"Alt+Down", {0, scan::kAltDown}},
+      {"Ctrl+Ins", {0, scan::kCtrlInsert}},
   };
   if (auto it = kNamed.find(name); it != kNamed.end()) return it->second;
   if (name.size() >= 2 && name[0] == 'F' && name.size() <= 3) {

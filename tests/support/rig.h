@@ -21,7 +21,8 @@ namespace quill::test {
 
 // A key by name: "Enter", "Esc", "Tab", "Shift+Tab", "Backspace", "Up", "Down", "Left",
 // "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del", "F1".."F12", "Alt+B", "Ctrl+Left",
-// "Ctrl+Right", "Ctrl+Home", "Ctrl+End", "Alt+Up", "Alt+Down", "Ctrl+A", a single character.
+// "Ctrl+Right", "Ctrl+Home", "Ctrl+End", "Ctrl+Ins", "Alt+Up", "Alt+Down", "Ctrl+A", a single
+// character.
 platform::KeyStroke KeyNamed(std::string_view name);
 
 class Rig {

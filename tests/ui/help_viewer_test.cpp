@@ -296,7 +296,35 @@ TEST(HelpViewer, ClicksOnTheArrowsAndTheTrack) {
   }
 }
 
-TEST(HelpViewer, AButtonHeldOnAnArrowRepeatsEveryTick) {
+// A press on either row of the two-row thumb drags it; the wheel scrolls three lines a notch.
+TEST(HelpViewer, TheThumbDragsFromEitherRowAndTheWheelScrolls) {
+  Rig rig;
+  WriteProgram(rig);
+  rig.state().mouseActive = true;
+  int sweepLeft = 2;
+  Open(rig, {}, sweepLeft);
+  const auto thumbAt = [&rig](int row) { return rig.Char(row, 70) == 219; };
+  ASSERT_TRUE(thumbAt(6) && thumbAt(7) && !thumbAt(8));
+  for (const int grabbed : {6, 7}) {
+    rig.Mouse(70, grabbed, 1);
+    rig.Mouse(70, grabbed + 6, 1);
+    rig.Advance(1.0);
+    EXPECT_TRUE(thumbAt(grabbed + 6)) << "from " << grabbed;
+    EXPECT_FALSE(thumbAt(6)) << "from " << grabbed;
+    rig.Mouse(70, grabbed + 6, 0);
+    rig.Key("Home");
+    rig.Advance(0.25);
+    EXPECT_EQ(PageMismatch(rig, 1), 0);
+  }
+  rig.Wheel(40, 10, 1);
+  EXPECT_EQ(PageMismatch(rig, 4), 0);
+  rig.Wheel(40, 10, 2);
+  EXPECT_EQ(PageMismatch(rig, 10), 0);
+  rig.Wheel(40, 10, -1);
+  EXPECT_EQ(PageMismatch(rig, 7), 0);
+}
+
+TEST(HelpViewer, AButtonHeldOnAnArrowRepeatsAfterTheFirstDelay) {
   Rig rig;
   WriteProgram(rig);
   rig.state().mouseActive = true;

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/clipboard.h"
 #include "platform/machine.h"
 #include "platform/temporary_files.h"
 
@@ -466,6 +467,12 @@ void TerminalHost::Present(Machine& machine) {
 void TerminalHost::Beep() {
   if (restored_) return;
   WriteAll(kTerminalOut, profile_.bell);
+  CheckTerminalPresent();
+}
+
+void TerminalHost::CopyToClipboard(std::string_view utf8) {
+  if (restored_) return;
+  WriteAll(kTerminalOut, ClipboardEscape(utf8));
   CheckTerminalPresent();
 }
 

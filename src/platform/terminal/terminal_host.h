@@ -50,6 +50,7 @@ class TerminalHost final : public Host {
   void PollInput(Machine& machine) override;
   void Present(Machine& machine) override;
   void Beep() override;
+  void CopyToClipboard(std::string_view utf8) override;
   void WaitForInput(Machine& machine, double seconds) override;
 
  private:

@@ -154,4 +154,9 @@ void VirtualHost::AdvanceTo(double now) {
   if (now > now_) now_ = now;
 }
 
+void VirtualHost::CopyToClipboard(std::string_view utf8) {
+  clipboard_ = std::string(utf8);
+  ++clipboardCopies_;
+}
+
 }  // namespace quill::platform

@@ -12,6 +12,8 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/host.h"
@@ -39,6 +41,9 @@ class VirtualHost final : public Host {
   // The wheel turned `notches` over the cell: negative up, positive down.
   void QueueWheel(int column, int row, int notches);
   bool InputPending() const;
+  // What the program last put on the clipboard, and how many times it did.
+  const std::string& clipboard() const { return clipboard_; }
+  int clipboardCopies() const { return clipboardCopies_; }
   uint64_t presents() const { return presents_; }
   uint64_t waits() const { return waits_; }
 
@@ -61,6 +66,7 @@ class VirtualHost final : public Host {
   void PollInput(Machine& machine) override;
   void Present(Machine& machine) override;
   void WaitForInput(Machine& machine, double seconds) override;
+  void CopyToClipboard(std::string_view utf8) override;
 
  private:
   struct MouseEvent {
@@ -72,6 +78,8 @@ class VirtualHost final : public Host {
   };
   using Event = std::variant<KeyStroke, MouseEvent, WheelEvent>;
 
+  std::string clipboard_;
+  int clipboardCopies_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable turnChanged_;
   enum class Turn { Test, Program } turn_ = Turn::Test;
