@@ -118,6 +118,10 @@ class DosFiles {
   [[nodiscard]] int Resolve(std::string_view dosName, std::string& hostPath) const;
 
   int Open(std::string_view dosName, OpenMode mode, FileHandle& handle);
+  // Opens an existing file to read (Input or BinaryRead). A name that leads to no file (nor to
+  // a directory) gives kFileNotFound without the error sink hearing of it: for a reader that
+  // takes a missing file as an empty one, in one look-up instead of a search and an open.
+  int OpenIfThere(std::string_view dosName, OpenMode mode, FileHandle& handle);
   int Close(FileHandle handle);
   // Reads up to `size` bytes at byte offset `offset` (0-based); `got` tells how many came.
   int Read(FileHandle handle, uint64_t offset, void* data, std::size_t size, std::size_t& got);
@@ -190,6 +194,7 @@ class DosFiles {
   int Collect(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found) const;
   int CollectNamed(const Location& where, int attributeMask, std::vector<FindEntry>& found) const;
   bool IsOpen(uint64_t device, uint64_t inode, bool writing) const;
+  int OpenFound(std::string_view dosName, OpenMode mode, FileHandle& handle, bool quietWhenAbsent);
 
   int Fail(int error) const;
   int Inject(FileOp op, std::string_view name) const;

@@ -402,10 +402,25 @@ bool DosFiles::IsOpen(uint64_t device, uint64_t inode, bool writing) const {
 }
 
 int DosFiles::Open(std::string_view dosName, OpenMode mode, FileHandle& handle) {
+  return OpenFound(dosName, mode, handle, false);
+}
+
+int DosFiles::OpenIfThere(std::string_view dosName, OpenMode mode, FileHandle& handle) {
+  if (mode != OpenMode::Input && mode != OpenMode::BinaryRead) return Fail(dos_error::kBadFileMode);
+  return OpenFound(dosName, mode, handle, true);
+}
+
+int DosFiles::OpenFound(std::string_view dosName, OpenMode mode, FileHandle& handle,
+                        bool quietWhenAbsent) {
   Touch();
   if (const int error = Inject(FileOp::Open, dosName); error != 0) return Fail(error);
   Location where;
-  if (const int error = Locate(dosName, false, where); error != 0) return Fail(error);
+  if (const int error = Locate(dosName, false, where); error != 0) {
+    return quietWhenAbsent ? dos_error::kFileNotFound : Fail(error);
+  }
+  if (quietWhenAbsent && (!where.exists || S_ISDIR(where.info.st_mode))) {
+    return dos_error::kFileNotFound;
+  }
   const bool wantsWrite = mode != OpenMode::Input && mode != OpenMode::BinaryRead;
   bool canWrite = wantsWrite;
   if (where.exists) {

@@ -50,14 +50,9 @@ class BufferedFile {
   // A missing file is an empty one, and the error trap does not hear of it.
   int Open(std::string_view name) {
     Close();
-    platform::FindEntry entry;
-    if (files_.FindAny(name, platform::dos_attribute::kHidden | platform::dos_attribute::kSystem,
-                       entry) != dos_error::kNone) {
-      return dos_error::kNone;
-    }
-    if (const int error = files_.Open(name, platform::OpenMode::BinaryRead, handle_);
+    if (const int error = files_.OpenIfThere(name, platform::OpenMode::BinaryRead, handle_);
         error != dos_error::kNone) {
-      return error;
+      return error == dos_error::kFileNotFound ? dos_error::kNone : error;
     }
     open_ = true;
     if (const int error = files_.Length(handle_, size_); error != dos_error::kNone) {

@@ -623,5 +623,35 @@ TEST_F(DosFilesTest, TruncateCutsAWritableFileOnly) {
   EXPECT_EQ(reported_, std::vector<int>{dos_error::kBadFileMode});
 }
 
+// A plain name is answered by its look-up, as a listing of its directory would answer it;
+// OpenIfThere takes a missing file (or a directory) quietly.
+TEST_F(DosFilesTest, APlainNameIsFoundWithoutAListingAndOpenIfThereIsQuiet) {
+  Write("mixed.Txt", "12345");
+  fs::create_directories(root_ / "SUB");
+  FindEntry entry;
+  ASSERT_EQ(files_.FindAny("MIXED.TXT", 0, entry), 0);
+  EXPECT_EQ(entry.name, "MIXED.TXT");
+  EXPECT_EQ(entry.size, 5u);
+  EXPECT_EQ(entry.attributes, dos_attribute::kArchive);
+  EXPECT_EQ(files_.FindAny("SUB", 0, entry), dos_error::kFileNotFound);
+  ASSERT_EQ(files_.FindAny("SUB", dos_attribute::kDirectory, entry), 0);
+  EXPECT_EQ(entry.attributes, dos_attribute::kDirectory);
+  EXPECT_EQ(files_.FindAny("ABSENT.TXT", 0, entry), dos_error::kFileNotFound);
+  EXPECT_EQ(files_.FindAny("NOWHERE\\ABSENT.TXT", 0, entry), dos_error::kPathNotFound);
+  EXPECT_TRUE(reported_.empty());
+
+  FileHandle handle = 0;
+  EXPECT_EQ(files_.OpenIfThere("ABSENT.TXT", OpenMode::BinaryRead, handle),
+            dos_error::kFileNotFound);
+  EXPECT_EQ(files_.OpenIfThere("SUB", OpenMode::BinaryRead, handle), dos_error::kFileNotFound);
+  EXPECT_EQ(files_.OpenIfThere("NOWHERE\\ABSENT.TXT", OpenMode::Input, handle),
+            dos_error::kFileNotFound);
+  EXPECT_TRUE(reported_.empty());
+  ASSERT_EQ(files_.OpenIfThere("mixed.txt", OpenMode::BinaryRead, handle), 0);
+  EXPECT_EQ(files_.Close(handle), 0);
+  EXPECT_EQ(files_.OpenIfThere("NEW.TXT", OpenMode::Output, handle), dos_error::kBadFileMode);
+  EXPECT_FALSE(fs::exists(root_ / "NEW.TXT"));
+}
+
 }  // namespace
 }  // namespace quill::platform
