@@ -30,12 +30,19 @@ void DrawClosedTab(ui::Console& console, int folder) {
                  kTabShadowBackground, -1);
 }
 
+int StatusLineKey(int x) {
+  for (const StatusZone& zone : kStatusZones) {
+    if (zone.first <= x && x <= zone.last) return zone.code;
+  }
+  return 0;
+}
+
 void DrawMainScreenFrame(ui::Console& console) {
   const int last = console.rows();
   ui::DrawBox(console, 1, 1, 80, 3, ui::kBlack, ui::kBlack, 0, ui::kDoubleLine);
   DrawTitle(console);
 
-  console.Locate(last, 1);
+  console.Locate(last, kHelpZone.first);
   console.Color(ui::kWhite, ui::kCyan);
   console.Print(" F1 ");
   console.Color(ui::kBlack, ui::kCyan);
@@ -46,6 +53,7 @@ void DrawMainScreenFrame(ui::Console& console) {
   console.Print("( ) XMS  ( ) EMS  ( ) SMARTDrive  ( ) Mouse  ( ) Music! ");
   console.Color(ui::kYellow, ui::kCyan);
   console.Print(" " + std::string(1, glyph::kVertical) + " ");
+  console.Locate(last, kExitZone.first + 1);  // after the zone's leading blank
   console.Color(ui::kWhite, ui::kCyan);
   console.Print("ESC");
   console.Color(ui::kBlack, ui::kCyan);

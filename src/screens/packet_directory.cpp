@@ -366,8 +366,7 @@ Click DirectoryScreen::TranslateClick(const Input& input, int& code) {
   const int y = input.y;
   // The status line's F1 and ESC zones, and the scroll arrows of any folder.
   if (y == last_) {
-    if (1 <= x && x <= 9) code = ui::key::kF1;
-    if (71 <= x && x <= 80) code = ui::key::kEsc;
+    if (const int key = StatusLineKey(x); key != 0) code = key;
   } else if (OnAScrollBar(x)) {
     if (y == kListTop) code = ui::key::kUp;
     if (y == ListBottom()) code = ui::key::kDown;

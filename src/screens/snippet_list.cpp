@@ -720,9 +720,7 @@ int SnippetList::TranslateClick(const Input& input) {
   }
   // The last row's two zones come before the scroll bar: column 79 there is Esc too.
   if (y == rows_) {
-    if (1 <= x && x <= 9) return ui::key::kF1;
-    if (71 <= x && x <= 80) return ui::key::kEsc;
-    return 0;
+    return StatusLineKey(x);
   }
   if (x == kScrollColumn) {
     if (y == top_ + 1) return ui::key::kUp;
