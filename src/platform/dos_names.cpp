@@ -88,34 +88,44 @@ DosPath ParseDosPath(std::string_view name, bool wildcardLeaf) {
   return path;
 }
 
-std::string EntryForm(std::string_view name) {
+EntryFormBytes EntryFormOf(std::string_view name) {
   const std::size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
   const std::string_view extension =
       dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  auto pad = [](std::string_view part, std::size_t width) {
-    std::string field;
+  EntryFormBytes form;
+  form.fill(' ');
+  auto pad = [&form](std::string_view part, std::size_t from, std::size_t width) {
+    std::size_t filled = 0;
     for (char c : part) {
-      if (field.size() == width) break;
+      if (filled == width) break;
       if (c == '*') {
-        field.append(width - field.size(), '?');
+        for (; filled < width; ++filled) form[from + filled] = '?';
         break;
       }
-      field += text::UpperCase(c);
+      form[from + filled++] = text::UpperCase(c);
     }
-    field.append(width - field.size(), ' ');
-    return field;
   };
-  return pad(base, 8) + pad(extension, 3);
+  pad(base, 0, 8);
+  pad(extension, 8, 3);
+  return form;
+}
+
+std::string EntryForm(std::string_view name) {
+  const EntryFormBytes form = EntryFormOf(name);
+  return std::string(form.begin(), form.end());
+}
+
+bool MatchesForm(const EntryFormBytes& pattern, std::string_view name) {
+  const EntryFormBytes entry = EntryFormOf(name);
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '?' && pattern[i] != entry[i]) return false;
+  }
+  return true;
 }
 
 bool MatchesPattern(std::string_view pattern, std::string_view name) {
-  const std::string wanted = EntryForm(pattern);
-  const std::string entry = EntryForm(name);
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (wanted[i] != '?' && wanted[i] != entry[i]) return false;
-  }
-  return true;
+  return MatchesForm(EntryFormOf(pattern), name);
 }
 
 }  // namespace quill::platform::dos_names

@@ -5,6 +5,8 @@
 // their names with them.
 #pragma once
 
+#include <array>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +57,12 @@ DosPath ParseDosPath(std::string_view name, bool wildcardLeaf);
 // upper case padded with blanks to 8, the extension to 3; a `*` fills the rest of its part
 // with `?`. "progs.y*" gives "PROGS   Y??".
 std::string EntryForm(std::string_view name);
+using EntryFormBytes = std::array<char, 11>;
+EntryFormBytes EntryFormOf(std::string_view name);  // the same, without an allocation
 // Whether a search pattern ("*.YEW", "PROG?.*") matches a name, as find-first compares them:
 // on the entry forms, `?` matching any character, blanks included.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
+// The same with the pattern's entry form computed once, for a whole directory.
+bool MatchesForm(const EntryFormBytes& pattern, std::string_view name);
 
 }  // namespace quill::platform::dos_names

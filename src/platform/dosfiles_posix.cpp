@@ -742,12 +742,12 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask,
     bool operator<(const Listed& other) const { return name < other.name; }
   };
   std::vector<Listed> names;
+  const dos_names::EntryFormBytes wanted = dos_names::EntryFormOf(where.written);
   while (const dirent* entry = ::readdir(listing)) {
-    if (!IsValidShortName(entry->d_name)) continue;
-    std::string upper = text::UpperCase(entry->d_name);
-    if (dos_names::MatchesPattern(where.written, upper)) {
-      names.push_back({entry->d_name, std::move(upper)});
+    if (!IsValidShortName(entry->d_name) || !dos_names::MatchesForm(wanted, entry->d_name)) {
+      continue;
     }
+    names.push_back({entry->d_name, text::UpperCase(entry->d_name)});
   }
   std::sort(names.begin(), names.end());
 
