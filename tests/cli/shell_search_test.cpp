@@ -3,9 +3,12 @@
 // writes, in the same order.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,10 +85,18 @@ std::vector<library::FoundRecord> GroupSearch(const Criteria& c) {
   return found;
 }
 
-TEST(ShellSearch, FindsWhatTheGroupSearchFinds) {
-  const fs::path library = fs::temp_directory_path() / "quill-shell-search-library";
-  fs::remove_all(library);
+// A copy of the built sample library in a directory of its own, so runs of this test in two
+// builds at once do not share it.
+fs::path CopyOfSamples() {
+  std::string pattern = (fs::temp_directory_path() / "quill-shell-search-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+  const fs::path library = fs::path(pattern) / "library";
   fs::copy(fs::path(QUILL_BINARY_DIR) / "samples", library, fs::copy_options::recursive);
+  return library;
+}
+
+TEST(ShellSearch, FindsWhatTheGroupSearchFinds) {
+  const fs::path library = CopyOfSamples();
 
   const std::vector<Criteria> cases = {
       {.subject = "sort"},
@@ -146,13 +157,11 @@ TEST(ShellSearch, FindsWhatTheGroupSearchFinds) {
     }
     EXPECT_EQ(got, expected) << shown;
   }
-  fs::remove_all(library);
+  fs::remove_all(library.parent_path());
 }
 
 TEST(ShellSearch, NothingFoundIsStatusOneAndLeavesNoFoundListBehind) {
-  const fs::path library = fs::temp_directory_path() / "quill-shell-search-empty";
-  fs::remove_all(library);
-  fs::copy(fs::path(QUILL_BINARY_DIR) / "samples", library, fs::copy_options::recursive);
+  const fs::path library = CopyOfSamples();
   RecordingShell shell;
   EXPECT_EQ(RunShellCommand({"--search", "--author", "nobody at all"}, shell, library.string()),
             kExitNothingFound);
@@ -166,7 +175,7 @@ TEST(ShellSearch, NothingFoundIsStatusOneAndLeavesNoFoundListBehind) {
   EXPECT_EQ(RunShellCommand({"--search", "--author", "x", "QBTUTOR"}, shell, library.string()),
             kExitTrouble);
   EXPECT_EQ(shell.err, "quill: no packet QBTUTOR here (no QBTUTOR.YEW) (--custom searches CUSTOM)\n");
-  fs::remove_all(library);
+  fs::remove_all(library.parent_path());
 }
 
 }  // namespace
