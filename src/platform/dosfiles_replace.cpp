@@ -37,6 +37,58 @@ bool IsReadOnly(const DosFiles& files, std::string_view dosName) {
          (info.st_mode & S_IWUSR) == 0;
 }
 
+// Copies the `length` bytes of `source` into `target`, with `bytes` in place of those at
+// `offset` that fall inside the old length.
+int CopyPatched(DosFiles& files, FileHandle source, uint64_t length, FileHandle target,
+                uint64_t offset, std::string_view bytes) {
+  std::vector<char> chunk(kCopyChunk);
+  for (uint64_t at = 0; at < length;) {
+    std::size_t got = 0;
+    const auto want = static_cast<std::size_t>(std::min<uint64_t>(kCopyChunk, length - at));
+    if (int error = files.Read(source, at, chunk.data(), want, got); error != 0) return error;
+    if (got != want) return dos_error::kInputPastEnd;
+    // The changed bytes that fall into this chunk.
+    if (offset < at + got && offset + bytes.size() > at) {
+      const uint64_t from = std::max(offset, at);
+      const uint64_t to = std::min<uint64_t>(offset + bytes.size(), at + got);
+      for (uint64_t i = from; i < to; ++i) {
+        chunk[static_cast<std::size_t>(i - at)] = bytes[static_cast<std::size_t>(i - offset)];
+      }
+    }
+    if (int error = files.Write(target, at, chunk.data(), got); error != 0) return error;
+    at += got;
+  }
+  return 0;
+}
+
+// The changed bytes that reach past the old end, added after it (with zero bytes up to an
+// offset beyond it).
+int AppendPastEnd(DosFiles& files, FileHandle target, uint64_t length, uint64_t offset,
+                  std::string_view bytes) {
+  if (offset + bytes.size() <= length) return 0;
+  const uint64_t from = std::max(offset, length);
+  if (offset > length) {
+    const std::string gap(static_cast<std::size_t>(offset - length), '\0');
+    if (int error = files.Write(target, length, gap.data(), gap.size()); error != 0) {
+      return error;
+    }
+  }
+  const std::string_view tail = bytes.substr(static_cast<std::size_t>(from - offset));
+  return files.Write(target, from, tail.data(), tail.size());
+}
+
+// The closed copy, on the disk, takes the original's place with the original's mode.
+int PutCopyInPlace(DosFiles& files, std::string_view dosName, const std::string& temporary) {
+  int error = CopyModeBits(files, dosName, temporary);
+  if (error == 0) error = files.Replace(temporary, dosName);
+  if (error != 0) {
+    RemoveTemporary(files, temporary);
+    return error;
+  }
+  TemporaryPutInPlace(files, temporary);
+  return files.FlushDirectoryOf(dosName);
+}
+
 }  // namespace
 
 int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t offset,
@@ -60,67 +112,21 @@ int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t o
     files.Close(source);
     return error;
   }
-
-  auto abandon = [&](int error) {
+  int error = CopyPatched(files, source, length, target, offset, bytes);
+  files.Close(source);
+  if (error == 0) error = AppendPastEnd(files, target, length, offset, bytes);
+  // The copy is on the disk before it takes the original's place.
+  if (error == 0) error = files.Flush(target);
+  if (error != 0) {
     if (files.Close(target) != 0) files.Close(target);
     RemoveTemporary(files, temporary);
     return error;
-  };
-
-  std::vector<char> chunk(kCopyChunk);
-  uint64_t at = 0;
-  int error = 0;
-  while (at < length) {
-    std::size_t got = 0;
-    const auto want = static_cast<std::size_t>(std::min<uint64_t>(kCopyChunk, length - at));
-    error = files.Read(source, at, chunk.data(), want, got);
-    if (error == 0 && got != want) error = dos_error::kInputPastEnd;
-    if (error != 0) break;
-    // The changed bytes that fall into this chunk.
-    if (offset < at + got && offset + bytes.size() > at) {
-      const uint64_t from = std::max(offset, at);
-      const uint64_t to = std::min<uint64_t>(offset + bytes.size(), at + got);
-      for (uint64_t i = from; i < to; ++i) {
-        chunk[static_cast<std::size_t>(i - at)] = bytes[static_cast<std::size_t>(i - offset)];
-      }
-    }
-    error = files.Write(target, at, chunk.data(), got);
-    if (error != 0) break;
-    at += got;
   }
-  files.Close(source);
-  if (error != 0) return abandon(error);
-
-  // Bytes that reach past the old end are added after it.
-  if (offset + bytes.size() > length) {
-    const uint64_t from = std::max(offset, length);
-    if (offset > length) {
-      const std::string gap(static_cast<std::size_t>(offset - length), '\0');
-      error = files.Write(target, length, gap.data(), gap.size());
-    }
-    if (error == 0) {
-      const std::string_view tail = bytes.substr(static_cast<std::size_t>(from - offset));
-      error = files.Write(target, from, tail.data(), tail.size());
-    }
-    if (error != 0) return abandon(error);
-  }
-
-  // The copy is on the disk before it takes the original's place.
-  if (error = files.Flush(target); error != 0) return abandon(error);
   if (error = files.Close(target); error != 0) {
     RemoveTemporary(files, temporary);
     return error;
   }
-  if (error = CopyModeBits(files, dosName, temporary); error != 0) {
-    RemoveTemporary(files, temporary);
-    return error;
-  }
-  if (error = files.Replace(temporary, dosName); error != 0) {
-    RemoveTemporary(files, temporary);
-    return error;
-  }
-  TemporaryPutInPlace(files, temporary);
-  return files.FlushDirectoryOf(dosName);
+  return PutCopyInPlace(files, dosName, temporary);
 }
 
 }  // namespace quill::platform
