@@ -31,18 +31,24 @@ bench_program "$quill"
 # "Dropdown Menu: No delay" (byte 3 of the settings record).
 bench_setting "$quill" 3 0
 
-# small DIR COUNT: COUNT copies of the sample packet AI, and their peer copies in DIR.peer.
-small() {
+# copies DIR COUNT PREFIX PACKET INDEX PEER: COUNT copies of a packet and its index in DIR,
+# named PREFIX0001 on, and of its peer copy in DIR.peer.
+copies() {
   mkdir -p "$1" "$1.peer"
-  tr "$terminator" '\n' < "$build/samples/AI.YEW" > "$work/AI.peer"
   local n=1 name
   while [ $n -le "$2" ]; do
-    name=$(printf 'P%04d' "$n")
-    cp "$build/samples/AI.YEW" "$1/$name.YEW"
-    cp "$build/samples/AI.IDX" "$1/$name.IDX"
-    cp "$work/AI.peer" "$1.peer/$name.YEW"
+    name=$(printf '%s%04d' "$3" "$n")
+    cp "$4" "$1/$name.YEW"
+    cp "$5" "$1/$name.IDX"
+    cp "$6" "$1.peer/$name.YEW"
     n=$((n + 1))
   done
+}
+
+# small DIR COUNT: COUNT copies of the sample packet AI.
+small() {
+  tr "$terminator" '\n' < "$build/samples/AI.YEW" > "$work/AI.peer"
+  copies "$1" "$2" P "$build/samples/AI.YEW" "$build/samples/AI.IDX" "$work/AI.peer"
 }
 
 # large DIR COUNT: COUNT copies of a packet of ten listings of 2,400 lines (1.6 MB).
@@ -65,15 +71,7 @@ EOF
     "$build/build_samples" "$work/big-source" "$work/big" > /dev/null
     tr "$terminator" '\n' < "$work/big/BIG.YEW" > "$work/big/BIG.peer"
   fi
-  mkdir -p "$1" "$1.peer"
-  local n=1 name
-  while [ $n -le "$2" ]; do
-    name=$(printf 'B%04d' "$n")
-    cp "$work/big/BIG.YEW" "$1/$name.YEW"
-    cp "$work/big/BIG.IDX" "$1/$name.IDX"
-    cp "$work/big/BIG.peer" "$1.peer/$name.YEW"
-    n=$((n + 1))
-  done
+  copies "$1" "$2" B "$work/big/BIG.YEW" "$work/big/BIG.IDX" "$work/big/BIG.peer"
 }
 
 # run OUT COMMAND...: appends "SECONDS PEAK_KB" of one run (its output dropped).
@@ -87,7 +85,8 @@ run() {
 }
 
 # reader DIR OUT: the reader started in DIR until its ready screen (the main screen with the
-# focused folder's scroll bar): appends "SECONDS PEAK_KB CPU_SECONDS_AT_READY".
+# focused folder's scroll bar): appends "SECONDS PEAK_KB" to OUT and the CPU seconds it has
+# used by then to OUT.cpu.
 reader() {
   local start ready cpu rss
   start=$EPOCHREALTIME
@@ -97,7 +96,8 @@ reader() {
   cpu=$(cat /proc/"$pid"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.6f", ns / 1e9 }')
   rss=$(awk '/^VmHWM:/ { print $2 }' /proc/"$pid"/status)
   bench_stop
-  echo "$(awk -v s="$start" -v e="$ready" 'BEGIN { printf "%.6f", e - s }') $rss $cpu" >> "$2"
+  echo "$(awk -v s="$start" -v e="$ready" 'BEGIN { printf "%.6f", e - s }') $rss" >> "$2"
+  echo "$cpu" >> "$2.cpu"
 }
 
 # less_file FILE OUT: less on FILE until it shows the file: appends "SECONDS PEAK_KB".
@@ -188,6 +188,7 @@ report "--version" "$work/version" "$work/grep_version" "grep --version"
 
 for lib in s10 s1000 s5000; do
   : > "$work/$lib.reader"
+  : > "$work/$lib.reader.cpu"
   : > "$work/$lib.less"
   k=0
   while [ $k -lt "$rounds" ]; do
@@ -204,5 +205,5 @@ for f in ci cs list reader; do
   awk -v name="$f" -v a="$(median_of "$work/s1000.$f" 1)" -v b="$(median_of "$work/s5000.$f" 1)" \
     'BEGIN { printf "  %-8s %8.4f s -> %8.4f s   x %.2f\n", name, a, b, b / a }'
 done
-awk -v a="$(median_of "$work/s10.reader" 3)" -v b="$(median_of "$work/s5000.reader" 3)" \
+awk -v a="$(median_of "$work/s10.reader.cpu" 1)" -v b="$(median_of "$work/s5000.reader.cpu" 1)" \
   'BEGIN { printf "reader CPU to its ready screen: 10 packets %.1f ms, 5,000 packets %.1f ms, x %.2f (goal: at most 1.2)\n", a * 1000, b * 1000, b / a }'
