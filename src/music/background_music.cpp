@@ -84,6 +84,46 @@ std::vector<std::string> SongFailureMessage(int code) {
   }
 }
 
+namespace {
+
+// A place `distance` bytes before the end of a file of `length` bytes; past the start it is
+// the end itself, where nothing can be read.
+uint64_t FromEnd(uint64_t length, uint64_t distance) {
+  return length >= distance ? length - distance : length;
+}
+
+// The length of the program's own file, 0 when it cannot be read.
+uint64_t OwnFileLength(platform::DosFiles& files, const std::string& ownFile) {
+  uint64_t length = 0;
+  platform::FileHandle own = 0;
+  if (files.Open(ownFile, platform::OpenMode::BinaryRead, own) == 0) {
+    files.Length(own, length);
+    files.Close(own);
+  }
+  return length;
+}
+
+// Loads the chosen card's driver from its slot in the program's own file; false, after saying
+// why, when there is no music to start.
+bool LoadCardDriver(ui::Console& console, BackgroundMusic& music, const std::string& ownFile,
+                    uint64_t ownLength) {
+  const ProgramState& state = console.state();
+  const auto card = static_cast<std::size_t>(state.settings.soundCard - 1);
+  if (card >= block::kDriverSlots.size()) return false;  // "Not available"
+  const uint64_t driverOffset = FromEnd(ownLength, block::kDriverSlots[card].fromEnd);
+  // The kit takes the memory it needs from the system; nothing is set aside for it here.
+  const int code =
+      console.machine().soundKit->KitLoadDriver(ownFile, driverOffset, platform::DriverSettings{});
+  if (code == kNone) return true;
+  const DriverMessage message = DriverFailureMessage(code);
+  Say(console, music, message.text);
+  SayMissingLibrary(console, music);
+  if (message.pause) ui::Pause(console, kMessagePause);
+  return false;
+}
+
+}  // namespace
+
 MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
   ProgramState& state = console.state();
   platform::Machine& machine = console.machine();
@@ -94,36 +134,16 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
   // The chosen card's driver, at its distance from the end of the program's own file. The
   // music reports its failures in its own words; the error trap's record is left clear.
   const std::string ownFile = ui::OwnProgramPath(console);
-  uint64_t ownLength = 0;
-  platform::FileHandle own = 0;
-  if (files.Open(ownFile, platform::OpenMode::BinaryRead, own) == 0) {
-    files.Length(own, ownLength);
-    files.Close(own);
-  }
+  const uint64_t ownLength = OwnFileLength(files, ownFile);
   state.errorCode = 0;
-  const auto fromEnd = [ownLength](uint64_t distance) {
-    return ownLength >= distance ? ownLength - distance : ownLength;  // past the end: unreadable
-  };
-  const auto card = static_cast<std::size_t>(state.settings.soundCard - 1);
-  if (card >= block::kDriverSlots.size()) return MusicStart::Silent;  // "Not available"
-  const uint64_t driverOffset = fromEnd(block::kDriverSlots[card].fromEnd);
-
-  // The kit takes the memory it needs from the system; nothing is set aside for it here.
-  if (const int code = kit.KitLoadDriver(ownFile, driverOffset, platform::DriverSettings{});
-      code != kNone) {
-    const DriverMessage message = DriverFailureMessage(code);
-    Say(console, music, message.text);
-    SayMissingLibrary(console, music);
-    if (message.pause) ui::Pause(console, kMessagePause);
-    return MusicStart::Silent;
-  }
+  if (!LoadCardDriver(console, music, ownFile, ownLength)) return MusicStart::Silent;
 
   // The song: the command line's, the default song, or the one in the program's own file.
   std::string songFile = SongFileName(state.commandLine, state.settings.defaultSong);
   uint64_t songOffset = 0;
   if (songFile.empty()) {
     songFile = ownFile;
-    songOffset = fromEnd(block::kSongFromEnd);
+    songOffset = FromEnd(ownLength, block::kSongFromEnd);
   }
 
   // This machine has no expanded memory.
