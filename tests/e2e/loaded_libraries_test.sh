@@ -3,8 +3,9 @@
 # client (with all they bring along) are opened only when the user prints or the music starts.
 . "$QUILL_E2E_LIB"
 
-# Libraries a run may load, by their names without the version.
-allowed='^(ld-linux-x86-64|ld-linux-aarch64|ld-linux|linux-vdso|libc|libm|libstdc\+\+|libgcc_s|libtinfo|libncursesw|libtinfow)$'
+# Libraries a run may load, by their names without the version (and the sanitizers' run-time
+# libraries in a sanitizer build).
+allowed='^(ld-linux-x86-64|ld-linux-aarch64|ld-linux|linux-vdso|libc|libm|libstdc\+\+|libgcc_s|libtinfo|libncursesw|libtinfow|libasan|libubsan)$'
 
 check_names() {
   local what=$1 name bad=""
