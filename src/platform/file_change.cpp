@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -383,10 +384,22 @@ int RemoveTemporariesIn(DosFiles& files, std::string_view directory) {
   return removed;
 }
 
+// Whether a killed change may have left something in the library: its record or a temporary
+// file of ours. Without either there is nothing to do, and the lock file is not made, so a
+// start or a command that only reads leaves the library as it found it.
+bool AnythingLeftBehind(DosFiles& files) {
+  if (IsThere(files, kChangeRecordName)) return true;
+  std::vector<FindEntry> found;
+  return files.FindAll("QL??????.$$$", kEveryEntry, found) == dos_error::kNone &&
+         std::any_of(found.begin(), found.end(),
+                     [](const FindEntry& entry) { return IsTemporaryName(entry.name); });
+}
+
 }  // namespace
 
 Recovery FinishInterruptedChange(DosFiles& files) {
   Recovery recovery;
+  if (!AnythingLeftBehind(files)) return recovery;
   ChangeLock lock;
   const int locked = lock.TakeLibrary(files, 0);
   if (locked == kHeldByAnotherCopy) {

@@ -119,6 +119,20 @@ TEST_F(ShellCommandsTest, ListShowsThePacketsOfEachFolderWithCountsAndTopics) {
   EXPECT_EQ(lines[8], "TUTORIALS  QBTUTOR     3");
 }
 
+// A command that only reads, on a library no change was interrupted in, adds no file to it
+// (not even the lock file a change takes).
+TEST_F(ShellCommandsTest, ReadingCommandsLeaveTheLibraryAsTheyFoundIt) {
+  std::set<std::string> before;
+  for (const auto& entry : fs::directory_iterator(library())) before.insert(entry.path().filename().string());
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--list"}, {"--list", "AI"}, {"--show", "AI", "1"}}) {
+    EXPECT_EQ(Run(words), kExitSuccess) << words.back() << shell_.err;
+  }
+  std::set<std::string> after;
+  for (const auto& entry : fs::directory_iterator(library())) after.insert(entry.path().filename().string());
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(ShellCommandsTest, ListOfAPacketGivesNumberMarkSubjectAuthorLinesAndCode) {
   ASSERT_EQ(Run({"--list", "ai"}), kExitSuccess) << shell_.err;
   const std::vector<std::string> lines = Lines(shell_.out);
