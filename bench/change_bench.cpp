@@ -40,7 +40,10 @@ class ChangeBench {
       for (int l = 1; l <= kLines; ++l) {
         lines.push_back("PRINT \"line " + std::to_string(l) + " of snippet " + std::to_string(s) + "\"");
       }
-      library::AppendSnippet(rig_.machine().files, "ALGOR", PacketKind::Collection, header, lines, false);
+      if (library::AppendSnippet(rig_.machine().files, "ALGOR", PacketKind::Collection, header,
+                                 lines, false) != 0) {
+        std::abort();  // no packet to measure on
+      }
     }
     std::string source;
     for (int l = 1; l <= kLines; ++l) source += "PRINT \"an added line " + std::to_string(l) + "\"\r\n";

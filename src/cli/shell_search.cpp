@@ -118,7 +118,7 @@ class IndexReader {
     }
   }
   ~IndexReader() {
-    if (open_) files_.Close(handle_);
+    if (open_) files_.CloseQuietly(handle_);
   }
   IndexReader(const IndexReader&) = delete;
   IndexReader& operator=(const IndexReader&) = delete;
@@ -208,7 +208,7 @@ int PrintFoundList(ShellSession& session, const CommandLine& line, PacketKind ki
     }
     PrintMatch(session, line, kind, match, found ? number : 0);
   }
-  session.files.Close(handle);
+  session.files.CloseQuietly(handle);
   return error;
 }
 
@@ -234,7 +234,7 @@ search::SearchResult SearchAndPrint(ShellSession& session, const CommandLine& li
   if (result.error == dos_error::kNone && result.matches > 0) {
     readError = PrintFoundList(session, line, kind, foundList);
   }
-  session.files.Kill(foundList);
+  static_cast<void>(session.files.Kill(foundList));  // in a private directory that goes next
   platform::RemovePrivateDirectory(directory);
   if (result.error != dos_error::kNone || readError != dos_error::kNone) {
     trouble = "the found list: " + FileErrorText(result.error != 0 ? result.error : readError);

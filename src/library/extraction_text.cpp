@@ -88,7 +88,7 @@ int ReadSnippetLines(platform::DosFiles& files, std::string_view packetFileName,
       bytes.remove_prefix(end + 1);
     }
   }
-  files.Close(handle);
+  files.CloseQuietly(handle);
   complete = static_cast<int>(lines.size()) == lineCount;
   if (!complete && anyPending) lines.push_back(std::move(pending));
   return error;

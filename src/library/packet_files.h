@@ -44,11 +44,11 @@ int CountFoundRecords(platform::DosFiles& files);
 
 // Every record of a file, as many as CountRecords gives, each exactly `recordSize` bytes (a
 // last, short record is padded with blanks). A missing file gives none and no error.
-int ReadRecords(platform::DosFiles& files, std::string_view fileName, std::size_t recordSize,
+[[nodiscard]] int ReadRecords(platform::DosFiles& files, std::string_view fileName, std::size_t recordSize,
                 std::vector<std::string>& records);
-int ReadIndexRecords(platform::DosFiles& files, std::string_view indexFileName,
+[[nodiscard]] int ReadIndexRecords(platform::DosFiles& files, std::string_view indexFileName,
                      std::vector<SnippetIndexRecord>& records);
-int ReadFoundRecords(platform::DosFiles& files, std::vector<FoundRecord>& records);
+[[nodiscard]] int ReadFoundRecords(platform::DosFiles& files, std::vector<FoundRecord>& records);
 
 // The header at `position` (from 1) of a packet file. A position outside the file, or a header
 // cut short by the end of the file, gives dos_error::kInputPastEnd with the header read as far
@@ -89,7 +89,7 @@ inline constexpr int kSnippetTooLong = -1;  // more lines than the 4-digit field
 // as, and counted so. The header's other fields are written as given, numbers without a
 // leading blank. Returns 0, the first file error (nothing more is written after it), or
 // kSnippetTooLong (nothing written). `position` receives the new header's position.
-int AppendSnippet(platform::DosFiles& files, std::string_view base, PacketKind kind,
+[[nodiscard]] int AppendSnippet(platform::DosFiles& files, std::string_view base, PacketKind kind,
                   SnippetHeader header, const std::vector<std::string>& lines, bool markSpecial,
                   int64_t* position = nullptr);
 // The same with the text of a source file: its lines (SplitSourceLines) and, as `byteCount`,

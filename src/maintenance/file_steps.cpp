@@ -19,7 +19,7 @@ int OpenedFiles::CloseAll() {
   int first = dos_error::kNone;
   for (const FileHandle handle : handles_) {
     const int error = files_.Close(handle);
-    if (error != dos_error::kNone) files_.Close(handle);
+    if (error != dos_error::kNone) files_.CloseQuietly(handle);
     if (first == dos_error::kNone) first = error;
   }
   handles_.clear();
@@ -67,7 +67,7 @@ int ReplaceWholeFile(DosFiles& files, std::string_view target, std::string_view 
   if (error != dos_error::kNone) return error;
   if (!bytes.empty()) error = files.Write(handle, 0, bytes.data(), bytes.size());
   const int closeError = files.Close(handle);
-  if (closeError != dos_error::kNone) files.Close(handle);  // so that it can be removed
+  if (closeError != dos_error::kNone) files.CloseQuietly(handle);  // so that it can be removed
   if (error == dos_error::kNone) error = closeError;
   if (error == dos_error::kNone) error = files.Replace(temporary, target);
   if (error == dos_error::kNone) {
@@ -80,7 +80,7 @@ int ReplaceWholeFile(DosFiles& files, std::string_view target, std::string_view 
 
 void CutBack(DosFiles& files, std::string_view name, bool existed, uint64_t length) {
   if (!existed) {
-    if (FileIsThere(files, name)) files.Kill(name);
+    if (FileIsThere(files, name)) static_cast<void>(files.Kill(name));
     return;
   }
   OpenedFiles open(files);
@@ -88,10 +88,10 @@ void CutBack(DosFiles& files, std::string_view name, bool existed, uint64_t leng
   if (open.Open(name, OpenMode::Binary, handle) == dos_error::kNone) {
     uint64_t now = 0;
     if (files.Length(handle, now) == dos_error::kNone && now != length) {
-      files.Truncate(handle, length);
+      static_cast<void>(files.Truncate(handle, length));
     }
   }
-  open.CloseAll();
+  static_cast<void>(open.CloseAll());
 }
 
 }  // namespace quill::maintenance

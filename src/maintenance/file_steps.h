@@ -16,7 +16,9 @@ namespace quill::maintenance {
 class OpenedFiles {
  public:
   explicit OpenedFiles(platform::DosFiles& files) : files_(files) {}
-  ~OpenedFiles() { CloseAll(); }
+  // Closing on the way out of a step that has already failed or already closed: nothing more
+  // to report.
+  ~OpenedFiles() { static_cast<void>(CloseAll()); }
   OpenedFiles(const OpenedFiles&) = delete;
   OpenedFiles& operator=(const OpenedFiles&) = delete;
 
@@ -24,7 +26,7 @@ class OpenedFiles {
                          platform::FileHandle& handle);
   // 0, or the first close that failed. A handle whose close failed is closed once more, so
   // that the files of a step that is given up can be deleted or cut back.
-  int CloseAll();
+  [[nodiscard]] int CloseAll();
 
  private:
   platform::DosFiles& files_;

@@ -97,8 +97,8 @@ uint64_t OwnFileLength(platform::DosFiles& files, const std::string& ownFile) {
   uint64_t length = 0;
   platform::FileHandle own = 0;
   if (files.Open(ownFile, platform::OpenMode::BinaryRead, own) == 0) {
-    files.Length(own, length);
-    files.Close(own);
+    static_cast<void>(files.Length(own, length));  // no length: no song appended
+    files.CloseQuietly(own);
   }
   return length;
 }
@@ -153,10 +153,10 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
   platform::FileHandle song = 0;
   uint64_t songLength = 0;
   const bool opened = files.Open(songFile, platform::OpenMode::BinaryRead, song) == 0;
-  if (opened) files.Length(song, songLength);
+  if (opened) static_cast<void>(files.Length(song, songLength));  // no length: no song
   state.errorCode = 0;
   if (!opened || songLength == 0) {
-    if (opened) files.Close(song);
+    if (opened) files.CloseQuietly(song);
     kit.KitFreeDriver();
     Say(console, music, std::string(kNoSongFile));
     // The screen is set up right after this; without the pause no one could read it.
@@ -168,7 +168,7 @@ MusicStart BeginBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
       code != platform::song_error::kNone) {
     for (const std::string& line : SongFailureMessage(code)) Say(console, music, line);
     SayMissingLibrary(console, music);
-    files.Close(song);
+    files.CloseQuietly(song);
     kit.KitFreeDriver();
     if (code == platform::song_error::kNoMemory) {
       WaitForKey(console);
@@ -194,7 +194,7 @@ void EndBackgroundMusic(ui::Console& console, BackgroundMusic& music) {
   kit.KitFreeSong();
   kit.KitFreeDriver();
   if (music.songFileOpen) {
-    console.machine().files.Close(music.songFile);
+    console.machine().files.CloseQuietly(music.songFile);
     music.songFileOpen = false;
   }
   console.state().musicPlaying = false;

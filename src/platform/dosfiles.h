@@ -117,30 +117,34 @@ class DosFiles {
   // otherwise the directory it would be created in and the name as written. 0 or an error.
   [[nodiscard]] int Resolve(std::string_view dosName, std::string& hostPath) const;
 
-  int Open(std::string_view dosName, OpenMode mode, FileHandle& handle);
+  [[nodiscard]] int Open(std::string_view dosName, OpenMode mode, FileHandle& handle);
   // Opens an existing file to read (Input or BinaryRead). A name that leads to no file (nor to
   // a directory) gives kFileNotFound without the error sink hearing of it: for a reader that
   // takes a missing file as an empty one, in one look-up instead of a search and an open.
-  int OpenIfThere(std::string_view dosName, OpenMode mode, FileHandle& handle);
-  int Close(FileHandle handle);
+  [[nodiscard]] int OpenIfThere(std::string_view dosName, OpenMode mode, FileHandle& handle);
+  [[nodiscard]] int Close(FileHandle handle);
+  // A close whose outcome has nothing left to tell: of a file that was only read, of one on a
+  // path that has already failed, or the second close after a failed one. The error sink still
+  // hears of a failure.
+  void CloseQuietly(FileHandle handle) { static_cast<void>(Close(handle)); }
   // Reads up to `size` bytes at byte offset `offset` (0-based); `got` tells how many came.
-  int Read(FileHandle handle, uint64_t offset, void* data, std::size_t size, std::size_t& got);
+  [[nodiscard]] int Read(FileHandle handle, uint64_t offset, void* data, std::size_t size, std::size_t& got);
   // Writes at byte offset `offset` (0-based); Append handles write at the end whatever it is.
-  int Write(FileHandle handle, uint64_t offset, const void* data, std::size_t size);
-  int Length(FileHandle handle, uint64_t& length);
+  [[nodiscard]] int Write(FileHandle handle, uint64_t offset, const void* data, std::size_t size);
+  [[nodiscard]] int Length(FileHandle handle, uint64_t& length);
   // Cuts a file open for writing to `length` bytes (the bytes beyond are dropped); for taking
   // back what a failed step appended.
-  int Truncate(FileHandle handle, uint64_t length);
+  [[nodiscard]] int Truncate(FileHandle handle, uint64_t length);
 
   // Sends what was written to an open file to the disk (fsync), so that it outlasts a crash of
   // the machine or of the program. Without flushes (SetFlushes) it only checks the handle.
   [[nodiscard]] int Flush(FileHandle handle);
   // The same for the directory that holds `dosName` (new, renamed and deleted names in it).
-  int FlushDirectoryOf(std::string_view dosName);
+  [[nodiscard]] int FlushDirectoryOf(std::string_view dosName);
   // Whether Flush and FlushDirectoryOf reach the disk (on by default; benchmarks compare).
   void SetFlushes(bool on) { flushes_ = on; }
 
-  int Kill(std::string_view dosName);    // delete a file (no wildcards)
+  [[nodiscard]] int Kill(std::string_view dosName);    // delete a file (no wildcards)
   // Fails with 58 when `to` exists.
   [[nodiscard]] int Rename(std::string_view from, std::string_view to);
   // Puts `source` in place of `target` in one step (rename over it), so that a reader sees
@@ -154,14 +158,14 @@ class DosFiles {
   // (normal files always match; hidden, system and directory entries only when their bit is
   // in the mask). 0 and the entry, or an error (18 none left is given as kFileNotFound).
   // These never report to the error sink.
-  int FindFirst(std::string_view pattern, int attributeMask, FindEntry& entry);
-  int FindNext(FindEntry& entry);
+  [[nodiscard]] int FindFirst(std::string_view pattern, int attributeMask, FindEntry& entry);
+  [[nodiscard]] int FindNext(FindEntry& entry);
   // The first match of a pattern, leaving the running search where it is (a find-first into
   // a private transfer area). Never reports to the error sink.
   [[nodiscard]] int FindAny(std::string_view pattern, int attributeMask, FindEntry& entry) const;
   // Every match of a pattern at once, in the order find-next gives them, leaving the running
   // search where it is. Never reports to the error sink.
-  int FindAll(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found) const;
+  [[nodiscard]] int FindAll(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found) const;
 
   // The DOS name of a host path on the drive whose root holds it (the current drive first),
   // for example "C:\usr\bin\quill"; letter case is kept. False when no drive holds it.

@@ -103,22 +103,22 @@ int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t o
   if (int error = files.Open(dosName, OpenMode::BinaryRead, source); error != 0) return error;
   uint64_t length = 0;
   if (int error = files.Length(source, length); error != 0) {
-    files.Close(source);
+    files.CloseQuietly(source);
     return error;
   }
   FileHandle target = 0;
   std::string temporary;
   if (int error = CreateTemporaryBeside(files, dosName, temporary, target); error != 0) {
-    files.Close(source);
+    files.CloseQuietly(source);
     return error;
   }
   int error = CopyPatched(files, source, length, target, offset, bytes);
-  files.Close(source);
+  files.CloseQuietly(source);
   if (error == 0) error = AppendPastEnd(files, target, length, offset, bytes);
   // The copy is on the disk before it takes the original's place.
   if (error == 0) error = files.Flush(target);
   if (error != 0) {
-    if (files.Close(target) != 0) files.Close(target);
+    if (files.Close(target) != 0) files.CloseQuietly(target);
     RemoveTemporary(files, temporary);
     return error;
   }

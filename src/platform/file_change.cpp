@@ -59,7 +59,7 @@ int WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes, b
   if (!bytes.empty()) error = files.Write(handle, 0, bytes.data(), bytes.size());
   if (error == dos_error::kNone && flush) error = files.Flush(handle);
   const int closeError = files.Close(handle);
-  if (closeError != dos_error::kNone) files.Close(handle);
+  if (closeError != dos_error::kNone) files.CloseQuietly(handle);
   return error != dos_error::kNone ? error : closeError;
 }
 
@@ -74,7 +74,7 @@ int ReadWhole(DosFiles& files, std::string_view name, std::string& bytes) {
     bytes.assign(static_cast<std::size_t>(length), '\0');
     error = files.Read(handle, 0, bytes.data(), bytes.size(), got);
   }
-  if (files.Close(handle) != dos_error::kNone) files.Close(handle);
+  if (files.Close(handle) != dos_error::kNone) files.CloseQuietly(handle);
   return error;
 }
 
@@ -90,7 +90,7 @@ int CutBack(DosFiles& files, std::string_view name, bool existed, uint64_t lengt
   if (error == dos_error::kNone && now > length) error = files.Truncate(handle, length);
   if (error == dos_error::kNone) error = files.Flush(handle);
   const int closeError = files.Close(handle);
-  if (closeError != dos_error::kNone) files.Close(handle);
+  if (closeError != dos_error::kNone) files.CloseQuietly(handle);
   return error != dos_error::kNone ? error : closeError;
 }
 
@@ -175,7 +175,7 @@ int FileChange::NewFile(std::string_view target, std::string& temporary) {
   temporaries_.push_back(temporary);
   steps_.push_back({temporary, where});
   int error = files_.Close(handle);
-  if (error != dos_error::kNone) files_.Close(handle);
+  if (error != dos_error::kNone) files_.CloseQuietly(handle);
   // A temporary file outside the library is named in the record, so that a kill does not
   // leave it behind where the next start does not look.
   if (error == dos_error::kNone && where != target && recordWritten_) error = WriteRecord(false);
@@ -196,7 +196,7 @@ int FileChange::FlushFile(std::string_view name) {
   if (error != dos_error::kNone) return error;
   error = files_.Flush(handle);
   const int closeError = files_.Close(handle);
-  if (closeError != dos_error::kNone) files_.Close(handle);
+  if (closeError != dos_error::kNone) files_.CloseQuietly(handle);
   return error != dos_error::kNone ? error : closeError;
 }
 
@@ -239,7 +239,7 @@ int FileChange::WriteRecord(bool steps) {
   FileHandle handle = 0;
   int error = CreateTemporaryBeside(files_, kChangeRecordName, temporary, handle);
   if (error != dos_error::kNone) return error;
-  if (files_.Close(handle) != dos_error::kNone) files_.Close(handle);
+  if (files_.Close(handle) != dos_error::kNone) files_.CloseQuietly(handle);
   error = WriteWhole(files_, temporary, text, true);
   // From the moment the record of steps is in place, the files it names are needed: an
   // ending signal must no longer remove them.
@@ -380,7 +380,10 @@ int RemoveTemporariesIn(DosFiles& files, std::string_view directory) {
     if (!IsTemporaryName(entry.name)) continue;
     if (files.Kill(std::string(directory) + entry.name) == dos_error::kNone) ++removed;
   }
-  if (removed > 0) files.FlushDirectoryOf(std::string(directory) + kChangeRecordName);
+  // Left-overs that come back after a crash are removed again at the next start.
+  if (removed > 0) {
+    static_cast<void>(files.FlushDirectoryOf(std::string(directory) + kChangeRecordName));
+  }
   return removed;
 }
 
@@ -421,7 +424,10 @@ Recovery FinishInterruptedChange(DosFiles& files) {
       recovery.error = steps ? FinishSteps(files, lines) : TakeBack(files, lines);
       if (recovery.error == dos_error::kNone) {
         recovery.error = files.Kill(kChangeRecordName);
-        if (recovery.error == dos_error::kNone) files.FlushDirectoryOf(kChangeRecordName);
+        // A record that comes back after a crash is finished once more, to the same end.
+        if (recovery.error == dos_error::kNone) {
+          static_cast<void>(files.FlushDirectoryOf(kChangeRecordName));
+        }
       }
       recovery.finished = steps && recovery.error == dos_error::kNone;
       recovery.takenBack = !steps && recovery.error == dos_error::kNone;

@@ -70,7 +70,9 @@ int CreateTemporaryBeside(DosFiles& files, std::string_view besideDosName,
 
 void RemoveTemporary(DosFiles& files, std::string_view temporaryName) {
   FindEntry entry;
-  if (files.FindAny(temporaryName, 0, entry) == dos_error::kNone) files.Kill(temporaryName);
+  if (files.FindAny(temporaryName, 0, entry) == dos_error::kNone) {
+    static_cast<void>(files.Kill(temporaryName));
+  }
   temporary_files::DropByName(files, temporaryName);
 }
 

@@ -82,7 +82,7 @@ class ExtractionDialog {
       }
       break;
     }
-    if (handle_ != 0) files_.Close(handle_);
+    if (handle_ != 0) files_.CloseQuietly(handle_);
     handle_ = 0;
     if (!temporary_.empty()) platform::RemoveTemporary(files_, temporary_);
     ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
@@ -232,7 +232,7 @@ class ExtractionDialog {
       keptLength_ = length;
       return Target::Ready;
     }
-    files_.Close(handle_);
+    files_.CloseQuietly(handle_);
     handle_ = 0;
     if (answer != "Y") return Target::Declined;
     // The new contents go into a file beside the old one, which takes its place only when
@@ -283,18 +283,18 @@ class ExtractionDialog {
       if (!written) ShowError();
     }
     if (written) return;
-    if (handle_ != 0 && files_.Close(handle_) != dos_error::kNone) files_.Close(handle_);
+    if (handle_ != 0 && files_.Close(handle_) != dos_error::kNone) files_.CloseQuietly(handle_);
     handle_ = 0;
     if (!temporary_.empty()) {
       platform::RemoveTemporary(files_, temporary_);
       temporary_.clear();
     } else if (created_) {
-      files_.Kill(name);
+      static_cast<void>(files_.Kill(name));
     } else {
       platform::FileHandle handle = 0;
       if (files_.Open(name, platform::OpenMode::Binary, handle) == dos_error::kNone) {
-        files_.Truncate(handle, keptLength_);
-        files_.Close(handle);
+        static_cast<void>(files_.Truncate(handle, keptLength_));
+        files_.CloseQuietly(handle);
       }
     }
   }

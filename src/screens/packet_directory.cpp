@@ -654,8 +654,12 @@ void DirectoryScreen::DeleteHighlighted() {
   const std::string packetFile = library::PacketFileName(base, kind);
   if (ui::AskYesNo(console_, "Delete " + packetFile) != 1) return;
   platform::DosFiles& files = console_.machine().files;
-  files.Kill(packetFile);
-  files.Kill(library::IndexFileName(base, kind));
+  // A packet file that stays (read-only, say) keeps its index, so that its snippets are not
+  // lost with a delete that did not happen; the error trap has told the user why.
+  const int error = files.Kill(packetFile);
+  if (error != platform::dos_error::kNone && error != platform::dos_error::kFileNotFound) return;
+  // A missing index has gone to the error trap; the packet is gone all the same.
+  static_cast<void>(files.Kill(library::IndexFileName(base, kind)));
 }
 
 // The add dialog puts the screen back as it was; a packet it created joins the folder's list,
@@ -697,9 +701,10 @@ int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int coun
   // One listing of the folder's index files gives every packet's size, however many packets
   // the folder holds.
   std::vector<platform::FindEntry> indexes;
-  console.machine().files.FindAll(
+  // A folder that cannot be listed counts as empty.
+  static_cast<void>(console.machine().files.FindAll(
       library::IndexFileName("*", kind),
-      platform::dos_attribute::kHidden | platform::dos_attribute::kSystem, indexes);
+      platform::dos_attribute::kHidden | platform::dos_attribute::kSystem, indexes));
   std::unordered_map<std::string, uint64_t> sizes;
   for (const platform::FindEntry& entry : indexes) sizes.emplace(entry.name, entry.size);
 

@@ -443,8 +443,9 @@ void SnippetList::Put(int entry, const Entry& e) {
 
 void SnippetList::Load() {
   std::vector<std::string> records;
-  library::ReadRecords(console_.machine().files, IndexName(),
-                       static_cast<std::size_t>(elementSize_), records);
+  // An index that cannot be read has gone to the error trap, and the list shows no entries.
+  static_cast<void>(library::ReadRecords(console_.machine().files, IndexName(),
+                                         static_cast<std::size_t>(elementSize_), records));
   // A packet's list shows every record of its index; a found list its first 999.
   if (foundList_ && records.size() > static_cast<std::size_t>(library::kMaxFoundRecords)) {
     records.resize(library::kMaxFoundRecords);

@@ -278,7 +278,7 @@ bool Viewer::OpenPacket() {
 }
 
 void Viewer::ClosePacket() {
-  if (handle_ != 0) files_.Close(handle_);
+  if (handle_ != 0) files_.CloseQuietly(handle_);
   handle_ = 0;
 }
 

@@ -347,7 +347,7 @@ void Viewer::Run() {
 
   if (OpenArticle()) {
     LoadArticle();
-    files_.Close(handle_);
+    files_.CloseQuietly(handle_);
     handle_ = 0;
   }
   table_ = library::ReadFrameTable(
@@ -731,7 +731,7 @@ void Viewer::SaveAs() {
     if (ready && length64 > 0) {
       const Answer answer = AskOverwrite();
       if (answer == Answer::No) {
-        files_.Close(handle);
+        files_.CloseQuietly(handle);
         ui::RestoreRegion(console_, 5, h - 2, 76, h + 4, saved);
         continue;
       }
@@ -743,7 +743,7 @@ void Viewer::SaveAs() {
     }
     if (!ready) {
       ShowError();
-      files_.Close(handle);
+      files_.CloseQuietly(handle);
       break;
     }
     bool written = WriteFrame(handle, offset);

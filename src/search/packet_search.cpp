@@ -63,7 +63,7 @@ class BufferedFile {
   }
 
   void Close() {
-    if (open_) files_.Close(handle_);
+    if (open_) files_.CloseQuietly(handle_);
     open_ = false;
     size_ = 0;
     bufferFrom_ = 0;
@@ -204,7 +204,7 @@ SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetwee
   if (result_.error == dos_error::kNone && closed != dos_error::kNone) result_.error = closed;
   if (result_.matches == 0 || result_.error != dos_error::kNone) {
     // Nothing found, or a list that could not be written whole: no found list is left.
-    files_.Kill(foundListName);
+    static_cast<void>(files_.Kill(foundListName));
     result_.matches = 0;
   }
   return result_;

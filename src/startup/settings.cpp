@@ -39,7 +39,7 @@ int OwnFileLength(ui::Console& console, const std::string& path, uint64_t& lengt
     return error;
   }
   const int error = files.Length(handle, length);
-  files.Close(handle);
+  files.CloseQuietly(handle);
   return error;
 }
 
@@ -82,7 +82,7 @@ int CheckHoldsBlock(ui::Console& console, const std::string& path) {
   uint64_t length = 0;
   int error = files.Length(handle, length);
   if (error == 0) error = CheckBlock(files, handle, length);
-  files.Close(handle);
+  files.CloseQuietly(handle);
   if (error == kBadRecordNumber) TrapError(console.machine(), console.state(), kBadRecordNumber);
   return error;
 }
@@ -192,7 +192,7 @@ bool ReadOwnFileTail(ui::Console& console, uint64_t fromEnd, std::size_t size,
     std::size_t got = 0;
     ok = files.Read(handle, length - fromEnd, bytes.data(), size, got) == 0 && got == size;
   }
-  files.Close(handle);
+  files.CloseQuietly(handle);
   return ok;
 }
 

@@ -154,7 +154,8 @@ void MainLoop::GroupSearch(int folder) {
                                        list.entryCount, list.currentEntry);
         }
       } while (list.exit == ListExit::EntryChosen);
-      console_.machine().files.Kill(library::kFoundListName);
+      // The found list is of this search only; one that will not go is overwritten by the next.
+      static_cast<void>(console_.machine().files.Kill(library::kFoundListName));
     }
   }
   ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);

@@ -361,8 +361,10 @@ std::string HelpWindow::ReadLine(int line) {
   const int64_t to = std::min<int64_t>(position + kLineWidth, fileLength_);
   if (to <= from) return text;
   std::size_t got = 0;
-  files_.Read(file_, static_cast<uint64_t>(from), text.data() + (from - position),
-              static_cast<std::size_t>(to - from), got);
+  // A read that fails has gone to the error trap; what did not come stays blank.
+  static_cast<void>(files_.Read(file_, static_cast<uint64_t>(from),
+                                text.data() + (from - position),
+                                static_cast<std::size_t>(to - from), got));
   return text;
 }
 
@@ -406,7 +408,7 @@ void HelpWindow::Close() {
   Pause(console_, kPressedButtonPause);
   CopyPage(console_, kUnderHelpPage, kVisiblePage);
   console_.Background(kBlack);
-  if (fileOpen_) files_.Close(file_);
+  if (fileOpen_) files_.CloseQuietly(file_);
   WaitMouseRelease(console_);
   if (mouse_) MouseShow(console_);
 }

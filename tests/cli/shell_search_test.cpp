@@ -140,9 +140,10 @@ TEST(ShellSearch, FindsWhatTheGroupSearchFinds) {
       std::vector<library::SnippetIndexRecord> index;
       platform::DosFiles files;
       files.SetCurrentHostDirectory(library.string());
-      library::ReadIndexRecords(
-          files, library::IndexFileName(f.packet, c.custom ? PacketKind::Custom : PacketKind::Collection),
-          index);
+      EXPECT_EQ(library::ReadIndexRecords(
+                    files, library::IndexFileName(f.packet, c.custom ? PacketKind::Custom : PacketKind::Collection),
+                    index),
+                0);
       int number = 0;
       for (std::size_t i = 0; i < index.size(); ++i) {
         if (index[i].Encode() == f.record.Encode()) number = static_cast<int>(i + 1);

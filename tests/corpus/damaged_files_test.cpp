@@ -314,7 +314,7 @@ TEST_P(DamagedFiles, TheWholeRoundChangesOnlyWhatWasAskedAndSaysWhatItRefused) {
   // The folder and the packet, as the directory and the list read them.
   library::ScanPacketFolders(rig_.machine().files, rig_.state());
   std::vector<SnippetIndexRecord> records;
-  library::ReadIndexRecords(rig_.machine().files, "PROGS.IDX", records);
+  static_cast<void>(library::ReadIndexRecords(rig_.machine().files, "PROGS.IDX", records));
   EXPECT_EQ(Changed(before, Folder(rig_), {}), std::vector<std::string>{}) << "reading changed";
 
   // The first snippet in the viewer, extracted into OUT\: Enter takes the offered name; any
@@ -358,7 +358,7 @@ TEST_P(DamagedFiles, TheWholeRoundChangesOnlyWhatWasAskedAndSaysWhatItRefused) {
 
   // Move what is now the first snippet to SINK.
   records.clear();
-  library::ReadIndexRecords(rig_.machine().files, "PROGS.IDX", records);
+  static_cast<void>(library::ReadIndexRecords(rig_.machine().files, "PROGS.IDX", records));
   const maintenance::RemovalOutcome moved = maintenance::MoveSnippet(
       rig_.console(), "PROGS", PacketKind::Collection, 1, static_cast<int>(records.size()), "SINK");
   after = Folder(rig_);

@@ -178,7 +178,9 @@ void AddSnippets(Rig& rig, std::string_view base, const std::vector<std::string>
     header.codeOf = "QB";
     std::vector<std::string> lines{"PRINT \"" + subject + "\""};
     if (subject == "LONG") lines.assign(12, "PRINT \"a line of the long snippet\"");
-    library::AppendSnippet(rig.machine().files, base, PacketKind::Collection, header, lines, false);
+    EXPECT_EQ(library::AppendSnippet(rig.machine().files, base, PacketKind::Collection, header,
+                                     lines, false),
+              0);
   }
 }
 
@@ -216,10 +218,10 @@ std::function<void(DosFiles&)> Install(std::string base, library::ArchiveKind ki
     if (files.Open(list, OpenMode::BinaryRead, handle) != 0) return;
     uint64_t length = 0;
     std::size_t got = 0;
-    files.Length(handle, length);
+    EXPECT_EQ(files.Length(handle, length), 0);
     listBytes.resize(length);
-    files.Read(handle, 0, listBytes.data(), listBytes.size(), got);
-    files.Close(handle);
+    EXPECT_EQ(files.Read(handle, 0, listBytes.data(), listBytes.size(), got), 0);
+    files.CloseQuietly(handle);
     std::vector<library::ArchivePacket> packets;
     if (!library::PlanArchive(library::ReadArchiveList(listBytes), entry.size, packets).empty()) return;
     InstallArchive(files, kind, archive, list, packets, {});

@@ -109,7 +109,7 @@ TEST(InstallPackets, AMissingListFileEndsTheInstallationThere) {
   test::WriteArchive(rig, "YEW9601", {test::Pack("ONE", "ONE", 1)});
   test::WriteArchive(rig, "YEW9602", {test::Pack("TWO", "TWO", 1)});
   test::WriteArchive(rig, "YEW9603", {test::Pack("THREE", "THREE", 1)});
-  rig.machine().files.Kill("YEW9602.UPD");
+  ASSERT_EQ(rig.machine().files.Kill("YEW9602.UPD"), 0);
   StartInstalling(rig);
   rig.Key("y");
   ASSERT_TRUE(rig.Running());

@@ -64,8 +64,8 @@ std::map<std::string, Snippet> Alone() {
   for (const auto& [subject, lines] : Texts()) {
     AddSnippet(rig, "ALONE", PacketKind::Collection, subject);
     alone[subject] = {rig.ReadFile("ALONE.YEW"), rig.ReadFile("ALONE.IDX")};
-    rig.machine().files.Kill("ALONE.YEW");
-    rig.machine().files.Kill("ALONE.IDX");
+    EXPECT_EQ(rig.machine().files.Kill("ALONE.YEW"), 0);
+    EXPECT_EQ(rig.machine().files.Kill("ALONE.IDX"), 0);
   }
   return alone;
 }
@@ -408,8 +408,8 @@ TEST(DeleteSnippet, AGonePacketLeavesTheListAndTheMarkerOnlyWhilePacketsRemain) 
     library::ScanPacketFolders(rig.machine().files, rig.state());
     quill::RedrawSavedFolderPanel(rig.console(), kCustom);
     for (const auto& other : c.deletedEarlier) {
-      rig.machine().files.Kill(library::PacketFileName(other, PacketKind::Custom));
-      rig.machine().files.Kill(library::IndexFileName(other, PacketKind::Custom));
+      ASSERT_EQ(rig.machine().files.Kill(library::PacketFileName(other, PacketKind::Custom)), 0);
+      ASSERT_EQ(rig.machine().files.Kill(library::IndexFileName(other, PacketKind::Custom)), 0);
     }
     const RemovalOutcome outcome = DeleteSnippet(rig.console(), "MINE", PacketKind::Custom, 1, 1);
     EXPECT_TRUE(outcome.packetGone);
@@ -542,8 +542,8 @@ TEST(CopyByteRange, CopiesExactlyTheLengthInPiecesFromTheCurrentOffsets) {
     });
     EXPECT_EQ(CopyByteRange(files, c.start, c.end, from, to), 0);
     files.SetFaultInjector(nullptr);
-    files.Close(from.handle);
-    files.Close(to.handle);
+    files.CloseQuietly(from.handle);
+    files.CloseQuietly(to.handle);
     const std::size_t length = c.end > c.start ? static_cast<std::size_t>(c.end - c.start) : 0;
     std::string expected = "0123";
     expected += source.substr(30, length);
@@ -564,8 +564,8 @@ TEST(CopyByteRange, ASourceThatEndsEarlyIsAnError) {
   ASSERT_EQ(files.Open("FROM.BIN", platform::OpenMode::BinaryRead, from.handle), 0);
   ASSERT_EQ(files.Open("TO.BIN", platform::OpenMode::Binary, to.handle), 0);
   EXPECT_EQ(CopyByteRange(files, 0, 400, from, to), platform::dos_error::kInputPastEnd);
-  files.Close(from.handle);
-  files.Close(to.handle);
+  files.CloseQuietly(from.handle);
+  files.CloseQuietly(to.handle);
 }
 
 TEST(RenameFile, RelativeNamesWorkAndEachFailureHasItsMessage) {

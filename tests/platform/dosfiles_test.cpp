@@ -71,11 +71,11 @@ class DosFilesTest : public ::testing::Test {
       return "<error " + std::to_string(error) + ">";
     }
     uint64_t length = 0;
-    files_.Length(handle, length);
+    EXPECT_EQ(files_.Length(handle, length), 0);
     std::string bytes(length, '\0');
     std::size_t got = 0;
-    files_.Read(handle, 0, bytes.data(), bytes.size(), got);
-    files_.Close(handle);
+    EXPECT_EQ(files_.Read(handle, 0, bytes.data(), bytes.size(), got), 0);
+    files_.CloseQuietly(handle);
     return bytes.substr(0, got);
   }
   // Permission bits do not stop the superuser; a test of them needs an ordinary user.
@@ -110,7 +110,7 @@ TEST_F(DosFilesTest, LookupIgnoresCaseAndAnExactNameWins) {
   ASSERT_EQ(files_.Close(handle), 0);
   EXPECT_EQ(Read("YEW.TMP"), "new");
   ASSERT_EQ(files_.Open("basics\\New.Cst", OpenMode::Binary, handle), 0);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   EXPECT_TRUE(fs::exists(root_ / "Basics" / "New.Cst"));
   EXPECT_TRUE(reported_.empty());
 }
@@ -254,7 +254,7 @@ TEST_F(DosFilesTest, FailuresGiveTheirErrorNumbersAndLeaveNoTrace) {
     return [this, name, mode] {
       FileHandle handle = 0;
       const int error = files_.Open(name, mode, handle);
-      if (error == 0) files_.Close(handle);
+      if (error == 0) files_.CloseQuietly(handle);
       return error;
     };
   };
@@ -318,7 +318,7 @@ TEST_F(DosFilesTest, FailuresGiveTheirErrorNumbersAndLeaveNoTrace) {
     EXPECT_EQ(Tree(), before) << c.what << ": the failed step left something behind";
   }
   EXPECT_EQ(files_.CurrentDirectory(), "C:\\");
-  files_.Close(reader);
+  files_.CloseQuietly(reader);
 }
 
 TEST_F(DosFilesTest, HandleModesAndReadsPastTheEnd) {
@@ -333,7 +333,7 @@ TEST_F(DosFilesTest, HandleModesAndReadsPastTheEnd) {
   EXPECT_EQ(got, 0u);
   EXPECT_TRUE(reported_.empty());
   EXPECT_EQ(files_.Write(handle, 0, "x", 1), 54);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
 
   ASSERT_EQ(files_.Open("DATA.BIN", OpenMode::Binary, handle), 0);
   ASSERT_EQ(files_.Write(handle, 2, "ab", 2), 0);
@@ -341,17 +341,17 @@ TEST_F(DosFilesTest, HandleModesAndReadsPastTheEnd) {
   uint64_t length = 0;
   ASSERT_EQ(files_.Length(handle, length), 0);
   EXPECT_EQ(length, 13u);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   EXPECT_EQ(Read("DATA.BIN"), std::string("01ab456789\0\0Z", 13));
 
   ASSERT_EQ(files_.Open("DATA.BIN", OpenMode::Append, handle), 0);
   ASSERT_EQ(files_.Write(handle, 0, "!", 1), 0);
   EXPECT_EQ(files_.Read(handle, 0, buffer, 1, got), 54);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   EXPECT_EQ(Read("DATA.BIN").back(), '!');
 
   ASSERT_EQ(files_.Open("DATA.BIN", OpenMode::Output, handle), 0);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   EXPECT_EQ(Read("DATA.BIN"), "");
 
   // BINARY on a read-only file reads; its writes are refused.
@@ -361,7 +361,7 @@ TEST_F(DosFilesTest, HandleModesAndReadsPastTheEnd) {
   EXPECT_EQ(files_.Read(handle, 0, buffer, 3, got), 0);
   EXPECT_EQ(std::string(buffer, got), "abc");
   EXPECT_EQ(files_.Write(handle, 0, "x", 1), 70);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   EXPECT_EQ(Read("LOCKED.BIN"), "abc");
 }
 
@@ -387,7 +387,7 @@ TEST_F(DosFilesTest, AFullDiskIsError61) {
   FileHandle handle = 0;
   const int opened = files_.Open("FULL.BIN", OpenMode::Output, handle);
   const int written = files_.Write(handle, 0, "data", 4);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   setrlimit(RLIMIT_FSIZE, &old);
   sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_EQ(opened, 0);
@@ -457,7 +457,7 @@ TEST_F(DosFilesTest, RenameAndReplace) {
   std::size_t got = 0;
   ASSERT_EQ(files_.Read(reader, 0, buffer, sizeof buffer, got), 0);
   EXPECT_EQ(std::string(buffer, got), "old packet");
-  files_.Close(reader);
+  files_.CloseQuietly(reader);
   EXPECT_EQ(Read("progs.yew"), "new packet");
   EXPECT_FALSE(fs::exists(root_ / "YEW.TMP"));
   EXPECT_FALSE(fs::exists(root_ / "PROGS.YEW"));  // the existing name is kept
@@ -485,7 +485,7 @@ TEST_F(DosFilesTest, InjectedFaultsFailWithoutEffect) {
   EXPECT_FALSE(fs::exists(root_ / "NEW.TXT"));
   ASSERT_EQ(files_.Open("progs.yew", OpenMode::Binary, handle), 0);
   EXPECT_EQ(files_.Write(handle, 0, "xyz", 3), 61);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   EXPECT_EQ(files_.Replace("YEW.TMP", "PROGS.YEW"), 57);
   EXPECT_EQ(files_.Kill("YEW.TMP"), 70);
   EXPECT_EQ(Read("PROGS.YEW"), "old");
@@ -525,7 +525,7 @@ TEST_F(DosFilesTest, SearchesFollowDosWildcardsAndAttributeMasks) {
   auto atOnce = [this](std::string_view pattern, int mask) {
     std::string names;
     std::vector<FindEntry> found;
-    files_.FindAll(pattern, mask, found);
+    static_cast<void>(files_.FindAll(pattern, mask, found));  // none found: no names
     for (const FindEntry& entry : found) names += entry.name + " ";
     return names;
   };
@@ -591,15 +591,16 @@ TEST_F(DosFilesTest, EveryOperationTellsTheActivityHook) {
   files_.SetActivityHook([&calls] { ++calls; });
   FileHandle handle = 0;
   FindEntry entry;
+  // What each operation gives is beside the point: only that the hook hears of it.
   const std::function<void()> operations[] = {
-      [&] { files_.Open("A.TXT", OpenMode::Output, handle); },
-      [&] { files_.Write(handle, 0, "a", 1); },
-      [&] { files_.Close(handle); },
-      [&] { files_.Open("MISSING.TXT", OpenMode::Input, handle); },
-      [&] { files_.FindFirst("*.*", 0, entry); },
-      [&] { files_.FindNext(entry); },
+      [&] { static_cast<void>(files_.Open("A.TXT", OpenMode::Output, handle)); },
+      [&] { static_cast<void>(files_.Write(handle, 0, "a", 1)); },
+      [&] { files_.CloseQuietly(handle); },
+      [&] { static_cast<void>(files_.Open("MISSING.TXT", OpenMode::Input, handle)); },
+      [&] { static_cast<void>(files_.FindFirst("*.*", 0, entry)); },
+      [&] { static_cast<void>(files_.FindNext(entry)); },
       [&] { files_.DriveReady('C'); },
-      [&] { files_.Kill("A.TXT"); },
+      [&] { static_cast<void>(files_.Kill("A.TXT")); },
   };
   for (std::size_t i = 0; i < std::size(operations); ++i) {
     const int before = calls;
@@ -613,12 +614,12 @@ TEST_F(DosFilesTest, TruncateCutsAWritableFileOnly) {
   FileHandle handle = 0;
   ASSERT_EQ(files_.Open("progs.yew", OpenMode::Binary, handle), 0);
   EXPECT_EQ(files_.Truncate(handle, 4), 0);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   EXPECT_EQ(Read("PROGS.YEW"), "0123");
 
   ASSERT_EQ(files_.Open("PROGS.YEW", OpenMode::BinaryRead, handle), 0);
   EXPECT_EQ(files_.Truncate(handle, 0), dos_error::kBadFileMode);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   EXPECT_EQ(Read("PROGS.YEW"), "0123");
   EXPECT_EQ(reported_, std::vector<int>{dos_error::kBadFileMode});
 }

@@ -68,7 +68,7 @@ class SoundKitTest : public ::testing::Test {
     ASSERT_EQ(files_.Open("QUILL.EXE", OpenMode::BinaryRead, handle), 0);
     SongHeaderRecord header;
     ASSERT_EQ(kit.KitLoadSong(handle, SongOffset(), false, header), 0);
-    files_.Close(handle);
+    files_.CloseQuietly(handle);
     kit.KitStartMixing(4, 0);
     kit.KitStartSong();
   }
@@ -78,7 +78,7 @@ class SoundKitTest : public ::testing::Test {
     FileHandle handle = 0;
     EXPECT_EQ(files_.Open(name, OpenMode::BinaryRead, handle), 0) << name;
     const int code = kit.KitLoadSong(handle, offset, false, header);
-    files_.Close(handle);
+    files_.CloseQuietly(handle);
     return code;
   }
 

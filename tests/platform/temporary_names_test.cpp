@@ -64,9 +64,9 @@ TEST_F(TemporaryNamesTest, ANewFileOfOurOwnBesideTheTargetNotedUntilPutInPlace) 
   std::string first;
   std::string second;
   ASSERT_EQ(CreateTemporaryBeside(files_, "PROGS.YEW", first, handle), 0);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   ASSERT_EQ(CreateTemporaryBeside(files_, "PROGS.YEW", second, handle), 0);
-  files_.Close(handle);
+  files_.CloseQuietly(handle);
   EXPECT_NE(first, second);
   EXPECT_EQ(Names(root_).size(), 3U);
   temporary_files::RemoveAll();

@@ -373,6 +373,24 @@ TEST(DirectoryDelete, AMissingIndexGoesToTheErrorTrapAndThePacketStillGoes) {
   EXPECT_TRUE(visit.rig().Running());
 }
 
+TEST(DirectoryDelete, APacketFileThatWillNotGoKeepsItsIndex) {
+  DirectoryVisit visit({"AI.YEW"});
+  visit.rig().WriteFile("AI.IDX", Records(1));
+  visit.rig().machine().files.SetErrorSink(
+      [&visit](int error) { visit.state().errorCode = error; });
+  visit.rig().machine().files.SetFaultInjector([](platform::FileOp op, std::string_view name) {
+    return op == platform::FileOp::Kill && name == "AI.YEW"
+               ? platform::dos_error::kPermissionDenied
+               : platform::dos_error::kNone;
+  });
+  visit.Start();
+  visit.rig().Keys({"Del", "Y"});
+  EXPECT_TRUE(visit.rig().Exists("AI.YEW"));
+  EXPECT_TRUE(visit.rig().Exists("AI.IDX"));
+  EXPECT_EQ(visit.state().errorCode, platform::dos_error::kPermissionDenied);
+  EXPECT_TRUE(visit.rig().Running());
+}
+
 struct ReturnCase {
   const char* key;
   DirectoryAction action;

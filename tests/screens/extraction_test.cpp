@@ -64,7 +64,7 @@ class ExtractionTest : public ::testing::Test {
 
   // Appends the snippet to PROGS.YEW and loads it back from the packet's bytes.
   void Load(SnippetHeader header, const std::vector<std::string>& lines) {
-    rig_.machine().files.Kill(kPacket);
+    static_cast<void>(rig_.machine().files.Kill(kPacket));  // there from the last load or not
     std::filesystem::remove(rig_.Path("PROGS.IDX"));
     int64_t position = 0;
     ASSERT_EQ(library::AppendSnippet(rig_.machine().files, "PROGS", PacketKind::Collection,
@@ -262,7 +262,7 @@ TEST_F(ExtractionTest, DamagedPostItDataIsWrittenAsDecodedAndSaidSo) {
       EXPECT_EQ(decoded, 120u);
     }
     ASSERT_FALSE(rig_.Running());
-    rig_.machine().files.Kill("QB\\HELLO.COM");
+    static_cast<void>(rig_.machine().files.Kill("QB\\HELLO.COM"));
   }
 }
 

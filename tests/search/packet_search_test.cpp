@@ -68,7 +68,7 @@ class PacketSearchTest : public ::testing::Test {
   // The subjects of the found list, in its order.
   std::vector<std::string> FoundSubjects() {
     std::vector<library::FoundRecord> found;
-    library::ReadFoundRecords(rig_.machine().files, found);
+    EXPECT_EQ(library::ReadFoundRecords(rig_.machine().files, found), 0);
     std::vector<std::string> subjects;
     for (const auto& f : found) subjects.push_back(f.packet + ":" + f.record.subject);
     return subjects;

@@ -24,8 +24,9 @@ class SearchProgressTest : public ::testing::Test {
         library::SnippetHeader header;
         header.subject = std::string(base) + " PART";
         header.byteCount = 9;
-        library::AppendSnippet(rig_.machine().files, base, PacketKind::Collection, header,
-                               {"PRINT 1"}, false);
+        EXPECT_EQ(library::AppendSnippet(rig_.machine().files, base, PacketKind::Collection,
+                                         header, {"PRINT 1"}, false),
+                  0);
       }
     }
   }

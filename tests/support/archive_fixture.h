@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "library/packet_files.h"
 #include "library/archive_format.h"
 #include "support/rig.h"
@@ -30,7 +32,7 @@ inline PackedPacket Pack(std::string name, std::string_view subject, int count, 
     header.codeOf = "QB";
     std::vector<std::string> text;
     for (int l = 1; l <= lines; ++l) text.push_back("PRINT \"" + header.subject + " line " + std::to_string(l) + "\"");
-    library::AppendSnippet(scratch.machine().files, "P", kind, header, text, false);
+    EXPECT_EQ(library::AppendSnippet(scratch.machine().files, "P", kind, header, text, false), 0);
   }
   PackedPacket packet{std::move(name), "", ""};
   if (count > 0) {

@@ -92,7 +92,7 @@ TEST_F(FileServicesTest, OwnProgramPathIsTheDosNameOfTheRunningProgram) {
   // The program finds its own file by that name.
   platform::FileHandle handle = 0;
   ASSERT_EQ(rig_.machine().files.Open(path, platform::OpenMode::BinaryRead, handle), 0);
-  rig_.machine().files.Close(handle);
+  rig_.machine().files.CloseQuietly(handle);
 
   rig_.machine().files.MapDrive('D', "/");
   rig_.machine().programPath = "/usr/bin/quill";
