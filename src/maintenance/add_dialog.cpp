@@ -29,8 +29,8 @@ constexpr int kLeft = 10;
 constexpr int kTop = 5;
 constexpr int kRight = 70;
 constexpr int kBottom = 19;
-constexpr int kText = ui::kWhite;
-constexpr int kBack = ui::kMagenta;
+constexpr ui::Colour kText = ui::kWhite;
+constexpr ui::Colour kBack = ui::kMagenta;
 constexpr int kValue = ui::kYellow;  // the values
 constexpr int kValueColumn = 27;
 constexpr int kLabelColumn = 12;
@@ -187,7 +187,7 @@ void AddDialog::DrawLabel(int field, bool current) {
 }
 
 void AddDialog::Draw() {
-  ui::DrawBox(console_, kLeft, kTop, kRight, kBottom, kText, kBack, 1, ui::kDoubleLine);
+  ui::DrawBox(console_, kLeft, kTop, kRight, kBottom, {kText, kBack, ui::BoxLine::kDouble});
   ui::DrawShadow(console_, kLeft, kTop, kRight, kBottom, ui::kDarkGrey, ui::kShadowLeft);
   for (const Button& button : kButtons) {
     DrawButton(button, button.column);
@@ -321,7 +321,7 @@ void AddDialog::ToggleSpecial() {
 // The file's size and its number of lines, counted as the add will store them.
 void AddDialog::Browse() {
   ui::CopyPage(console_, 0, 2);
-  ui::DrawBox(console_, 20, 10, 60, 13, ui::kWhite, ui::kBlue, 1, ui::kSingleLine);
+  ui::DrawBox(console_, 20, 10, 60, 13, {ui::kWhite, ui::kBlue});
   ui::DrawShadow(console_, 20, 10, 60, 13, ui::kDarkGrey, ui::kShadowRight);
   const std::string& name = texts_[kFileField];
   platform::DosFiles& files = console_.machine().files;
@@ -347,7 +347,7 @@ void AddDialog::Notice(std::string_view first, std::string_view second) {
   constexpr int bottom = 13;
   ui::RegionBuffer saved;
   ui::SaveRegion(console_, 12, top, 70, bottom + 1, saved);
-  ui::DrawBox(console_, 14, top, 68, bottom, ui::kWhite, ui::kRed, 1, ui::kSingleLine);
+  ui::DrawBox(console_, 14, top, 68, bottom, {ui::kWhite, ui::kRed});
   ui::DrawShadow(console_, 14, top, 68, bottom, ui::kDarkGrey, ui::kShadowLeft);
   console_.Color(ui::kWhite, ui::kRed);
   console_.PrintAt(top + 1, 16, text::Left(first, 51));

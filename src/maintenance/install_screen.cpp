@@ -84,9 +84,9 @@ void Installation::DrawSplash() {
   for (int row = 2; row <= rows_ - 1; ++row) {
     console_.PrintAt(row, 1, text::Repeat(glyph::kDarkShade, 80));
   }
-  ui::DrawBox(console_, 2, top_ - 1, 77, top_ + 6, ui::kLightBlue, ui::kBlue, 1, ui::kSingleLine);
+  ui::DrawBox(console_, 2, top_ - 1, 77, top_ + 6, {ui::kLightBlue, ui::kBlue});
   ui::DrawShadow(console_, 2, top_ - 1, 77, top_ + 6, ui::kBlue, ui::kShadowRight);
-  ui::DrawBox(console_, 3, 3, 76, 5, ui::kWhite, ui::kLightGrey, 1, ui::kSingleLine);
+  ui::DrawBox(console_, 3, 3, 76, 5, {ui::kWhite, ui::kLightGrey});
   ui::DrawShadow(console_, 3, 3, 76, 5, ui::kBlue, ui::kShadowRight);
 
   // No disk cache that the reader could detect runs here, so the status row gives the tip.
@@ -153,7 +153,7 @@ void Installation::Tick(bool withTime) {
 
 void Installation::DrawProgressBox(const std::string& base, int number, int count) {
   const int boxTop = rows_ - 7;
-  ui::DrawBox(console_, 3, boxTop, 77, rows_ - 4, ui::kWhite, ui::kCyan, 1, ui::kSingleLine);
+  ui::DrawBox(console_, 3, boxTop, 77, rows_ - 4, {ui::kWhite, ui::kCyan});
   ui::DrawShadow(console_, 3, boxTop, 77, rows_ - 4, ui::kDarkGrey, ui::kShadowRight);
   console_.Color(ui::kYellow, ui::kCyan);
   console_.PrintAt(rows_ - 6, 4, "0%");

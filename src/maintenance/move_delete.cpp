@@ -378,7 +378,7 @@ std::string MoveTargetDialog(ui::Console& console, std::string& targetName, Pack
   const int column = (80 - static_cast<int>(kMovePrompt.size())) / 2;
   ui::RegionBuffer saved;
   ui::SaveRegion(console, column - 4, mid, 61, mid + 3, saved);
-  ui::DrawBox(console, column - 2, mid, 61, mid + 2, ui::kWhite, ui::kCyan, 1, ui::kSingleLine);
+  ui::DrawBox(console, column - 2, mid, 61, mid + 2, {ui::kWhite, ui::kCyan});
   ui::DrawShadow(console, column - 2, mid, 61, mid + 2, 8, ui::kShadowLeft);
 
   std::string prompt(kMovePrompt);

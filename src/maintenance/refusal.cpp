@@ -55,7 +55,7 @@ void ShowRefusal(ui::Console& console, std::string_view what, std::string_view r
   const int bottom = mid + 2;
   ui::RegionBuffer saved;
   ui::SaveRegion(console, kLeft, top, kRight + 2, bottom + 1, saved);
-  ui::DrawBox(console, kLeft, top, kRight, bottom, ui::kWhite, ui::kRed, 1, ui::kSingleLine);
+  ui::DrawBox(console, kLeft, top, kRight, bottom, {ui::kWhite, ui::kRed});
   ui::DrawShadow(console, kLeft, top, kRight, bottom, 8, ui::kShadowRight);
   console.Color(ui::kWhite, ui::kRed);
   console.PrintAt(top + 1, kLeft + 2, std::string(what).substr(0, kWidth));

@@ -117,7 +117,7 @@ class ExtractionDialog {
 
   void DrawDialog() {
     const int m = middle_;
-    ui::DrawBox(console_, 5, m - 1, 74, m + 4, kWhite, kCyan, 1, ui::kSingleLine);
+    ui::DrawBox(console_, 5, m - 1, 74, m + 4, {kWhite, kCyan});
     ui::DrawShadow(console_, 5, m - 1, 74, m + 4, kDarkGrey, ui::kShadowRight);
 
     const int buttonRow = m + 2;
@@ -302,7 +302,7 @@ class ExtractionDialog {
   void DrawProgress(const std::string& name) {
     const int m = middle_;
     ui::RestoreRegion(console_, left_, top_, right_, bottom_, saved_);
-    ui::DrawBox(console_, 10, m - 2, 69, m, kWhite, kMagenta, 1, ui::kSingleLine);
+    ui::DrawBox(console_, 10, m - 2, 69, m, {kWhite, kMagenta});
     ui::DrawShadow(console_, 10, m - 2, 69, m, kDarkGrey, ui::kShadowRight);
     console_.Locate(m - 1, 12);
     console_.Color(kWhite, kMagenta);
@@ -363,7 +363,7 @@ class ExtractionDialog {
   // A message of the dialog's own in a box until a key is pressed.
   void ShowMessage(std::string_view message) {
     const int m = middle_;
-    ui::DrawBox(console_, 10, m - 2, 69, m, kWhite, kRed, 1, ui::kSingleLine);
+    ui::DrawBox(console_, 10, m - 2, 69, m, {kWhite, kRed});
     ui::DrawShadow(console_, 10, m - 2, 69, m, kDarkGrey, ui::kShadowRight);
     console_.Color(kYellow, kRed);
     console_.PrintAt(m - 1, 12, message);

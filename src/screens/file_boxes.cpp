@@ -16,7 +16,7 @@ using enum ui::Colour;
 
 void DrawOverwriteQuestion(ui::Console& console, int middleRow) {
   const int m = middleRow;
-  ui::DrawBox(console, 10, m - 2, 69, m, kWhite, kRed, 1, ui::kSingleLine);
+  ui::DrawBox(console, 10, m - 2, 69, m, {kWhite, kRed});
   ui::DrawShadow(console, 10, m - 2, 69, m, kDarkGrey, ui::kShadowRight);
   console.Locate(m - 1, 12);
   const auto say = [&console](int colour, std::string_view words) {
@@ -35,7 +35,7 @@ void DrawOverwriteQuestion(ui::Console& console, int middleRow) {
 
 void ShowErrorMessageBox(ui::Console& console, int middleRow) {
   const int m = middleRow;
-  ui::DrawBox(console, 27, m - 2, 53, m, kWhite, kRed, 1, ui::kSingleLine);
+  ui::DrawBox(console, 27, m - 2, 53, m, {kWhite, kRed});
   ui::DrawShadow(console, 27, m - 2, 53, m, kDarkGrey, ui::kShadowRight);
   console.Color(kYellow, kRed);
   console.PrintAt(m - 1, 29, console.state().errorMessage);

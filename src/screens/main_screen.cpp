@@ -39,7 +39,11 @@ int StatusLineKey(int x) {
 
 void DrawMainScreenFrame(ui::Console& console) {
   const int last = console.rows();
-  ui::DrawBox(console, 1, 1, 80, 3, ui::kBlack, ui::kBlack, 0, ui::kDoubleLine);
+  ui::DrawBox(console, 1, 1, 80, 3,
+              {.foreground = ui::kBlack,
+               .background = ui::kBlack,
+               .line = ui::BoxLine::kDouble,
+               .filled = false});
   DrawTitle(console);
 
   console.Locate(last, kHelpZone.first);
@@ -65,10 +69,10 @@ void DrawMainScreenFrame(ui::Console& console) {
   console.Color(ui::kBlue, ui::kCyan);
   console.Print(text::Repeat(glyph::kDarkShade, (last - 4) * 80));
 
-  ui::DrawBox(console, 5, 5, 75, 8, ui::kWhite, ui::kLightGrey, 1, ui::kSingleLine);
+  ui::DrawBox(console, 5, 5, 75, 8, {ui::kWhite, ui::kLightGrey});
   ui::DrawShadow(console, 5, 5, 75, 8, 1, ui::kShadowRight);
   for (int folder = kBasics; folder <= kSpecial; ++folder) DrawClosedTab(console, folder);
-  ui::DrawBox(console, 5, last - 5, 75, last - 3, ui::kWhite, ui::kLightGrey, 1, ui::kSingleLine);
+  ui::DrawBox(console, 5, last - 5, 75, last - 3, {ui::kWhite, ui::kLightGrey});
   ui::DrawShadow(console, 5, last - 5, 75, last - 3, 1, ui::kShadowRight);
 }
 
@@ -84,8 +88,8 @@ void RunOpeningAnimation(ui::Console& console) {
     for (int folder = kBasics; folder <= kSpecial; ++folder) {
       if (!state.folderOpen[folder]) continue;
       const FolderGeometry& f = kFolders[folder];
-      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, r, ui::kLightGrey, ui::kBlue, 0,
-                  ui::kSingleLine);
+      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, r,
+                  {.foreground = ui::kLightGrey, .background = ui::kBlue, .filled = false});
     }
     if (kFolderBoxTop < r && r < last - 6) {
       for (int folder = kBasics; folder <= kSpecial; ++folder) {

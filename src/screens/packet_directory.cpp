@@ -122,8 +122,8 @@ void RunFolderCommand(ui::Console& console, int folder) {
 
   if (!state.folderOpen[folder]) {
     for (int b = last - 6; b >= kFolderBoxTop; --b) {
-      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, b, ui::kLightGrey, ui::kBlue, 0,
-                  ui::kSingleLine);
+      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, b,
+                  {.foreground = ui::kLightGrey, .background = ui::kBlue, .filled = false});
       RestoreBelowBox(console, f, b);
       DropPause(console, noted);
     }
@@ -142,8 +142,8 @@ void RunFolderCommand(ui::Console& console, int folder) {
   const NameList& names = state.folders.Of(folder).names;
   int next = 1;
   for (int b = kFolderBoxTop; b <= last - 6; ++b) {
-    ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, b, ui::kLightGrey, ui::kBlue, 0,
-                ui::kSingleLine);
+    ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, b,
+                {.foreground = ui::kLightGrey, .background = ui::kBlue, .filled = false});
     if (kFolderBoxTop < b && b < last - 6) {
       ui::DrawShadow(console, f.boxLeft, kListTop, f.boxRight, b, 1, ui::kShadowRight);
     }

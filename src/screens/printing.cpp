@@ -72,7 +72,7 @@ class PrintDialog {
 
  private:
   void DrawBox() {
-    ui::DrawBox(console_, 13, h_ - 1, 66, h_ + 5, kWhite, kMagenta, 1, ui::kSingleLine);
+    ui::DrawBox(console_, 13, h_ - 1, 66, h_ + 5, {kWhite, kMagenta});
     ui::DrawShadow(console_, 13, h_ - 1, 66, h_ + 5, kDarkGrey, ui::kShadowRight);
   }
 

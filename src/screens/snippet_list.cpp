@@ -399,10 +399,10 @@ void SnippetList::DrawScreen() {
     // The shadow falls on the row under the box; the box spans the whole width.
     for (int column = 3; column <= 80; ++column) console_.PokeAttribute(bottom_ + 1, column, 8);
   }
-  ui::DrawRaisedBox(console_, 1, top_, 80, bottom_, state_.colours.frameDark,
-                    state_.colours.frameLight, state_.colours.textBack, 1, -1);
-  ui::DrawRaisedBox(console_, 3, top_ + 1, 78, bottom_ - 1, state_.colours.frameDark,
-                    state_.colours.frameLight, state_.colours.textBack, 1, 0);
+  ui::DrawRaisedBox(console_, 1, top_, 80, bottom_,
+                    ui::ReaderFrame(state_.colours, ui::Relief::kRaised));
+  ui::DrawRaisedBox(console_, 3, top_ + 1, 78, bottom_ - 1,
+                    ui::ReaderFrame(state_.colours, ui::Relief::kSunken));
   DrawButtons();
   DrawScrollArrows();
   label_ = Label::None;
@@ -859,7 +859,7 @@ void SnippetList::Find() {
 
 void SnippetList::Notice() {
   const int m = rows_ / 2;
-  ui::DrawBox(console_, 24, m - 1, 55, m + 1, ui::kWhite, ui::kRed, 1, ui::kSingleLine);
+  ui::DrawBox(console_, 24, m - 1, 55, m + 1, {ui::kWhite, ui::kRed});
   ui::DrawShadow(console_, 24, m - 1, 55, m + 1, 8, ui::kShadowRight);
   console_.Color(ui::kYellow, ui::kRed);
   console_.PrintAt(m, 26, kNoMoreNotice);

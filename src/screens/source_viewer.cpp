@@ -199,24 +199,24 @@ Navigate Viewer::Run() {
 
 void Viewer::DrawFrames() {
   const int last = rows_;
-  const int dark = state_.colours.frameDark;
-  const int light = state_.colours.frameLight;
-  const int back = state_.colours.textBack;
+  const ui::RaisedBoxStyle raised = ui::ReaderFrame(state_.colours, ui::Relief::kRaised);
+  const ui::RaisedBoxStyle sunken = ui::ReaderFrame(state_.colours, ui::Relief::kSunken);
   if (spotlight_) {
-    ui::DrawBox(console_, 1, 1, 80, 3, kCyan, kBlack, 1, ui::kDoubleLine);
+    ui::DrawBox(console_, 1, 1, 80, 3, {kCyan, kBlack, ui::BoxLine::kDouble});
   }
-  ui::DrawRaisedBox(console_, 1, top_, 80, last - 1, dark, light, back, 1, -1);
-  ui::DrawRaisedBox(console_, 3, top_ + 1, 78, last - 2, dark, light, back, 1, 0);
+  ui::DrawRaisedBox(console_, 1, top_, 80, last - 1, raised);
+  ui::DrawRaisedBox(console_, 3, top_ + 1, 78, last - 2, sunken);
   if (!spotlight_) {
     constexpr int kHeaderBottom = 7;
-    ui::DrawRaisedBox(console_, 1, 1, 80, kHeaderBottom, dark, light, back, 1, -1);
-    ui::DrawRaisedBox(console_, 3, 2, 78, kHeaderBottom - 1, dark, light, back, 1, 0);
+    ui::DrawRaisedBox(console_, 1, 1, 80, kHeaderBottom, raised);
+    ui::DrawRaisedBox(console_, 3, 2, 78, kHeaderBottom - 1, sunken);
     // The header frame runs into the text frame below it.
-    console_.PutText(kHeaderBottom, 1, std::string{glyph::kVertical, ' '},
-                     ui::Attribute(light, back));
-    console_.PutText(kHeaderBottom, 3, std::string{glyph::kTopLeft}, ui::Attribute(dark, back));
-    console_.PutText(kHeaderBottom, 78, std::string{glyph::kTopRight}, ui::Attribute(light, back));
-    console_.PutText(kHeaderBottom, 80, std::string{glyph::kVertical}, ui::Attribute(dark, back));
+    const uint8_t light = ui::Attribute(raised.light, raised.background);
+    const uint8_t dark = ui::Attribute(raised.dark, raised.background);
+    console_.PutText(kHeaderBottom, 1, std::string{glyph::kVertical, ' '}, light);
+    console_.PutText(kHeaderBottom, 3, std::string{glyph::kTopLeft}, dark);
+    console_.PutText(kHeaderBottom, 78, std::string{glyph::kTopRight}, light);
+    console_.PutText(kHeaderBottom, 80, std::string{glyph::kVertical}, dark);
   }
   const uint8_t bar = ui::Attribute(kBlack, kLightGrey);
   console_.Poke(top_ + 1, kScrollColumn, static_cast<uint8_t>(glyph::kUpArrow), bar);

@@ -158,8 +158,7 @@ int ArticleList::Choose() {
 }
 
 void ArticleList::DrawBox() {
-  ui::DrawBox(console_, kBoxLeft, kWindowTop, kBoxRight, boxBottom_, kWhite, kMagenta, 1,
-              ui::kSingleLine);
+  ui::DrawBox(console_, kBoxLeft, kWindowTop, kBoxRight, boxBottom_, {kWhite, kMagenta});
   ui::DrawShadow(console_, kBoxLeft, kWindowTop, kBoxRight, boxBottom_, kShadowAttribute,
                  ui::kShadowRight);
   const std::string arrows =
@@ -341,7 +340,8 @@ void Viewer::Run() {
   const ui::MouseArea area(console_, 1, 80, kButtonRow, rows_);
   ChooseHighlightColours();
   DrawCommandBar();
-  if (state_.listFullScreen) ui::DrawBox(console_, 1, 1, 80, 3, kCyan, kBlack, 1, ui::kDoubleLine);
+  if (state_.listFullScreen)
+    ui::DrawBox(console_, 1, 1, 80, 3, {kCyan, kBlack, ui::BoxLine::kDouble});
   DrawLayout();
   DrawScrollBar();
 
@@ -409,17 +409,17 @@ void Viewer::DrawCommandBar() {
 
 // The raised frame with the window's sunken frames and the frames button on its top row.
 void Viewer::DrawLayout() {
-  const int dark = state_.colours.frameDark;
-  const int light = state_.colours.frameLight;
+  const ui::RaisedBoxStyle raised = ui::ReaderFrame(state_.colours, ui::Relief::kRaised);
+  const ui::RaisedBoxStyle sunken = ui::ReaderFrame(state_.colours, ui::Relief::kSunken);
   const int back = state_.colours.textBack;
-  ui::DrawRaisedBox(console_, 1, kButtonRow, 80, rows_ - 1, dark, light, back, 1, -1);
+  ui::DrawRaisedBox(console_, 1, kButtonRow, 80, rows_ - 1, raised);
   if (framesOn_) {
-    ui::DrawRaisedBox(console_, 3, kArrowRow, 60, rows_ - 2, dark, light, back, 1, 0);
-    ui::DrawRaisedBox(console_, 62, kArrowRow, 78, rows_ - 2, dark, light, back, 1, 0);
+    ui::DrawRaisedBox(console_, 3, kArrowRow, 60, rows_ - 2, sunken);
+    ui::DrawRaisedBox(console_, 62, kArrowRow, 78, rows_ - 2, sunken);
     ui::DrawButton(console_, ui::kRaisedButton, kFramesOnButton.first, kButtonRow,
                    kFramesOnButton.label, kBlack, kGreen, kYellow, kBlack, back, -1);
   } else {
-    ui::DrawRaisedBox(console_, 3, kArrowRow, 78, rows_ - 2, dark, light, back, 1, 0);
+    ui::DrawRaisedBox(console_, 3, kArrowRow, 78, rows_ - 2, sunken);
     ui::DrawButton(console_, ui::kRaisedButton, kFramesOffButton.first, kButtonRow,
                    kFramesOffButton.label, kBlack, kGreen, kYellow, kBlack, back, -1);
   }
@@ -692,7 +692,7 @@ void Viewer::SaveAs() {
   ui::RegionBuffer saved;
   ui::SaveRegion(console_, 5, h - 2, 76, h + 4, saved);
   for (;;) {
-    ui::DrawBox(console_, 5, h - 1, 74, h + 3, kWhite, kCyan, 1, ui::kSingleLine);
+    ui::DrawBox(console_, 5, h - 1, 74, h + 3, {kWhite, kCyan});
     ui::DrawShadow(console_, 5, h - 1, 74, h + 3, kShadowAttribute, ui::kShadowRight);
     console_.PutText(h, 6, " Save As:", ui::Attribute(kWhite, kCyan));
     const std::string what = "This will save the current article you are viewing. All";
@@ -785,7 +785,7 @@ Viewer::Answer Viewer::AskOverwrite() {
 // The error trap's message in a box until a key is pressed.
 void Viewer::ShowError() {
   const int h = half_;
-  ui::DrawBox(console_, 27, h - 2, 53, h, kWhite, kRed, 1, ui::kDoubleLine);
+  ui::DrawBox(console_, 27, h - 2, 53, h, {kWhite, kRed, ui::BoxLine::kDouble});
   ui::DrawShadow(console_, 27, h - 2, 53, h, kShadowAttribute, ui::kShadowRight);
   console_.PutText(h - 1, 29, text::Left(state_.errorMessage, kErrorMessageWidth),
                    ui::Attribute(kYellow, kRed));

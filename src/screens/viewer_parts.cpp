@@ -24,7 +24,7 @@ LinesParsedBox::LinesParsedBox(ui::Console& console, int middleRow, int lineCoun
       done_(ui::Attribute(kLightRed, kDarkGrey)) {
   const int m = middleRow_;
   ui::SaveRegion(console_, 3, m, 79, m + 4, saved_);
-  ui::DrawBox(console_, 3, m, 77, m + 3, kWhite, kCyan, 1, ui::kSingleLine);
+  ui::DrawBox(console_, 3, m, 77, m + 3, {kWhite, kCyan});
   ui::DrawShadow(console_, 3, m, 77, m + 3, kDarkGrey, ui::kShadowRight);
   console_.PutText(m, 8, "Lines Parsed: ", ui::Attribute(kWhite, kCyan));
   const uint8_t scale = ui::Attribute(kBlack, kCyan);

@@ -159,7 +159,7 @@ bool Dialog::Run() {
 }
 
 void Dialog::Draw() {
-  ui::DrawBox(console_, kLeft, kTop, kRight, kBottom, kWhite, kGreen, 1, ui::kSingleLine);
+  ui::DrawBox(console_, kLeft, kTop, kRight, kBottom, {kWhite, kGreen});
   ui::DrawShadow(console_, kLeft, kTop, kRight, kBottom, kShadowAttribute, ui::kShadowRight);
   console_.Color(kWhite, kGreen);
   console_.PrintAt(kTop, 30, "[");

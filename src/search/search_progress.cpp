@@ -31,8 +31,7 @@ constexpr float kNoticeSeconds = 2.0f;
 class ProgressBox final : public SearchProgress {
  public:
   explicit ProgressBox(ui::Console& console) : console_(console) {
-    ui::DrawBox(console_, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, ui::kBlack, ui::kLightGrey, 1,
-                ui::kSingleLine);
+    ui::DrawBox(console_, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, {ui::kBlack, ui::kLightGrey});
     ui::DrawShadow(console_, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 8, ui::kShadowLeft);
     console_.Color(ui::kWhite, ui::kLightGrey);
     console_.PrintAt(kPacketRow, kLabelColumn, "    Searching: ");
@@ -57,8 +56,7 @@ class ProgressBox final : public SearchProgress {
 
 // A notice in a red box for 2 seconds or until a key, then the keys still waiting are dropped.
 void Notice(ui::Console& console, int left, int right, int column, std::string_view message) {
-  ui::DrawBox(console, left, kNoticeTop, right, kNoticeBottom, ui::kYellow, ui::kRed, 1,
-              ui::kSingleLine);
+  ui::DrawBox(console, left, kNoticeTop, right, kNoticeBottom, {ui::kYellow, ui::kRed});
   ui::DrawShadow(console, left, kNoticeTop, right, kNoticeBottom, 8, ui::kShadowRight);
   console.Color(ui::kWhite, ui::kRed);
   console.PrintAt(kNoticeTop + 1, column, message);

@@ -213,8 +213,7 @@ void SettingsDialog::Run() {
 
 void SettingsDialog::Open() {
   ui::CopyPage(console_, ui::kVisiblePage, ui::kUnderScreenPage);
-  ui::DrawBox(console_, kPanelLeft, kPanelTop, kPanelRight, kBoxTop, kWhite, kLightGrey, 1,
-              ui::kSingleLine);
+  ui::DrawBox(console_, kPanelLeft, kPanelTop, kPanelRight, kBoxTop, {kWhite, kLightGrey});
   console_.Color(kWhite, kBlack);
   console_.PrintAt(2, 2,
                    text::Spaces(18) + "NOTICE: All modifications WILL BE SAVED." +
@@ -239,8 +238,7 @@ void SettingsDialog::Open() {
   ui::DrawShadow(console_, kBoxLeft, kBoxTop, kBoxRight, 18, 1, ui::kShadowRight);
   ui::DrawShadow(console_, kBoxLeft, 19, kBoxRight, kBoxBottom, kDarkGrey,
                  ui::kShadowRight);
-  ui::DrawBox(console_, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, kWhite, kBlue, 1,
-              ui::kSingleLine);
+  ui::DrawBox(console_, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, {kWhite, kBlue});
   DrawTabOutline();
 
   folder_ = kGlobal;
@@ -355,8 +353,7 @@ void SettingsDialog::NextFolder() {
   folder_ = folder_ % 3 + 1;
   item_ = 1;
   DrawTabs();
-  ui::DrawBox(console_, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, kWhite, kBlue, 1,
-              ui::kSingleLine);
+  ui::DrawBox(console_, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, {kWhite, kBlue});
   DrawTabOutline();
   DrawItems();
 }
@@ -487,8 +484,7 @@ void SettingsDialog::Leave() {
     if (SaveSettings(console_) != 0) ReportFailedSave();
   }
   if (restartNeeded_) {
-    ui::DrawBox(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, kWhite, kGreen,
-                1, ui::kSingleLine);
+    ui::DrawBox(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, {kWhite, kGreen});
     ui::DrawShadow(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom,
                    kDarkGrey, ui::kShadowRight);
     console_.Color(kWhite, kGreen);
@@ -503,8 +499,7 @@ void SettingsDialog::Leave() {
 // The user is told when the settings did not reach the program's file, so that a change that
 // will be gone at the next start is not taken for saved.
 void SettingsDialog::ReportFailedSave() {
-  ui::DrawBox(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, kWhite, kRed, 1,
-              ui::kSingleLine);
+  ui::DrawBox(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, {kWhite, kRed});
   ui::DrawShadow(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom,
                  kDarkGrey, ui::kShadowRight);
   console_.Color(kWhite, kRed);

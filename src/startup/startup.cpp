@@ -66,8 +66,8 @@ void MainLoop::ShowSettings() {
 void MainLoop::DrawFocusedFrame(int folder) {
   const FolderGeometry& f = kFolders[folder];
   const int last = console_.rows();
-  ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, last - 6, ui::kWhite, ui::kBlue, 0,
-              ui::kSingleLine);
+  ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, last - 6,
+              {.foreground = ui::kWhite, .background = ui::kBlue, .filled = false});
   ui::DrawScrollBar(console_, f.scrollBarColumn, kListTop, last - 7);
 }
 
@@ -110,7 +110,7 @@ void MainLoop::PacketFolder(int folder) {
   if (action == DirectoryAction::None) {
     if (state_.folderOpen[folder]) {
       ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6,
-                  ui::kLightGrey, ui::kBlue, 0, ui::kSingleLine);
+                  {.foreground = ui::kLightGrey, .background = ui::kBlue, .filled = false});
     } else {
       selection = FolderSelection{};
     }
@@ -192,8 +192,8 @@ void MainLoop::TutorialFolder() {
     ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
   }
   if (state_.folderOpen[kTutorials]) {
-    ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6, ui::kLightGrey,
-                ui::kBlue, 0, ui::kSingleLine);
+    ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6,
+                {.foreground = ui::kLightGrey, .background = ui::kBlue, .filled = false});
   } else {
     selection = FolderSelection{};
   }
@@ -202,7 +202,8 @@ void MainLoop::TutorialFolder() {
 void MainLoop::SpecialFolder() {
   const int last = console_.rows();
   ui::DrawScrollBar(console_, 72, kListTop, last - 7);
-  ui::DrawBox(console_, 60, kFolderBoxTop, 72, last - 6, ui::kWhite, ui::kCyan, 0, ui::kSingleLine);
+  ui::DrawBox(console_, 60, kFolderBoxTop, 72, last - 6,
+              {.foreground = ui::kWhite, .background = ui::kCyan, .filled = false});
 }
 
 void MainLoop::Run() {

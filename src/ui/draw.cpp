@@ -76,9 +76,13 @@ std::string_view ColourSchemeName(int scheme) {
   return kSchemeNames[static_cast<std::size_t>(scheme)];
 }
 
-void DrawBox(Console& console, int left, int top, int right, int bottom, int foreground,
-             int background, int fill, int style) {
-  const bool doubled = style == kDoubleLine;
+RaisedBoxStyle ReaderFrame(const ReaderColours& colours, Relief relief) {
+  return {static_cast<Colour>(colours.frameLight), static_cast<Colour>(colours.frameDark),
+          static_cast<Colour>(colours.textBack), relief};
+}
+
+void DrawBox(Console& console, int left, int top, int right, int bottom, const BoxStyle& style) {
+  const bool doubled = style.line == BoxLine::kDouble;
   const char topLeft = doubled ? glyph::kDoubleTopLeft : glyph::kTopLeft;
   const char topRight = doubled ? glyph::kDoubleTopRight : glyph::kTopRight;
   const char bottomLeft = doubled ? glyph::kDoubleBottomLeft : glyph::kBottomLeft;
@@ -87,13 +91,13 @@ void DrawBox(Console& console, int left, int top, int right, int bottom, int for
   const char vertical = doubled ? glyph::kDoubleVertical : glyph::kVertical;
   const int width = right - left - 1;
 
-  console.Color(foreground, background);
+  console.Color(style.foreground, style.background);
   console.Locate(top, left);
   console.Print(Line(topLeft, horizontal, width, topRight), true);
   for (int row = top + 1; row <= bottom - 1; ++row) {
     console.Locate(row, left);
     console.Print(std::string(1, vertical));
-    if (fill == 1) console.Print(text::Spaces(width));
+    if (style.filled) console.Print(text::Spaces(width));
     console.Locate(row, right);
     console.Print(std::string(1, vertical));
   }
@@ -101,11 +105,13 @@ void DrawBox(Console& console, int left, int top, int right, int bottom, int for
   console.Print(Line(bottomLeft, horizontal, width, bottomRight));
 }
 
-void DrawRaisedBox(Console& console, int left, int top, int right, int bottom, int colourA,
-                   int colourB, int background, int fill, int pressed) {
+void DrawRaisedBox(Console& console, int left, int top, int right, int bottom,
+                   const RaisedBoxStyle& style) {
   // The top and left edges take one colour, the right and bottom edges the other.
-  const int lit = pressed != 0 ? colourB : colourA;
-  const int shaded = pressed != 0 ? colourA : colourB;
+  const bool raised = style.relief == Relief::kRaised;
+  const int lit = raised ? style.light : style.dark;
+  const int shaded = raised ? style.dark : style.light;
+  const int background = style.background;
   const int width = right - left - 1;
 
   console.Locate(top, left);
@@ -117,7 +123,7 @@ void DrawRaisedBox(Console& console, int left, int top, int right, int bottom, i
     console.Locate(row, left);
     console.Color(lit, background);
     console.Print(std::string(1, glyph::kVertical));
-    if (fill == 1) console.Print(text::Spaces(width));
+    console.Print(text::Spaces(width));
     console.Locate(row, right);
     console.Color(shaded, background);
     console.Print(std::string(1, glyph::kVertical));

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "ui/console.h"
+#include "ui/palette.h"
 
 namespace quill::ui {
 
 // Two numbers per cell (character code, then attribute), row by row.
 using RegionBuffer = std::vector<int16_t>;
 
-inline constexpr int kSingleLine = 1;
-inline constexpr int kDoubleLine = 2;
 inline constexpr int kRaisedButton = -1;
 inline constexpr int kFlatTab = 0;
 inline constexpr int kShadowRight = 1;  // DrawShadow side
@@ -30,10 +29,33 @@ void ApplyColourScheme(ProgramState& state, int scheme);
 // The names the settings screen shows, padded to 7 characters.
 std::string_view ColourSchemeName(int scheme);
 
-void DrawBox(Console& console, int left, int top, int right, int bottom, int foreground,
-             int background, int fill, int style);
-void DrawRaisedBox(Console& console, int left, int top, int right, int bottom, int colourA,
-                   int colourB, int background, int fill, int pressed);
+enum class BoxLine { kSingle, kDouble };
+
+// A box's frame in `foreground` on `background`; a filled box blanks its inside to the
+// background, a hollow one leaves what is inside as it was.
+struct BoxStyle {
+  Colour foreground;
+  Colour background;
+  BoxLine line = BoxLine::kSingle;
+  bool filled = true;
+};
+
+// A raised frame takes `light` along its top and left edges and `dark` along its right and
+// bottom edges; a sunken one the other way round. Its lines are single, its inside blanked.
+enum class Relief { kRaised, kSunken };
+struct RaisedBoxStyle {
+  Colour light;
+  Colour dark;
+  Colour background;
+  Relief relief = Relief::kRaised;
+};
+
+// The frame of the reader's windows in the colours of the current scheme.
+RaisedBoxStyle ReaderFrame(const ReaderColours& colours, Relief relief);
+
+void DrawBox(Console& console, int left, int top, int right, int bottom, const BoxStyle& style);
+void DrawRaisedBox(Console& console, int left, int top, int right, int bottom,
+                   const RaisedBoxStyle& style);
 void DrawShadow(Console& console, int left, int top, int right, int bottom, int attribute,
                 int side);
 void DrawScrollBar(Console& console, int column, int top, int bottom);

@@ -40,7 +40,7 @@ void FindBox::Restore() {
 }
 
 void FindBox::DrawFrame() {
-  DrawBox(console_, kLeft, middle_ - 1, kRight, middle_ + 1, kWhite, kCyan, 1, kSingleLine);
+  DrawBox(console_, kLeft, middle_ - 1, kRight, middle_ + 1, {kWhite, kCyan});
 }
 
 }  // namespace quill::ui

@@ -193,7 +193,7 @@ void HelpWindow::RedrawTitleBar(std::string_view titleBarText) {
 
 void HelpWindow::DrawWindow(std::string_view helpTitle) {
   const HelpGeometry& g = geometry_;
-  DrawBox(console_, g.left, g.top, g.right, g.bottom(), kWhite, kCyan, 1, kDoubleLine);
+  DrawBox(console_, g.left, g.top, g.right, g.bottom(), {kWhite, kCyan, BoxLine::kDouble});
 
   const auto length = static_cast<double>(helpTitle.size());
   const int titleColumn = static_cast<int>(text::RoundHalfEven(41.0 - (length + 3.0) / 2.0));

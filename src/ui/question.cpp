@@ -23,7 +23,7 @@ int AskYesNo(Console& console, std::string_view prompt) {
   RegionBuffer saved;
   SaveRegion(console, boxLeft - 2, middle, boxRight, boxBottom + 1, saved);
 
-  DrawBox(console, boxLeft, middle, boxRight, boxBottom, kWhite, kRed, 1, kSingleLine);
+  DrawBox(console, boxLeft, middle, boxRight, boxBottom, {kWhite, kRed});
   DrawShadow(console, boxLeft, middle, boxRight, boxBottom, 8, kShadowLeft);
   console.ShowCursor(true);
   console.CursorShape(0, 7);

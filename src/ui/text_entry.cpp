@@ -215,8 +215,7 @@ void EntryField::OpenPathList() {
   console_.ShowCursor(false);
   RegionBuffer saved;
   SaveRegion(console_, box.left, box.top(), box.savedRight(), box.savedBottom(), saved);
-  DrawBox(console_, box.left, box.top(), box.right, box.bottom(), kWhite, kCyan, 1,
-          kSingleLine);
+  DrawBox(console_, box.left, box.top(), box.right, box.bottom(), {kWhite, kCyan});
   DrawShadow(console_, box.left, box.top(), box.right, box.bottom(), kDarkGrey,
              kShadowRight);
   console_.Color(kWhite, kCyan);

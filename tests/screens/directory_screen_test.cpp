@@ -51,8 +51,8 @@ class DirectoryVisit {
       for (int other : alsoOpen_) RunFolderCommand(console, other);
       RunFolderCommand(console, folder_);
       const FolderGeometry& f = kFolders[folder_];
-      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, console.rows() - 6, 15, 1, 0,
-                  ui::kSingleLine);
+      ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, console.rows() - 6,
+                  {.foreground = ui::kWhite, .background = ui::kBlue, .filled = false});
       ui::DrawScrollBar(console, f.scrollBarColumn, kListTop, console.rows() - 7);
       action = PacketDirectoryScreen(console, Names(), index, row, f.nameColumn, Count());
     });

@@ -38,7 +38,7 @@ std::string Attrs(Rig& rig, int row, int column, int length) {
 TEST(DrawBox, FramesFillsAndNarrowBoxes) {
   Rig rig;
   Backdrop(rig);
-  DrawBox(rig.console(), 10, 5, 14, 8, 15, 4, 1, kSingleLine);
+  DrawBox(rig.console(), 10, 5, 14, 8, {kWhite, kRed});
   EXPECT_EQ(rig.Text(5, 9, 7), ".\xDA\xC4\xC4\xC4\xBF.");
   EXPECT_EQ(rig.Text(6, 9, 7), ".\xB3   \xB3.");
   EXPECT_EQ(rig.Text(7, 9, 7), ".\xB3   \xB3.");
@@ -51,14 +51,16 @@ TEST(DrawBox, FramesFillsAndNarrowBoxes) {
   EXPECT_EQ(rig.Cursor().column, 15);
 
   // Unfilled, double line: the inside keeps what was there.
-  DrawBox(rig.console(), 20, 5, 23, 7, 7, 1, 0, kDoubleLine);
+  DrawBox(
+      rig.console(), 20, 5, 23, 7,
+      {.foreground = kLightGrey, .background = kBlue, .line = BoxLine::kDouble, .filled = false});
   EXPECT_EQ(rig.Text(5, 20, 4), "\xC9\xCD\xCD\xBB");
   EXPECT_EQ(rig.Text(6, 20, 4), "\xBA..\xBA");
   EXPECT_EQ(rig.Attr(6, 21), kBackdropAttr);
   EXPECT_EQ(rig.Text(7, 20, 4), "\xC8\xCD\xCD\xBC");
 
   // right = left + 1: corners and verticals only, even with fill.
-  DrawBox(rig.console(), 30, 5, 31, 8, 15, 4, 1, kSingleLine);
+  DrawBox(rig.console(), 30, 5, 31, 8, {kWhite, kRed});
   EXPECT_EQ(rig.Text(5, 29, 4), ".\xDA\xBF.");
   EXPECT_EQ(rig.Text(6, 29, 4), ".\xB3\xB3.");
   EXPECT_EQ(rig.Text(8, 29, 4), ".\xC0\xD9.");
@@ -68,7 +70,7 @@ TEST(DrawBox, FullWidthBoxOnTheLastRowsDoesNotScroll) {
   Rig rig;
   Backdrop(rig);
   rig.console().Poke(1, 1, 'A', 0x07);
-  DrawBox(rig.console(), 1, 23, 80, 25, 15, 1, 1, kSingleLine);
+  DrawBox(rig.console(), 1, 23, 80, 25, {kWhite, kBlue});
   EXPECT_EQ(rig.Char(1, 1), 'A');
   EXPECT_EQ(rig.Char(22, 1), kBackdrop);
   EXPECT_EQ(rig.Char(23, 1), 0xDA);
@@ -81,22 +83,22 @@ TEST(DrawBox, FullWidthBoxOnTheLastRowsDoesNotScroll) {
 TEST(DrawRaisedBox, EdgesTakeTheirColours) {
   // L: the lit colour (top and left edges), S: the shaded one (right and bottom edges).
   const std::vector<std::string> expected = {"LLLLS", "L   S", "LSSSS"};
-  for (int pressed : {-1, 0}) {
+  for (Relief relief : {Relief::kRaised, Relief::kSunken}) {
+    const bool raised = relief == Relief::kRaised;
     Rig rig;
     Backdrop(rig);
-    const int a = 0, b = 11;
-    DrawRaisedBox(rig.console(), 10, 5, 14, 7, a, b, 1, 1, pressed);
-    const int lit = pressed != 0 ? b : a;
-    const int shaded = pressed != 0 ? a : b;
-    EXPECT_EQ(rig.Text(5, 10, 5), "\xDA\xC4\xC4\xC4\xBF") << pressed;
-    EXPECT_EQ(rig.Text(6, 10, 5), "\xB3   \xB3") << pressed;
-    EXPECT_EQ(rig.Text(7, 10, 5), "\xC0\xC4\xC4\xC4\xD9") << pressed;
+    DrawRaisedBox(rig.console(), 10, 5, 14, 7, {kLightCyan, kBlack, kBlue, relief});
+    const int lit = raised ? kLightCyan : kBlack;
+    const int shaded = raised ? kBlack : kLightCyan;
+    EXPECT_EQ(rig.Text(5, 10, 5), "\xDA\xC4\xC4\xC4\xBF") << raised;
+    EXPECT_EQ(rig.Text(6, 10, 5), "\xB3   \xB3") << raised;
+    EXPECT_EQ(rig.Text(7, 10, 5), "\xC0\xC4\xC4\xC4\xD9") << raised;
     for (int r = 0; r < 3; ++r) {
       for (int c = 0; c < 5; ++c) {
         const char role = expected[static_cast<size_t>(r)][static_cast<size_t>(c)];
         const int foreground = role == 'S' ? shaded : lit;
         EXPECT_EQ(rig.Attr(5 + r, 10 + c), Attribute(foreground, 1))
-            << "pressed " << pressed << " row " << 5 + r << " column " << 10 + c;
+            << "raised " << raised << " row " << 5 + r << " column " << 10 + c;
       }
     }
   }
@@ -308,7 +310,7 @@ TEST(SaveRegion, RestoreGivesBackEveryCell) {
   EXPECT_EQ(buffer[1], rig.Attr(5, 10));
   EXPECT_EQ(buffer[2], rig.Char(5, 11));
   EXPECT_EQ(buffer[62], rig.Char(6, 10));
-  DrawBox(rig.console(), 12, 5, 38, 10, 15, 4, 1, kDoubleLine);
+  DrawBox(rig.console(), 12, 5, 38, 10, {kWhite, kRed, BoxLine::kDouble});
   DrawShadow(rig.console(), 12, 5, 38, 10, 8, kShadowLeft);
   DrawButton(rig.console(), kRaisedButton, 20, 7, "~Yes", 0, 2, 14, 0, 4, -1);
   RestoreRegion(rig.console(), 10, 5, 40, 12, buffer);
