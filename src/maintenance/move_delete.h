@@ -81,7 +81,7 @@ struct RemovalRequest {
   std::optional<std::string> target;
   // The entry's index record as the list on the screen holds it; when given, its position,
   // subject and author must be those of the record the index holds now.
-  std::string shownRecord;
+  std::string shownRecord = {};
 };
 RemovalOutcome RemoveSnippet(platform::DosFiles& files, const RemovalRequest& request);
 
