@@ -98,11 +98,11 @@ int ListFolders(ShellSession& session, const CommandLine& line) {
     for (const std::string& base : FolderPackets(session.files, kind)) {
       const ShellPacket packet{base, kind};
       bool sound = true;
-      const std::optional<CheckedIndex> index = ReadPacketIndex(session, packet, sound);
+      const std::optional<IndexCheck> index = CheckPacketIndex(session, packet, sound);
       if (!index || !sound) status = kExitTrouble;
       if (!index) continue;
       const std::string topic = kind == PacketKind::Collection ? TopicOf(base) : "";
-      const auto count = static_cast<int64_t>(index->records.size());
+      const int64_t count = index->count;
       if (line.json) {
         session.io.Out(JsonObject({{"folder", JsonString(FolderName(kind))},
                                    {"packet", JsonString(base)},
@@ -156,14 +156,16 @@ int ListPacket(ShellSession& session, const CommandLine& line, std::string_view 
     return kExitTrouble;
   }
   bool sound = true;
-  const std::optional<CheckedIndex> index = ReadPacketIndex(session, *packet, sound);
+  const std::optional<IndexCheck> index = CheckPacketIndex(session, *packet, sound);
   if (!index) return kExitTrouble;
   int status = sound ? kExitSuccess : kExitTrouble;
-  for (std::size_t i = 0; i < index->records.size(); ++i) {
-    const SnippetIndexRecord& record = index->records[i];
-    const auto number = static_cast<int>(i + 1);
+  IndexReader reader(session.files, packet->IndexFile());
+  std::string_view bytes;
+  for (int number = 1; reader.Next(bytes); ++number) {
+    const SnippetIndexRecord record = SnippetIndexRecord::Decode(bytes);
     std::optional<SnippetHeader> header;
-    if (packet->kind != PacketKind::Tutorial && index->InsidePacket(number)) {
+    if (packet->kind != PacketKind::Tutorial &&
+        PositionInsidePacket(record.position, index->packetSize, packet->kind)) {
       header = ReadCheckedHeader(session, *packet, record, problem);
       if (!header) {
         session.Complain(problem);
@@ -420,6 +422,19 @@ std::optional<CheckedIndex> ReadPacketIndex(ShellSession& session, const ShellPa
     }
   }
   return index;
+}
+
+std::optional<IndexCheck> CheckPacketIndex(ShellSession& session, const ShellPacket& packet,
+                                           bool& sound) {
+  std::string problem;
+  std::optional<IndexCheck> check = CheckIndex(session.files, packet, problem);
+  sound = check && check->firstOutside == 0;
+  if (!check) {
+    session.Complain(problem);
+  } else if (check->firstOutside != 0) {
+    session.Complain(OutsideMessage(packet, check->firstOutside));
+  }
+  return check;
 }
 
 std::string DirectoryOf(const std::string& given, const std::string& currentDirectory,

@@ -118,11 +118,89 @@ std::optional<ShellPacket> FindPacket(platform::DosFiles& files, std::string_vie
   return std::nullopt;
 }
 
-bool CheckedIndex::InsidePacket(int number) const {
-  if (number < 1 || number > static_cast<int>(records.size())) return false;
-  const int64_t position = records[static_cast<std::size_t>(number - 1)].position;
+bool PositionInsidePacket(int64_t position, uint64_t packetSize, PacketKind kind) {
   const uint64_t needed = kind == PacketKind::Tutorial ? 1 : SnippetHeader::kSize;
   return position >= 1 && static_cast<uint64_t>(position) - 1 + needed <= packetSize;
+}
+
+bool CheckedIndex::InsidePacket(int number) const {
+  if (number < 1 || number > static_cast<int>(records.size())) return false;
+  return PositionInsidePacket(records[static_cast<std::size_t>(number - 1)].position, packetSize,
+                              kind);
+}
+
+IndexReader::IndexReader(platform::DosFiles& files, const std::string& name) : files_(files) {
+  error_ = files_.Open(name, platform::OpenMode::BinaryRead, handle_);
+  if (error_ != dos_error::kNone) return;
+  open_ = true;
+  uint64_t size = 0;
+  error_ = files_.Length(handle_, size);
+  if (error_ != dos_error::kNone) return;
+  count_ = size / SnippetIndexRecord::kSize;
+  const uint64_t twiceRest = 2 * (size % SnippetIndexRecord::kSize);
+  if (twiceRest > SnippetIndexRecord::kSize ||
+      (twiceRest == SnippetIndexRecord::kSize && count_ % 2 != 0)) {
+    ++count_;
+  }
+}
+
+IndexReader::~IndexReader() {
+  if (open_) files_.CloseQuietly(handle_);
+}
+
+bool IndexReader::Next(std::string_view& record) {
+  if (error_ != dos_error::kNone || next_ >= count_) return false;
+  const uint64_t offset = next_ * SnippetIndexRecord::kSize;
+  if (offset < bufferFrom_ || offset + SnippetIndexRecord::kSize > bufferFrom_ + filled_) {
+    error_ = files_.Read(handle_, offset, buffer_.data(), buffer_.size(), filled_);
+    if (error_ != dos_error::kNone) return false;
+    bufferFrom_ = offset;
+    if (filled_ == 0) {
+      count_ = next_;  // the index was cut short while it was read
+      return false;
+    }
+  }
+  const auto at = static_cast<std::size_t>(offset - bufferFrom_);
+  if (filled_ - at >= SnippetIndexRecord::kSize) {
+    record = std::string_view(buffer_.data() + at, SnippetIndexRecord::kSize);
+  } else {
+    record_.assign(buffer_.data() + at, filled_ - at);
+    record_.resize(SnippetIndexRecord::kSize, ' ');
+    record = record_;
+  }
+  ++next_;
+  return true;
+}
+
+std::optional<IndexCheck> CheckIndex(platform::DosFiles& files, const ShellPacket& packet,
+                                     std::string& problem) {
+  const std::string indexFile = packet.IndexFile();
+  const std::string packetFile = packet.PacketFile();
+  IndexCheck check;
+  if (!FileThere(files, packetFile, &check.packetSize)) {
+    problem = packetFile + ": no such file";
+    return std::nullopt;
+  }
+  if (!FileThere(files, indexFile)) {
+    problem = indexFile + ": missing: " + packetFile + " has no index";
+    return std::nullopt;
+  }
+  IndexReader reader(files, indexFile);
+  std::string_view record;
+  while (reader.Next(record)) {
+    ++check.count;
+    if (check.firstOutside != 0) continue;
+    const int64_t position = library::DecodeDecimal(record.substr(
+        SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth));
+    if (!PositionInsidePacket(position, check.packetSize, packet.kind)) {
+      check.firstOutside = static_cast<int>(check.count);
+    }
+  }
+  if (reader.error() != dos_error::kNone) {
+    problem = indexFile + ": " + FileErrorText(reader.error());
+    return std::nullopt;
+  }
+  return check;
 }
 
 std::optional<CheckedIndex> LoadCheckedIndex(platform::DosFiles& files, const ShellPacket& packet,

@@ -3,6 +3,7 @@
 // damaged file gives one clear message naming it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +56,52 @@ struct CheckedIndex {
 };
 std::optional<CheckedIndex> LoadCheckedIndex(platform::DosFiles& files, const ShellPacket& packet,
                                              std::string& problem);
+
+// The records of one packet's index read one after another, a buffer at a time, so that the
+// memory a long index takes does not grow with it. As LoadCheckedIndex reads them: a last
+// record cut short counts when at least half of it is there (halves to even), padded.
+class IndexReader {
+ public:
+  IndexReader(platform::DosFiles& files, const std::string& name);
+  ~IndexReader();
+  IndexReader(const IndexReader&) = delete;
+  IndexReader& operator=(const IndexReader&) = delete;
+
+  // The records the index holds.
+  uint64_t count() const { return count_; }
+  // The error that stopped the reading (opening, measuring or reading the index), if any.
+  int error() const { return error_; }
+  // The next record, 78 bytes, or false at the end (or where the index cannot be read
+  // further).
+  bool Next(std::string_view& record);
+
+ private:
+  platform::DosFiles& files_;
+  platform::FileHandle handle_ = 0;
+  bool open_ = false;
+  int error_ = platform::dos_error::kNone;
+  uint64_t count_ = 0;
+  uint64_t next_ = 0;
+  uint64_t bufferFrom_ = 0;  // the file offset of the buffer's first byte
+  std::size_t filled_ = 0;
+  std::string record_;
+  std::array<char, 840 * library::SnippetIndexRecord::kSize> buffer_{};
+};
+
+// What a packet's index says without holding it: its number of records and the first record
+// whose position lies outside the packet file (0 when none does). nullopt and the message of
+// LoadCheckedIndex when the packet file or its index is missing or cannot be read.
+struct IndexCheck {
+  int64_t count = 0;
+  int firstOutside = 0;
+  uint64_t packetSize = 0;
+};
+std::optional<IndexCheck> CheckIndex(platform::DosFiles& files, const ShellPacket& packet,
+                                     std::string& problem);
+
+// Whether a record at `position` (from 1) of a packet of `packetSize` bytes has its header,
+// an article its first byte, inside the packet file.
+bool PositionInsidePacket(int64_t position, uint64_t packetSize, PacketKind kind);
 
 // "AI.IDX: damaged index: entry 2 points outside AI.YEW".
 std::string OutsideMessage(const ShellPacket& packet, int number);

@@ -2,7 +2,6 @@
 // list kept in a private directory (never in the library, which may not be the user's to
 // write, and where a running reader may have its own), and printed one match a line.
 #include <algorithm>
-#include <array>
 #include <optional>
 
 #include "cli/shell_commands.h"
@@ -99,61 +98,6 @@ bool ChoosePackets(ShellSession& session, const CommandLine& line, PacketKind ki
 
   return true;
 }
-
-// The records of one packet's index read one after another, a buffer at a time, so that the
-// memory a long index takes does not grow with it. As the index is read elsewhere: a last
-// record cut short counts when at least half of it is there (halves to even), padded.
-class IndexReader {
- public:
-  IndexReader(platform::DosFiles& files, const std::string& name) : files_(files) {
-    if (files_.Open(name, platform::OpenMode::BinaryRead, handle_) != dos_error::kNone) return;
-    open_ = true;
-    uint64_t size = 0;
-    if (files_.Length(handle_, size) != dos_error::kNone) return;
-    count_ = size / SnippetIndexRecord::kSize;
-    const uint64_t twiceRest = 2 * (size % SnippetIndexRecord::kSize);
-    if (twiceRest > SnippetIndexRecord::kSize ||
-        (twiceRest == SnippetIndexRecord::kSize && count_ % 2 != 0)) {
-      ++count_;
-    }
-  }
-  ~IndexReader() {
-    if (open_) files_.CloseQuietly(handle_);
-  }
-  IndexReader(const IndexReader&) = delete;
-  IndexReader& operator=(const IndexReader&) = delete;
-
-  // The next record, or false at the end (or where the index cannot be read further).
-  bool Next(std::string_view& record) {
-    if (next_ >= count_) return false;
-    const uint64_t offset = next_ * SnippetIndexRecord::kSize;
-    if (offset < bufferFrom_ || offset + SnippetIndexRecord::kSize > bufferFrom_ + filled_) {
-      if (files_.Read(handle_, offset, buffer_.data(), buffer_.size(), filled_) !=
-          dos_error::kNone) {
-        return false;
-      }
-      bufferFrom_ = offset;
-      if (filled_ == 0) return false;
-    }
-    const auto at = static_cast<std::size_t>(offset - bufferFrom_);
-    record_.assign(buffer_.data() + at, std::min(SnippetIndexRecord::kSize, filled_ - at));
-    record_.resize(SnippetIndexRecord::kSize, ' ');
-    record = record_;
-    ++next_;
-    return true;
-  }
-
- private:
-  platform::DosFiles& files_;
-  platform::FileHandle handle_ = 0;
-  bool open_ = false;
-  uint64_t count_ = 0;
-  uint64_t next_ = 0;
-  uint64_t bufferFrom_ = 0;  // the file offset of the buffer's first byte
-  std::size_t filled_ = 0;
-  std::string record_;
-  std::array<char, 840 * SnippetIndexRecord::kSize> buffer_{};
-};
 
 // One match a line (or a JSON object), with its number in its packet.
 void PrintMatch(ShellSession& session, const CommandLine& line, PacketKind kind,
@@ -257,7 +201,7 @@ int RunSearch(ShellSession& session, const CommandLine& line) {
   bool damaged = false;
   for (const std::string& base : packets) {
     bool sound = true;
-    ReadPacketIndex(session, ShellPacket{base, kind}, sound);
+    CheckPacketIndex(session, ShellPacket{base, kind}, sound);
     damaged = damaged || !sound;
   }
 

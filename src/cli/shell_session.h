@@ -31,6 +31,9 @@ struct ShellSession {
 // is false.
 std::optional<CheckedIndex> ReadPacketIndex(ShellSession& session, const ShellPacket& packet,
                                             bool& sound);
+// The same check, and the same messages, with the index read a buffer at a time and not held.
+std::optional<IndexCheck> CheckPacketIndex(ShellSession& session, const ShellPacket& packet,
+                                           bool& sound);
 
 // The commands that change the library (shell_changes.cpp). `currentDirectory` is where
 // files named on the command line are found.
