@@ -28,14 +28,14 @@ class ChangeLock {
 
   // Takes the lock of the library, creating its lock file when missing, waiting at most
   // `waitMilliseconds`. 0, kHeldByAnotherCopy, or the error of opening the lock file.
-  int TakeLibrary(const DosFiles& files, int waitMilliseconds = kLockWaitMilliseconds);
+  [[nodiscard]] int TakeLibrary(const DosFiles& files, int waitMilliseconds = kLockWaitMilliseconds);
   // Takes the lock of an existing file itself (opened for reading only).
-  int TakeFile(const DosFiles& files, std::string_view dosName, int waitMilliseconds = 0);
+  [[nodiscard]] int TakeFile(const DosFiles& files, std::string_view dosName, int waitMilliseconds = 0);
   bool held() const { return descriptor_ >= 0; }
   void Release();
 
  private:
-  int Take(const std::string& hostPath, bool create, int waitMilliseconds);
+  [[nodiscard]] int Take(const std::string& hostPath, bool create, int waitMilliseconds);
 
   int descriptor_ = -1;
 };

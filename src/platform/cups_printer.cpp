@@ -347,7 +347,8 @@ uint8_t CupsPrinterPorts::Status(int port) {
 }
 
 int CupsPrinterPorts::Open(int port) {
-  if (impl_->job != nullptr) Close();
+  // A job left open is ended first; what became of it is no part of this one.
+  if (impl_->job != nullptr) static_cast<void>(Close());
   if (port < 1 || port > kPrinterPortCount) return printer_error::kDeviceUnavailable;
   const std::string queue = impl_->Current().queue[port];
   // The queue went while the dialog was open: as a printer that stopped answering (the trap's

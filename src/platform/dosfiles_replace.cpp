@@ -97,7 +97,9 @@ int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t o
   // While another copy saves into the same file, its copy beside it is not a leftover to
   // remove at a start (RemoveLeftoversBeside); the two saves themselves cannot mix.
   ChangeLock lock;
-  lock.TakeFile(files, dosName, kLockWaitMilliseconds);
+  // Without the lock (another copy holds it past the wait) the save goes ahead: at worst its
+  // copy is removed as a leftover, the replace fails and the file stays as it was.
+  static_cast<void>(lock.TakeFile(files, dosName, kLockWaitMilliseconds));
 
   FileHandle source = 0;
   if (int error = files.Open(dosName, OpenMode::BinaryRead, source); error != 0) return error;

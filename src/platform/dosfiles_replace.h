@@ -17,7 +17,7 @@ namespace quill::platform {
 // file is untouched and no temporary file is left behind. Failures of the file operations
 // reach the error sink as every operation's do; a read-only file and a failure to copy the
 // mode bits (error 70) do not, so callers report the returned number themselves.
-int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t offset,
+[[nodiscard]] int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t offset,
                            std::string_view bytes);
 
 }  // namespace quill::platform

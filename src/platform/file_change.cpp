@@ -315,8 +315,9 @@ void FileChange::Abandon() {
   }
   for (const std::string& temporary : temporaries_) RemoveTemporary(files_, temporary);
   for (const std::string& temporary : temporaries_) clean = !IsThere(files_, temporary) && clean;
-  // While an append could not be taken back, the record stays for the next start.
-  if (clean) RemoveRecord();
+  // While an append could not be taken back, the record stays for the next start; so does a
+  // record that will not go, and the next start takes the change back once more.
+  if (clean) static_cast<void>(RemoveRecord());
   appends_.clear();
   temporaries_.clear();
   steps_.clear();

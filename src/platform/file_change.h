@@ -36,21 +36,21 @@ class FileChange {
   FileChange& operator=(const FileChange&) = delete;
 
   // Takes the library's lock. 0, kHeldByAnotherCopy, or the error of the lock file.
-  int Lock();
+  [[nodiscard]] int Lock();
 
   // The files the change will append to (created when missing). Their lengths now, or that
   // they are not there, go into the change record before a byte is appended, so that a change
   // that does not come to its end is cut back to them. 0 or the error of writing the record.
-  int WillAppend(const std::vector<std::string>& names);
+  [[nodiscard]] int WillAppend(const std::vector<std::string>& names);
 
   // A new, empty temporary file beside `target` that is to take its place at Commit, closed
   // again; the caller writes it. `target` may be missing, or a link to a regular file (the
   // file is then made beside where it points). At Commit the file gets the target's mode and,
   // where the user may give them, its owner and group. 0, or the error (of the target, or of
   // the create).
-  int NewFile(std::string_view target, std::string& temporary);
+  [[nodiscard]] int NewFile(std::string_view target, std::string& temporary);
   // The same, written with `bytes` at once.
-  int NewFileWith(std::string_view target, std::string_view bytes);
+  [[nodiscard]] int NewFileWith(std::string_view target, std::string_view bytes);
   // A file to delete at Commit.
   void Remove(std::string_view target);
 
@@ -58,7 +58,7 @@ class FileChange {
   // error of the step that failed: before the record of steps is in place the change is taken
   // back (committed() is false); after it the change stands (committed() is true), and what a
   // failure leaves of its steps is finished at the next start.
-  int Commit();
+  [[nodiscard]] int Commit();
   // Takes the change back: appended files cut to their lengths (a file the change created
   // deleted), temporary files removed, the record removed.
   void Abandon();
@@ -76,12 +76,12 @@ class FileChange {
     std::string target;
   };
 
-  int WriteRecord(bool steps);
+  [[nodiscard]] int WriteRecord(bool steps);
   // The renames and deletions, each passed over when made already, then the record removed.
-  int MakeSteps();
-  int RemoveRecord();
-  int FlushFile(std::string_view name);
-  int FlushOtherDirectories();
+  [[nodiscard]] int MakeSteps();
+  [[nodiscard]] int RemoveRecord();
+  [[nodiscard]] int FlushFile(std::string_view name);
+  [[nodiscard]] int FlushOtherDirectories();
 
   DosFiles& files_;
   ChangeLock lock_;

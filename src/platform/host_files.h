@@ -23,12 +23,12 @@ bool IsDirectory(const std::string& path);
 bool PathExists(const std::string& path);
 
 // The whole file. ENOENT for a missing one.
-int ReadHostFile(const std::string& path, std::string& bytes);
+[[nodiscard]] int ReadHostFile(const std::string& path, std::string& bytes);
 
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so a reader sees the
 // old file or the new one, never a part; the directories above are made (mode 0700) when
 // missing. The file gets `mode`.
-int WriteHostFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0600);
+[[nodiscard]] int WriteHostFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0600);
 
 // Creates `path` with `bytes`; EEXIST when a file of that name is there (nothing is changed).
 // With `replace` an existing file is replaced atomically instead.
@@ -43,7 +43,7 @@ void RemovePrivateDirectory(const std::string& path);
 std::string ErrnoText(int error);
 
 // The names in a directory ("." and ".." left out), in no order: 0, or the errno.
-int ListHostDirectory(const std::string& path, std::vector<std::string>& names);
+[[nodiscard]] int ListHostDirectory(const std::string& path, std::vector<std::string>& names);
 // The BASIC error number of an errno value: 70 no permission, 61 disk full, 76 no such
 // directory, 53 no such file, else 75.
 int DosErrorOfErrno(int error);

@@ -13,7 +13,7 @@ uint8_t Printer::Status(int port) const {
 }
 
 int Printer::Open(int port) {
-  if (open_) Close();
+  if (open_) static_cast<void>(Close());  // a job left open; its failure is reported
   if (BaseAddress(port) == 0) return Report(printer_error::kDeviceUnavailable);
   const int error = ports_->Open(port);
   open_ = error == printer_error::kNone;

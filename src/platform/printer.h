@@ -46,9 +46,9 @@ class PrinterPorts {
   virtual uint8_t Status(int port) = 0;
   // Output to the port's device: one job from Open to Close. Each returns an error number
   // of printer_error, 0 for success. Text is code page 437 bytes.
-  virtual int Open(int port) = 0;
-  virtual int Write(std::string_view text) = 0;
-  virtual int Close() = 0;
+  [[nodiscard]] virtual int Open(int port) = 0;
+  [[nodiscard]] virtual int Write(std::string_view text) = 0;
+  [[nodiscard]] virtual int Close() = 0;
 };
 
 class Printer {
@@ -66,8 +66,8 @@ class Printer {
   // The device "LPTn:" opened for output, written and closed. A failure is reported to the
   // error sink and returned; a write or close with no device open fails as well.
   [[nodiscard]] int Open(int port);
-  int Write(std::string_view text);
-  int Close();
+  [[nodiscard]] int Write(std::string_view text);
+  [[nodiscard]] int Close();
   bool IsOpen() const { return open_; }
 
  private:

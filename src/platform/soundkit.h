@@ -69,11 +69,11 @@ class SoundKit {
   virtual ~SoundKit() = default;
 
   // Loads the driver at `offset` of the file `fileName` (a DOS name) and opens the card.
-  virtual int KitLoadDriver(std::string_view fileName, uint64_t offset,
+  [[nodiscard]] virtual int KitLoadDriver(std::string_view fileName, uint64_t offset,
                             const DriverSettings& settings) = 0;
   // Loads the song at `offset` of the open file `handle`, which the kit reads through it, and
   // fills `header`.
-  virtual int KitLoadSong(FileHandle handle, uint64_t offset, bool emsPresent,
+  [[nodiscard]] virtual int KitLoadSong(FileHandle handle, uint64_t offset, bool emsPresent,
                           SongHeaderRecord& header) = 0;
   virtual void KitStartMixing(int channels, int flags) = 0;
   virtual void KitStartSong() = 0;

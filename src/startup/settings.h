@@ -41,18 +41,18 @@ void LoadSettings(ui::Console& console);
 // Writes bytes 0..176 of the settings record from ProgramState (the stored colours are left
 // as they are), then applies the colour scheme again. 0, or the error that kept the record
 // from the file (the error trap has it too).
-int SaveSettings(ui::Console& console);
+[[nodiscard]] int SaveSettings(ui::Console& console);
 
 // The distributed settings written into the store in use (the user's own settings file when
 // Machine::userSettingsDirectory is set, else the program file), the first-run flag left as it
 // is. `store` receives the file written. 0, or the error that kept the record from it.
-int ResetSettings(ui::Console& console, std::string& store);
+[[nodiscard]] int ResetSettings(ui::Console& console, std::string& store);
 
 // The first-run flag: 0 before the first-run configuration has been shown, 1 afterwards.
 // A flag that cannot be read counts as 1, so a program without its block starts normally.
 int ReadFirstRunFlag(ui::Console& console);
 // 0, or the error that kept the flag from the file.
-int SetFirstRunFlag(ui::Console& console);
+[[nodiscard]] int SetFirstRunFlag(ui::Console& console);
 
 // `size` bytes of the program's own file at `fromEnd` bytes before its end (the pieces of the
 // appended block). False when the file cannot be read or is shorter than the block;

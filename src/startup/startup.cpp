@@ -280,7 +280,8 @@ namespace {
 bool FirstRunSettings(ui::Console& console) {
   if (ReadFirstRunFlag(console) != 0) return false;
   ProgramState& state = console.state();
-  SetFirstRunFlag(console);
+  // A flag that cannot be written has gone to the error trap; the next start asks again.
+  static_cast<void>(SetFirstRunFlag(console));
   ui::SetUpTextScreen(console, state.screenRows);
   DrawMainScreenFrame(console);
   return SettingsScreen(console);

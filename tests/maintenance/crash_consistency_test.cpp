@@ -280,7 +280,8 @@ TEST(CrashConsistency, EveryChangeKilledAtEveryStepLeavesBeforeOrAfter) {
          fs::permissions(rig.Path("BIN/QUILL"), fs::perms::owner_all | fs::perms::group_read);
        },
        {[](DosFiles& files) {
-         platform::PatchFileByReplacement(files, "BIN\\QUILL", 2500, "settings");
+         // A kill at any step: what the patch gives is beside the point.
+         static_cast<void>(platform::PatchFileByReplacement(files, "BIN\\QUILL", 2500, "settings"));
        }}},
   };
   Totals totals;

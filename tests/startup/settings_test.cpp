@@ -273,7 +273,7 @@ TEST(Settings, SaveChangesOnlyTheWrittenPartOfTheRecord) {
   s.settings.defaultExtraction = 6;
   s.settings.extractionPaths[3] = "A:\\";
   s.settings.storedColours = {1, 1, 1, 1, 1, 1};  // never written back
-  SaveSettings(rig.console());
+  EXPECT_EQ(SaveSettings(rig.console()), 0);
   EXPECT_EQ(s.errorCode, 0) << s.errorMessage;
 
   const std::string after = rig.ReadFile(kProgramName);
@@ -368,7 +368,7 @@ TEST(Settings, ReadOnlyDirectoryIsReportedAndNothingChanges) {
   const bool enforced = !std::ofstream(rig.Path("PROBE")).is_open();
   if (enforced) {
     rig.state().settings.musicOn = 1;
-    SaveSettings(rig.console());
+    EXPECT_EQ(SaveSettings(rig.console()), 70);
     EXPECT_EQ(rig.state().errorCode, 70);
     EXPECT_EQ(rig.ReadFile(kProgramName), before);
   }
@@ -380,7 +380,7 @@ TEST(Settings, FirstRunFlag) {
   Rig rig;
   const std::string before = InstallProgram(rig, SampleBlock());
   EXPECT_EQ(ReadFirstRunFlag(rig.console()), 0);
-  SetFirstRunFlag(rig.console());
+  EXPECT_EQ(SetFirstRunFlag(rig.console()), 0);
   EXPECT_EQ(ReadFirstRunFlag(rig.console()), 1);
 
   std::string expected = before;
@@ -408,9 +408,9 @@ TEST(Settings, ProgramFileWithoutItsBlock) {
 
   EXPECT_EQ(ReadFirstRunFlag(rig.console()), 1);  // no settings screen that could not be saved
   s.errorCode = 0;
-  SaveSettings(rig.console());
+  EXPECT_EQ(SaveSettings(rig.console()), 63);
   EXPECT_EQ(s.errorCode, 63);
-  SetFirstRunFlag(rig.console());
+  EXPECT_NE(SetFirstRunFlag(rig.console()), 0);
   EXPECT_EQ(rig.ReadFile(kProgramName), shortFile);
   EXPECT_FALSE(TemporaryLeft(rig));
 }

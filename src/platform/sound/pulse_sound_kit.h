@@ -24,9 +24,9 @@ class PulseSoundKit final : public SoundKit {
   PulseSoundKit(const PulseSoundKit&) = delete;
   PulseSoundKit& operator=(const PulseSoundKit&) = delete;
 
-  int KitLoadDriver(std::string_view fileName, uint64_t offset,
+  [[nodiscard]] int KitLoadDriver(std::string_view fileName, uint64_t offset,
                     const DriverSettings& settings) override;
-  int KitLoadSong(FileHandle handle, uint64_t offset, bool emsPresent,
+  [[nodiscard]] int KitLoadSong(FileHandle handle, uint64_t offset, bool emsPresent,
                   SongHeaderRecord& header) override;
   void KitStartMixing(int channels, int flags) override;
   void KitStartSong() override;

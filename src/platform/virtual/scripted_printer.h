@@ -34,9 +34,9 @@ class ScriptedPrinterPorts final : public PrinterPorts {
 
   int BaseAddress(int port) override;
   uint8_t Status(int port) override;
-  int Open(int port) override;
-  int Write(std::string_view text) override;
-  int Close() override;
+  [[nodiscard]] int Open(int port) override;
+  [[nodiscard]] int Write(std::string_view text) override;
+  [[nodiscard]] int Close() override;
 
  private:
   struct Port {

@@ -32,9 +32,9 @@ class ScriptedSoundKit final : public SoundKit {
   int mixingChannels = -1;
   bool playing = false;
 
-  int KitLoadDriver(std::string_view fileName, uint64_t offset,
+  [[nodiscard]] int KitLoadDriver(std::string_view fileName, uint64_t offset,
                     const DriverSettings& settings) override;
-  int KitLoadSong(FileHandle handle, uint64_t offset, bool emsPresent,
+  [[nodiscard]] int KitLoadSong(FileHandle handle, uint64_t offset, bool emsPresent,
                   SongHeaderRecord& header) override;
   void KitStartMixing(int channels, int flags) override;
   void KitStartSong() override;
