@@ -121,7 +121,7 @@ void PrintMatch(ShellSession& session, const CommandLine& line, PacketKind kind,
 
 // The found list printed as it is read: each match's number in its packet found by reading
 // the packet's index alongside (the found records of a packet come in index order).
-int PrintFoundList(ShellSession& session, const CommandLine& line, PacketKind kind,
+[[nodiscard]] int PrintFoundList(ShellSession& session, const CommandLine& line, PacketKind kind,
                    const std::string& foundList) {
   platform::FileHandle handle = 0;
   if (const int error = session.files.Open(foundList, platform::OpenMode::BinaryRead, handle);

@@ -11,7 +11,7 @@ namespace quill::library {
 namespace {
 
 // Every matching file of the directory, however many there are; only names are read.
-int ScanFolder(platform::DosFiles& files, std::string_view pattern, NameList& names) {
+[[nodiscard]] int ScanFolder(platform::DosFiles& files, std::string_view pattern, NameList& names) {
   names.Clear();
   platform::FindEntry entry;
   for (int error = files.FindFirst(pattern, 0, entry); error == platform::dos_error::kNone;

@@ -21,14 +21,15 @@ class OpenedFile {
     error_ = files.Open(name, mode, handle_);
     open_ = error_ == dos_error::kNone;
   }
-  ~OpenedFile() { Close(); }
+  // Closed on the way out of an operation that failed or only read: nothing more to report.
+  ~OpenedFile() { static_cast<void>(Close()); }
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
 
   int error() const { return error_; }
   FileHandle handle() const { return handle_; }
 
-  int Close() {
+  [[nodiscard]] int Close() {
     if (!open_) return dos_error::kNone;
     open_ = false;
     return files_.Close(handle_);
@@ -58,7 +59,7 @@ int RoundedCount(uint64_t size, std::size_t recordSize) {
   return static_cast<int>(std::min<uint64_t>(count, static_cast<uint64_t>(INT32_MAX)));
 }
 
-int ReadAll(DosFiles& files, FileHandle handle, std::string& bytes) {
+[[nodiscard]] int ReadAll(DosFiles& files, FileHandle handle, std::string& bytes) {
   uint64_t length = 0;
   if (const int error = files.Length(handle, length); error != dos_error::kNone) return error;
   bytes.assign(static_cast<std::size_t>(length), ' ');

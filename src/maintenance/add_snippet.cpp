@@ -95,7 +95,7 @@ bool CheckPacket(platform::DosFiles& files, std::string_view packetFile,
 }
 
 // The header and text at the end of the packet file, then the record at the end of the index.
-int AppendBoth(platform::DosFiles& files, const SnippetToAdd& request,
+[[nodiscard]] int AppendBoth(platform::DosFiles& files, const SnippetToAdd& request,
                const library::SnippetHeader& fields, const SnippetText& text,
                std::string_view packetFile, std::string_view indexFile, AddOutcome& outcome) {
   OpenedFiles open(files);

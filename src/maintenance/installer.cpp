@@ -32,13 +32,13 @@ class ArchiveInstaller {
   ArchiveInstaller(DosFiles& files, library::ArchiveKind kind, const InstallProgress& progress)
       : files_(files), change_(files), kind_(PacketKindOf(kind)), progress_(progress) {}
 
-  int Run(std::string_view archiveName, std::string_view listName,
+  [[nodiscard]] int Run(std::string_view archiveName, std::string_view listName,
           const std::vector<library::ArchivePacket>& packets);
 
  private:
-  int Prepare(const std::vector<library::ArchivePacket>& packets);
-  int InstallPacket(FileHandle archive, const library::ArchivePacket& packet, int number, int count);
-  int AppendText(FileHandle archive, const library::ArchivePacket& packet,
+  [[nodiscard]] int Prepare(const std::vector<library::ArchivePacket>& packets);
+  [[nodiscard]] int InstallPacket(FileHandle archive, const library::ArchivePacket& packet, int number, int count);
+  [[nodiscard]] int AppendText(FileHandle archive, const library::ArchivePacket& packet,
                  const std::string& packetFile, uint64_t& length);
 
   DosFiles& files_;

@@ -54,7 +54,7 @@ std::string WithPosition(std::string record, int64_t position) {
 
 // Renames `oldName` to `newName`, or, with `overTarget`, puts it in place of `newName` in one
 // step, with the messages of RenameFile.
-int RenameStep(ui::Console& console, std::string_view oldName, std::string_view newName,
+[[nodiscard]] int RenameStep(ui::Console& console, std::string_view oldName, std::string_view newName,
                bool overTarget) {
   DosFiles& files = console.machine().files;
   std::string oldFull;
@@ -109,9 +109,9 @@ class Removal {
   bool CheckEntry(int entry, std::string_view shownRecord);
   bool CheckPositions(int entry);
   bool CheckTarget(const std::string& targetBase);
-  int CopyRanges(std::string_view toName, OpenMode mode, const std::vector<Range>& ranges,
+  [[nodiscard]] int CopyRanges(std::string_view toName, OpenMode mode, const std::vector<Range>& ranges,
                  uint64_t toOffset);
-  int AppendToTarget(const std::string& targetBase, const Range& moved);
+  [[nodiscard]] int AppendToTarget(const std::string& targetBase, const Range& moved);
   bool WriteTemporaries();
   // Notes why the removal did not happen (the first reason counts); false.
   bool Refuse(std::string reason);

@@ -312,7 +312,7 @@ struct CupsPrinterPorts::Impl {
     }
   }
 
-  int FailJob() {
+  [[nodiscard]] int FailJob() {
     if (job != nullptr) Cups().httpClose(job);
     job = nullptr;
     return printer_error::kDeviceFault;

@@ -129,7 +129,7 @@ namespace {
 // Finds `name` in the host directory `directory`: the exact name first, else the first entry
 // (by byte order) that differs only in the case of its letters. 0, 53, or the error of the
 // directory itself.
-int LookUp(const std::string& directory, const std::string& name, std::string& realName,
+[[nodiscard]] int LookUp(const std::string& directory, const std::string& name, std::string& realName,
            struct stat& info) {
   if (::stat(JoinHost(directory, name).c_str(), &info) == 0) {
     realName = name;

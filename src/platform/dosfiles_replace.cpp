@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kCopyChunk = 64 * 1024;
 
 // Gives `copy` the permission bits of `original`, so a replaced executable stays executable.
-int CopyModeBits(const DosFiles& files, std::string_view original, std::string_view copy) {
+[[nodiscard]] int CopyModeBits(const DosFiles& files, std::string_view original, std::string_view copy) {
   std::string originalPath;
   std::string copyPath;
   if (files.Resolve(original, originalPath) != 0 || files.Resolve(copy, copyPath) != 0) {
@@ -39,7 +39,7 @@ bool IsReadOnly(const DosFiles& files, std::string_view dosName) {
 
 // Copies the `length` bytes of `source` into `target`, with `bytes` in place of those at
 // `offset` that fall inside the old length.
-int CopyPatched(DosFiles& files, FileHandle source, uint64_t length, FileHandle target,
+[[nodiscard]] int CopyPatched(DosFiles& files, FileHandle source, uint64_t length, FileHandle target,
                 uint64_t offset, std::string_view bytes) {
   std::vector<char> chunk(kCopyChunk);
   for (uint64_t at = 0; at < length;) {
@@ -63,7 +63,7 @@ int CopyPatched(DosFiles& files, FileHandle source, uint64_t length, FileHandle 
 
 // The changed bytes that reach past the old end, added after it (with zero bytes up to an
 // offset beyond it).
-int AppendPastEnd(DosFiles& files, FileHandle target, uint64_t length, uint64_t offset,
+[[nodiscard]] int AppendPastEnd(DosFiles& files, FileHandle target, uint64_t length, uint64_t offset,
                   std::string_view bytes) {
   if (offset + bytes.size() <= length) return 0;
   const uint64_t from = std::max(offset, length);
@@ -78,7 +78,7 @@ int AppendPastEnd(DosFiles& files, FileHandle target, uint64_t length, uint64_t 
 }
 
 // The closed copy, on the disk, takes the original's place with the original's mode.
-int PutCopyInPlace(DosFiles& files, std::string_view dosName, const std::string& temporary) {
+[[nodiscard]] int PutCopyInPlace(DosFiles& files, std::string_view dosName, const std::string& temporary) {
   int error = CopyModeBits(files, dosName, temporary);
   if (error == 0) error = files.Replace(temporary, dosName);
   if (error != 0) {

@@ -52,7 +52,7 @@ void CopyModeAndOwner(const DosFiles& files, std::string_view original, std::str
   ::chmod(copyPath.c_str(), info.st_mode & 07777);
 }
 
-int WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes, bool flush) {
+[[nodiscard]] int WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes, bool flush) {
   FileHandle handle = 0;
   int error = files.Open(name, OpenMode::Output, handle);
   if (error != dos_error::kNone) return error;
@@ -63,7 +63,7 @@ int WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes, b
   return error != dos_error::kNone ? error : closeError;
 }
 
-int ReadWhole(DosFiles& files, std::string_view name, std::string& bytes) {
+[[nodiscard]] int ReadWhole(DosFiles& files, std::string_view name, std::string& bytes) {
   FileHandle handle = 0;
   int error = files.Open(name, OpenMode::BinaryRead, handle);
   if (error != dos_error::kNone) return error;
@@ -79,7 +79,7 @@ int ReadWhole(DosFiles& files, std::string_view name, std::string& bytes) {
 }
 
 // A file cut back to `length`, or deleted when the change created it.
-int CutBack(DosFiles& files, std::string_view name, bool existed, uint64_t length) {
+[[nodiscard]] int CutBack(DosFiles& files, std::string_view name, bool existed, uint64_t length) {
   if (!IsThere(files, name)) return dos_error::kNone;
   if (!existed) return files.Kill(name);
   FileHandle handle = 0;
@@ -328,7 +328,7 @@ void FileChange::Abandon() {
 namespace {
 
 // Takes back a change that had not reached its steps, as its record of lengths says.
-int TakeBack(DosFiles& files, const std::vector<std::string>& lines) {
+[[nodiscard]] int TakeBack(DosFiles& files, const std::vector<std::string>& lines) {
   int failed = dos_error::kNone;
   for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
     const std::vector<std::string> fields = Fields(lines[i]);
@@ -347,7 +347,7 @@ int TakeBack(DosFiles& files, const std::vector<std::string>& lines) {
 
 // Makes the steps of a change whose record of steps was in place: a temporary file that is
 // no longer there was put in place already.
-int FinishSteps(DosFiles& files, const std::vector<std::string>& lines) {
+[[nodiscard]] int FinishSteps(DosFiles& files, const std::vector<std::string>& lines) {
   std::set<std::string> directories{DirectoryPart(kChangeRecordName)};
   for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
     const std::vector<std::string> fields = Fields(lines[i]);

@@ -24,7 +24,7 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+[[nodiscard]] int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
     if (wrote < 0) {
@@ -36,7 +36,7 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-int MakeDirectories(const std::string& path) {
+[[nodiscard]] int MakeDirectories(const std::string& path) {
   if (path.empty() || IsDirectory(path)) return 0;
   const std::string parent = DirectoryOf(path);
   if (parent != path) {
@@ -47,7 +47,7 @@ int MakeDirectories(const std::string& path) {
 }
 
 // Writes `bytes` into a new temporary file in `directory`; its path into `temporary`.
-int WriteTemporary(const std::string& directory, std::string_view bytes, unsigned mode,
+[[nodiscard]] int WriteTemporary(const std::string& directory, std::string_view bytes, unsigned mode,
                    std::string& temporary) {
   std::string name = directory + "/.quill-XXXXXX";
   std::vector<char> buffer(name.begin(), name.end());

@@ -48,7 +48,7 @@ class BufferedFile {
   BufferedFile& operator=(const BufferedFile&) = delete;
 
   // A missing file is an empty one, and the error trap does not hear of it.
-  int Open(std::string_view name) {
+  [[nodiscard]] int Open(std::string_view name) {
     Close();
     if (const int error = files_.OpenIfThere(name, platform::OpenMode::BinaryRead, handle_);
         error != dos_error::kNone) {
@@ -247,7 +247,8 @@ bool Search::Matches(std::string_view record) {
   // The header, as far as the packet holds it: a position outside the packet has none.
   if (!packetOpened_) {
     packetOpened_ = true;
-    packet_.Open(library::PacketFileName(name_, kind_));  // a failure leaves it empty
+    // A failure leaves it empty: no header of this packet matches.
+    static_cast<void>(packet_.Open(library::PacketFileName(name_, kind_)));
   }
   const int64_t position = library::DecodeDecimal(
       record.substr(SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth));

@@ -32,7 +32,7 @@ int HeightCodeOfRows(int rows) {
 }
 
 // The length of the program's own file: 0, or the file layer's error (trapped).
-int OwnFileLength(ui::Console& console, const std::string& path, uint64_t& length) {
+[[nodiscard]] int OwnFileLength(ui::Console& console, const std::string& path, uint64_t& length) {
   platform::DosFiles& files = console.machine().files;
   platform::FileHandle handle = 0;
   if (const int error = files.Open(path, platform::OpenMode::BinaryRead, handle); error != 0) {
@@ -48,7 +48,7 @@ int OwnFileLength(ui::Console& console, const std::string& path, uint64_t& lengt
 // text only. A file too short, with bytes appended behind the block or with the block cut
 // off does not pass, and nothing is read from it or written into it.
 // 0, the error of a read that failed (the error trap has it), or kBadRecordNumber.
-int CheckBlock(platform::DosFiles& files, platform::FileHandle handle, uint64_t length) {
+[[nodiscard]] int CheckBlock(platform::DosFiles& files, platform::FileHandle handle, uint64_t length) {
   if (length < block::kSize) return kBadRecordNumber;
   std::string bytes;
   std::size_t got = 0;
@@ -73,7 +73,7 @@ int CheckBlock(platform::DosFiles& files, platform::FileHandle handle, uint64_t 
 
 // 0 when the program file holds the block, else the error (a missing block is told to the
 // error trap as a bad record number).
-int CheckHoldsBlock(ui::Console& console, const std::string& path) {
+[[nodiscard]] int CheckHoldsBlock(ui::Console& console, const std::string& path) {
   platform::DosFiles& files = console.machine().files;
   platform::FileHandle handle = 0;
   if (const int error = files.Open(path, platform::OpenMode::BinaryRead, handle); error != 0) {
@@ -88,7 +88,7 @@ int CheckHoldsBlock(ui::Console& console, const std::string& path) {
 }
 
 // Changes bytes of the program's own file at `fromEnd` bytes before its end: 0, or the error.
-int WriteOwnFileTail(ui::Console& console, uint64_t fromEnd, std::string_view bytes) {
+[[nodiscard]] int WriteOwnFileTail(ui::Console& console, uint64_t fromEnd, std::string_view bytes) {
   const std::string path = ui::OwnProgramPath(console);
   uint64_t length = 0;
   if (const int error = CheckHoldsBlock(console, path); error != 0) return error;
@@ -116,7 +116,7 @@ bool ReadUserFile(ui::Console& console, std::string_view name, std::string& byte
   return !path.empty() && platform::ReadHostFile(path, bytes) == 0;
 }
 
-int WriteUserFile(ui::Console& console, std::string_view name, std::string_view bytes) {
+[[nodiscard]] int WriteUserFile(ui::Console& console, std::string_view name, std::string_view bytes) {
   const int failure = platform::WriteHostFileAtomically(UserFile(console, name), bytes);
   if (failure == 0) return 0;
   const int error = platform::DosErrorOfErrno(failure);
