@@ -16,12 +16,13 @@ void ShellSession::Complain(std::string_view message) const {
 }
 
 ProgressBar::ProgressBar(platform::ShellIo& io, std::string label, long total)
-    : io_(io), label_(std::move(label)), total_(std::max(total, 1L)), started_(io.Seconds()) {}
+    : io_(io), label_(std::move(label)), total_(std::max(total, 1L)), started_(io.Seconds()),
+      errIsTerminal_(io.ErrIsTerminal()) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
 
 void ProgressBar::Step(long done, std::string_view what) {
-  if (!io_.ErrIsTerminal()) return;
+  if (!errIsTerminal_) return;
   const double now = io_.Seconds();
   if (now - started_ < kQuietSeconds) return;
   if (shown_ && now - drawn_ < kRedrawSeconds) return;

@@ -130,12 +130,13 @@ bool CheckedIndex::InsidePacket(int number) const {
 }
 
 IndexReader::IndexReader(platform::DosFiles& files, const std::string& name) : files_(files) {
-  error_ = files_.Open(name, platform::OpenMode::BinaryRead, handle_);
+  error_ = files_.OpenIfThere(name, platform::OpenMode::BinaryRead, handle_);
   if (error_ != dos_error::kNone) return;
   open_ = true;
   uint64_t size = 0;
   error_ = files_.Length(handle_, size);
   if (error_ != dos_error::kNone) return;
+  size_ = size;
   count_ = size / SnippetIndexRecord::kSize;
   const uint64_t twiceRest = 2 * (size % SnippetIndexRecord::kSize);
   if (twiceRest > SnippetIndexRecord::kSize ||
@@ -152,7 +153,9 @@ bool IndexReader::Next(std::string_view& record) {
   if (error_ != dos_error::kNone || next_ >= count_) return false;
   const uint64_t offset = next_ * SnippetIndexRecord::kSize;
   if (offset < bufferFrom_ || offset + SnippetIndexRecord::kSize > bufferFrom_ + filled_) {
-    error_ = files_.Read(handle_, offset, buffer_.data(), buffer_.size(), filled_);
+    const auto wanted = static_cast<std::size_t>(
+        std::min<uint64_t>(buffer_.size(), std::max(size_, offset + 1) - offset));
+    error_ = files_.Read(handle_, offset, buffer_.data(), wanted, filled_);
     if (error_ != dos_error::kNone) return false;
     bufferFrom_ = offset;
     if (filled_ == 0) {
@@ -181,11 +184,11 @@ std::optional<IndexCheck> CheckIndex(platform::DosFiles& files, const ShellPacke
     problem = packetFile + ": no such file";
     return std::nullopt;
   }
-  if (!FileThere(files, indexFile)) {
+  IndexReader reader(files, indexFile);
+  if (reader.error() == dos_error::kFileNotFound) {
     problem = indexFile + ": missing: " + packetFile + " has no index";
     return std::nullopt;
   }
-  IndexReader reader(files, indexFile);
   std::string_view record;
   while (reader.Next(record)) {
     ++check.count;

@@ -80,6 +80,7 @@ class IndexReader {
   platform::FileHandle handle_ = 0;
   bool open_ = false;
   int error_ = platform::dos_error::kNone;
+  uint64_t size_ = 0;  // of the index file, as it was opened
   uint64_t count_ = 0;
   uint64_t next_ = 0;
   uint64_t bufferFrom_ = 0;  // the file offset of the buffer's first byte

@@ -60,6 +60,7 @@ class ProgressBar {
   std::string label_;
   long total_;
   double started_;
+  bool errIsTerminal_;  // asked once: a bar is drawn only on a terminal
   double drawn_ = -1.0;
   bool shown_ = false;
 };
