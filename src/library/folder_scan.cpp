@@ -36,7 +36,7 @@ void ScanPacketFolders(platform::DosFiles& files, ProgramState& state) {
   AssignTopics(state);
 }
 
-bool RemoveFromFolder(ProgramState& state, int folder, std::string_view base) {
+bool RemoveFromFolder(ProgramState& state, Folder folder, std::string_view base) {
   FolderList& list = state.folders.Of(folder);
   const std::string wanted = text::UpperCase(text::Trim(base));
   for (int i = 1; i <= list.count; ++i) {

@@ -21,7 +21,7 @@ void ScanPacketFolders(platform::DosFiles& files, ProgramState& state);
 // up one place ("No Files" when none is left), and gives every BASICS packet its topic
 // again. Names of packets deleted earlier in the directory stay listed. False when the
 // list holds no such name.
-bool RemoveFromFolder(ProgramState& state, int folder, std::string_view base);
+bool RemoveFromFolder(ProgramState& state, Folder folder, std::string_view base);
 
 // Every BASICS packet's topic from its name (the unclassified topic for a name no topic
 // line has).

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "state/packet_kind.h"
 #include "ui/palette.h"
 
 namespace quill {
@@ -24,13 +25,13 @@ struct FolderGeometry {
 };
 
 // The tab labels: code 30 is the up triangle, 31 the down triangle; a tilde marks a hot key.
-inline constexpr std::array<FolderGeometry, 5> kFolders = {{
+inline constexpr FolderArray<FolderGeometry> kFolders = {{{
     {0, 0, "", "", 0, 0, 0, 0, 0, 0, 0},
     {1, 7, "~\x1E ~BASICS ~\x1E", "~\x1F ~BASICS ~\x1F", 0, 8, 19, 9, 19, 9, 18},
     {2, 23, "~\x1E ~CUSTOM ~\x1E", "~\x1F ~CUSTOM ~\x1F", 10, 24, 35, 25, 35, 25, 34},
     {3, 40, "~\x1E ~TUTORIALS ~\x1E", "~\x1F ~TUTORIALS ~\x1F", 0, 41, 55, 43, 55, 42, 54},
     {4, 59, "~\x1E ~SPECIAL ~\x1E", "~\x1F ~SPECIAL ~\x1F", 11, 60, 72, 0, 72, 0, 0},
-}};
+}}};
 
 // Tabs sit on row 6 on green, with yellow hot keys and a black-on-grey shadow.
 inline constexpr int kTabRow = 6;

@@ -17,13 +17,13 @@ void DrawTitle(ui::Console& console) {
   console.PrintAt(2, 2, kProgramTitle);
 }
 
-void DrawOpenTab(ui::Console& console, int folder) {
+void DrawOpenTab(ui::Console& console, Folder folder) {
   const FolderGeometry& f = kFolders[folder];
   ui::DrawButton(console, ui::kFlatTab, f.tabColumn, kTabRow, f.openLabel, f.tabTextColour,
                  kTabBackground, kTabHotColour, kTabShadowForeground, kTabShadowBackground, -1);
 }
 
-void DrawClosedTab(ui::Console& console, int folder) {
+void DrawClosedTab(ui::Console& console, Folder folder) {
   const FolderGeometry& f = kFolders[folder];
   ui::DrawButton(console, ui::kRaisedButton, f.tabColumn, kTabRow, f.closedLabel,
                  f.tabTextColour, kTabBackground, kTabHotColour, kTabShadowForeground,
@@ -71,7 +71,7 @@ void DrawMainScreenFrame(ui::Console& console) {
 
   ui::DrawBox(console, 5, 5, 75, 8, {ui::kWhite, ui::kLightGrey});
   ui::DrawShadow(console, 5, 5, 75, 8, 1, ui::kShadowRight);
-  for (int folder = kBasics; folder <= kSpecial; ++folder) DrawClosedTab(console, folder);
+  for (const Folder folder : kAllFolders) DrawClosedTab(console, folder);
   ui::DrawBox(console, 5, last - 5, 75, last - 3, {ui::kWhite, ui::kLightGrey});
   ui::DrawShadow(console, 5, last - 5, 75, last - 3, 1, ui::kShadowRight);
 }
@@ -85,14 +85,14 @@ void RunOpeningAnimation(ui::Console& console) {
 
   for (int r = kFolderBoxTop; r <= last - 6; ++r) {
     if (state.mouseActive) ui::MouseHide(console);
-    for (int folder = kBasics; folder <= kSpecial; ++folder) {
+    for (const Folder folder : kAllFolders) {
       if (!state.folderOpen[folder]) continue;
       const FolderGeometry& f = kFolders[folder];
       ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, r,
                   {.foreground = ui::kLightGrey, .background = ui::kBlue, .filled = false});
     }
     if (kFolderBoxTop < r && r < last - 6) {
-      for (int folder = kBasics; folder <= kSpecial; ++folder) {
+      for (const Folder folder : kAllFolders) {
         if (!state.folderOpen[folder]) continue;
         const FolderGeometry& f = kFolders[folder];
         ui::DrawShadow(console, f.boxLeft, kListTop, f.boxRight, r, 1, ui::kShadowRight);
@@ -106,10 +106,10 @@ void RunOpeningAnimation(ui::Console& console) {
     }
     if (r > kListTop) {
       console.Color(ui::kLightGrey, ui::kBlue);
-      for (int folder = kBasics; folder <= kTutorials; ++folder) {
+      for (const Folder folder : kPacketFolders) {
         if (!state.folderOpen[folder]) continue;
-        const std::string& name = state.folders.Of(folder).names[counter[folder]++];
-        if (folder == kTutorials) {
+        const std::string& name = state.folders.Of(folder).names[counter[Index(folder)]++];
+        if (folder == Folder::Tutorials) {
           console.PrintAt(r - 1, 42, "  " + text::PadRight(name, 11));
         } else {
           console.PrintAt(r - 1, kFolders[folder].nameColumn, " " + text::PadRight(name, 8) + " ");

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "state/packet_kind.h"
 #include "ui/console.h"
 #include "ui/input.h"
 
@@ -29,8 +30,8 @@ void DrawMainScreenFrame(ui::Console& console);
 // Row 2, column 2, black on black: only the light-bar sweep shows it.
 void DrawTitle(ui::Console& console);
 // The tab of an open folder (flat) and of a closed one (raised).
-void DrawOpenTab(ui::Console& console, int folder);
-void DrawClosedTab(ui::Console& console, int folder);
+void DrawOpenTab(ui::Console& console, Folder folder);
+void DrawClosedTab(ui::Console& console, Folder folder);
 // The boxes of the open folders grow row by row, their first names appearing as they go.
 void RunOpeningAnimation(ui::Console& console);
 

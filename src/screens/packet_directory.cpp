@@ -1,6 +1,7 @@
 #include "screens/packet_directory.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,17 +26,17 @@ namespace quill {
 
 namespace {
 
-int FolderOfColumn(int column) {
-  for (int folder = kBasics; folder <= kTutorials; ++folder) {
+Folder FolderOfColumn(int column) {
+  for (const Folder folder : kPacketFolders) {
     if (kFolders[folder].nameColumn == column) return folder;
   }
-  return kBasics;
+  return Folder::Basics;
 }
 
 
-void PrintEntryRow(ui::Console& console, int folder, int row, const std::string& name) {
+void PrintEntryRow(ui::Console& console, Folder folder, int row, const std::string& name) {
   console.Color(ui::kLightGrey, ui::kBlue);
-  if (folder == kTutorials) {
+  if (folder == Folder::Tutorials) {
     console.PrintAt(row, 42, "  " + text::PadRight(name, 11));
   } else {
     console.PrintAt(row, kFolders[folder].nameColumn, " " + text::PadRight(name, 8) + " ");
@@ -71,12 +72,11 @@ void DropPause(ui::Console& console, float& noted) {
 }
 
 void FocusStep(ProgramState& state, int direction) {
-  int folder = state.activeFolder;
+  // With no folder focused, a step right comes to BASICS first and a step left to SPECIAL.
+  Folder folder = state.activeFolder.value_or(direction > 0 ? Folder::Special : Folder::Basics);
   for (int tries = 0; tries < 4; ++tries) {
-    folder += direction;
-    if (folder > kSpecial) folder = kBasics;
-    if (folder < kBasics) folder = kSpecial;
-    if (folder <= kTutorials && state.folderOpen[folder]) {
+    folder = direction > 0 ? NextFolder(folder) : PreviousFolder(folder);
+    if (folder != Folder::Special && state.folderOpen[folder]) {
       state.activeFolder = folder;
       return;
     }
@@ -85,14 +85,14 @@ void FocusStep(ProgramState& state, int direction) {
 
 }  // namespace
 
-void RedrawSavedFolderPanel(ui::Console& console, int folder) {
+void RedrawSavedFolderPanel(ui::Console& console, Folder folder) {
   const ProgramState& state = console.state();
-  if (!state.folderOpen[static_cast<std::size_t>(folder)]) return;
+  if (!state.folderOpen[folder]) return;
   const NameList& names = state.folders.Of(folder).names;
   const int count = state.folders.Of(folder).count;
 
   // The panel rows as the directory draws them: a blank, the 8-character name, a blank.
-  const FolderGeometry& geometry = kFolders[static_cast<std::size_t>(folder)];
+  const FolderGeometry& geometry = kFolders[folder];
   const uint8_t attribute = ui::Attribute(7, 1);
   const int lastRow = console.rows() - 7;
   int next = 1;
@@ -108,7 +108,7 @@ void RedrawSavedFolderPanel(ui::Console& console, int folder) {
   }
 }
 
-void RunFolderCommand(ui::Console& console, int folder) {
+void RunFolderCommand(ui::Console& console, Folder folder) {
   ProgramState& state = console.state();
   const int last = console.rows();
   const FolderGeometry& f = kFolders[folder];
@@ -128,8 +128,8 @@ void RunFolderCommand(ui::Console& console, int folder) {
       DropPause(console, noted);
     }
     DrawClosedTab(console, folder);
-    state.activeFolder = 0;
-    for (int other = kBasics; other <= kSpecial; ++other) {
+    state.activeFolder = std::nullopt;
+    for (const Folder other : kAllFolders) {
       if (other != folder && state.folderOpen[other]) {
         state.activeFolder = other;
         break;
@@ -189,16 +189,16 @@ bool ActsOnEmptyFolder(int code) {
   }
 }
 
-// The folder whose box spans column x, or 0.
-int FolderAtColumn(int x) {
-  for (int folder = kBasics; folder <= kTutorials; ++folder) {
+// The folder whose box spans column x, if any.
+std::optional<Folder> FolderAtColumn(int x) {
+  for (const Folder folder : kPacketFolders) {
     if (kFolders[folder].boxLeft <= x && x <= kFolders[folder].boxRight) return folder;
   }
-  return 0;
+  return std::nullopt;
 }
 
 bool OnAScrollBar(int x) {
-  for (int folder = kBasics; folder <= kTutorials; ++folder) {
+  for (const Folder folder : kPacketFolders) {
     if (kFolders[folder].scrollBarColumn == x) return true;
   }
   return false;
@@ -269,7 +269,7 @@ class DirectoryScreen {
   const int column_;
   int& count_;
   DirectoryAction action_ = DirectoryAction::None;
-  const int folder_;
+  const Folder folder_;
   const int last_;
   const int shown_;
   bool totalsShown_ = false;
@@ -313,7 +313,7 @@ void DirectoryScreen::Run() {
 
 void DirectoryScreen::Leave() {
   // Only the folder with the focus shows its bar, however the focus moved on.
-  if (state_.activeFolder != folder_ && state_.activeFolder != 0 &&
+  if (state_.activeFolder != folder_ && state_.activeFolder &&
       state_.folderOpen[folder_]) {
     RemoveHighlight();
   }
@@ -330,10 +330,10 @@ void DirectoryScreen::Enter() {
   }
   DrawHighlight();
   console_.Color(kStatusForeground, kStatusBackground);
-  if (folder_ == kCustom) {
+  if (folder_ == Folder::Custom) {
     console_.PrintAt(last_ - 4, 6,
                      "      Custom Files: May or may not include BASIC related source.    ");
-  } else if (folder_ == kTutorials) {
+  } else if (folder_ == Folder::Tutorials) {
     console_.PrintAt(last_ - 4, 6,
                      "      Tutorial Files: BASIC related articles and code examples      ");
   } else {
@@ -374,18 +374,18 @@ Click DirectoryScreen::TranslateClick(const Input& input, int& code) {
 
   // Another folder's box takes the focus, a closed folder's tab opens it, the focused folder's
   // own tab closes it.
-  const int f = FolderAtColumn(x);
-  if (f != 0 && f != folder_) {
-    if (state_.folderOpen[f] && kTabRow <= y && y <= last_ - 6) {
-      state_.activeFolder = f;
+  const std::optional<Folder> f = FolderAtColumn(x);
+  if (f && *f != folder_) {
+    if (state_.folderOpen[*f] && kTabRow <= y && y <= last_ - 6) {
+      state_.activeFolder = *f;
       return Click::Return;
     }
-    if (!state_.folderOpen[f] && y == kTabRow) {
-      RunFolderCommand(console_, f);
+    if (!state_.folderOpen[*f] && y == kTabRow) {
+      RunFolderCommand(console_, *f);
       return Click::Return;
     }
-  } else if (f != 0 && y == kTabRow) {
-    RunFolderCommand(console_, f);
+  } else if (f && y == kTabRow) {
+    RunFolderCommand(console_, *f);
     return Click::Return;
   }
   if (code != 0) return Click::Key;
@@ -407,13 +407,13 @@ Click DirectoryScreen::TranslateClick(const Input& input, int& code) {
 bool DirectoryScreen::Act(int code) {
   switch (code) {
     case ui::key::kAltB:
-      RunFolderCommand(console_, kBasics);
+      RunFolderCommand(console_, Folder::Basics);
       return true;
     case ui::key::kAltC:
-      RunFolderCommand(console_, kCustom);
+      RunFolderCommand(console_, Folder::Custom);
       return true;
     case ui::key::kAltT:
-      RunFolderCommand(console_, kTutorials);
+      RunFolderCommand(console_, Folder::Tutorials);
       return true;
     case ui::key::kAltO:
     case ui::key::kF3:
@@ -474,7 +474,7 @@ bool DirectoryScreen::Act(int code) {
       Open();
       return true;
     case ui::key::kEsc:
-      state_.activeFolder = 0;
+      state_.activeFolder = std::nullopt;
       return true;
     default:
       if ('A' <= code && code <= 'Z') JumpToLetter(static_cast<char>(code));
@@ -509,7 +509,7 @@ void DirectoryScreen::DrawEntries(int top, int lastEntry) {
 
 void DirectoryScreen::FinishMove() {
   DrawHighlight();
-  if (folder_ == kBasics) DrawPacketStatus();
+  if (folder_ == Folder::Basics) DrawPacketStatus();
 }
 
 void DirectoryScreen::DrawPacketStatus() {
@@ -631,7 +631,7 @@ void DirectoryScreen::SelectRow(int row) {
 }
 
 void DirectoryScreen::ToggleTotals() {
-  if (folder_ == kTutorials) return;
+  if (folder_ == Folder::Tutorials) return;
   if (totalsShown_) {
     // In BASICS the topic comes back with the next move of the highlight.
     totalsShown_ = false;
@@ -643,12 +643,12 @@ void DirectoryScreen::ToggleTotals() {
   console_.Foreground(kNumberForeground);
   console_.Print(text::NumberText(total));
   totalsShown_ = true;
-  if (folder_ == kBasics) DrawPacketStatus();
+  if (folder_ == Folder::Basics) DrawPacketStatus();
 }
 
 // The packet's two files go; its name stays listed until the next start of the program.
 void DirectoryScreen::DeleteHighlighted() {
-  if (folder_ == kTutorials) return;
+  if (folder_ == Folder::Tutorials) return;
   const PacketKind kind = PacketKindOfFolder(folder_);
   const std::string base = text::TrimRight(list_[index_]);
   const std::string packetFile = library::PacketFileName(base, kind);
@@ -665,7 +665,7 @@ void DirectoryScreen::DeleteHighlighted() {
 // The add dialog puts the screen back as it was; a packet it created joins the folder's list,
 // shown again from the same top entry, and the highlight is drawn on the same entry number.
 void DirectoryScreen::AddSnippet() {
-  if (folder_ == kTutorials) return;
+  if (folder_ == Folder::Tutorials) return;
   const maintenance::AddDialogOutcome outcome =
       maintenance::AddSnippetDialog(console_, list_[index_], PacketKindOfFolder(folder_));
   if (outcome.packetCreated) {
@@ -673,7 +673,7 @@ void DirectoryScreen::AddSnippet() {
     DrawEntries(Top(), Top() + shown_ - 1);
   }
   DrawHighlight();
-  if (folder_ == kBasics) DrawPacketStatus();
+  if (folder_ == Folder::Basics) DrawPacketStatus();
 }
 
 // Title mode 0: the viewer redraws the title bar and keeps its sweep running.

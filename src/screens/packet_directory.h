@@ -25,9 +25,9 @@ int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int coun
 
 // Redraws the open BASICS or CUSTOM panel of `folder` in ui::kSavedDirectoryPage from the
 // folder's name list, from its first entry (after a move or delete changed the packets).
-void RedrawSavedFolderPanel(ui::Console& console, int folder);
+void RedrawSavedFolderPanel(ui::Console& console, Folder folder);
 
 // Grows or shrinks folder `folder`'s box (the folder command of Alt+B, Alt+C, Alt+T).
-void RunFolderCommand(ui::Console& console, int folder);
+void RunFolderCommand(ui::Console& console, Folder folder);
 
 }  // namespace quill

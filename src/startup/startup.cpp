@@ -1,6 +1,7 @@
 #include "startup/startup.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,16 +47,16 @@ class MainLoop {
   void Run();
 
  private:
-  void PacketFolder(int folder);
-  void GroupSearch(int folder);
+  void PacketFolder(Folder folder);
+  void GroupSearch(Folder folder);
   void TutorialFolder();
   void SpecialFolder();
-  void DrawFocusedFrame(int folder);
+  void DrawFocusedFrame(Folder folder);
   void ShowSettings();
 
   ui::Console& console_;
   ProgramState& state_;
-  std::array<FolderSelection, 5> selection_{};
+  FolderArray<FolderSelection> selection_{};
   bool restart_ = false;
 };
 
@@ -63,7 +64,7 @@ void MainLoop::ShowSettings() {
   if (SettingsScreen(console_)) restart_ = true;
 }
 
-void MainLoop::DrawFocusedFrame(int folder) {
+void MainLoop::DrawFocusedFrame(Folder folder) {
   const FolderGeometry& f = kFolders[folder];
   const int last = console_.rows();
   ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, last - 6,
@@ -71,7 +72,7 @@ void MainLoop::DrawFocusedFrame(int folder) {
   ui::DrawScrollBar(console_, f.scrollBarColumn, kListTop, last - 7);
 }
 
-void MainLoop::PacketFolder(int folder) {
+void MainLoop::PacketFolder(Folder folder) {
   const FolderGeometry& f = kFolders[folder];
   FolderSelection& selection = selection_[folder];
   DrawFocusedFrame(folder);
@@ -104,7 +105,7 @@ void MainLoop::PacketFolder(int folder) {
       }
     } while (list.exit == ListExit::EntryChosen);
     ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
-    if (folder == kCustom) DrawTitle(console_);
+    if (folder == Folder::Custom) DrawTitle(console_);
   }
 
   if (action == DirectoryAction::None) {
@@ -124,7 +125,7 @@ void MainLoop::PacketFolder(int folder) {
 // The group search of a BASICS or CUSTOM folder: the dialog, the search, and the found list
 // read like a packet's list. The found snippets open from the folder's own kind of packet
 // (".CST" in CUSTOM), which the found list does not record.
-void MainLoop::GroupSearch(int folder) {
+void MainLoop::GroupSearch(Folder folder) {
   const FolderSelection& selection = selection_[folder];
   const PacketKind kind = PacketKindOfFolder(folder);
   const FolderList& packets = state_.folders.Of(folder);
@@ -163,9 +164,9 @@ void MainLoop::GroupSearch(int folder) {
 }
 
 void MainLoop::TutorialFolder() {
-  const FolderGeometry& f = kFolders[kTutorials];
-  FolderSelection& selection = selection_[kTutorials];
-  DrawFocusedFrame(kTutorials);
+  const FolderGeometry& f = kFolders[Folder::Tutorials];
+  FolderSelection& selection = selection_[Folder::Tutorials];
+  DrawFocusedFrame(Folder::Tutorials);
   state_.openPacketRequested = false;
   FolderList& articles = state_.folders.tutorials;
   const DirectoryAction action = PacketDirectoryScreen(
@@ -191,7 +192,7 @@ void MainLoop::TutorialFolder() {
     } while (state_.openArticleRequested);
     ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
   }
-  if (state_.folderOpen[kTutorials]) {
+  if (state_.folderOpen[Folder::Tutorials]) {
     ui::DrawBox(console_, f.boxLeft, kFolderBoxTop, f.boxRight, console_.rows() - 6,
                 {.foreground = ui::kLightGrey, .background = ui::kBlue, .filled = false});
   } else {
@@ -208,26 +209,28 @@ void MainLoop::SpecialFolder() {
 
 void MainLoop::Run() {
   for (;;) {
-    const int k = state_.activeFolder;
-    int branch = 0;
-    for (int n = kBasics; n <= kSpecial; ++n) {
-      if ((state_.folderOpen[n] ? n : 0) == k) {
+    // The focused folder when it is open; with none focused, the first closed folder.
+    const std::optional<Folder> k = state_.activeFolder;
+    std::optional<Folder> branch;
+    for (const Folder n : kAllFolders) {
+      if ((state_.folderOpen[n] ? std::optional<Folder>(n) : std::nullopt) == k) {
         branch = n;
         break;
       }
     }
-    switch (branch) {
-      case kBasics:
-      case kCustom: PacketFolder(branch); break;
-      case kTutorials: TutorialFolder(); break;
-      case kSpecial: SpecialFolder(); break;
-      default: break;
+    if (branch) {
+      switch (*branch) {
+        case Folder::Basics:
+        case Folder::Custom: PacketFolder(*branch); break;
+        case Folder::Tutorials: TutorialFolder(); break;
+        case Folder::Special: SpecialFolder(); break;
+      }
     }
     if (restart_) {
       state_.restartRequested = true;
       return;
     }
-    if (state_.activeFolder == 0) return;
+    if (!state_.activeFolder) return;
     if (ui::KeyCode(ui::ReadKey(console_)) == ui::key::kEsc) return;
   }
 }
@@ -303,20 +306,20 @@ void SetUpReaderScreen(ui::Console& console) {
 // the opening of their boxes; the first open one has the focus.
 void OpenStartFolders(ui::Console& console) {
   ProgramState& state = console.state();
-  state.folderOpen[kBasics] = state.settings.basicsOpenAtStart == 1;
-  state.folderOpen[kCustom] = state.settings.customOpenAtStart == 1;
-  state.folderOpen[kTutorials] = state.settings.tutorialsOpenAtStart == 1;
-  state.folderOpen[kSpecial] = false;
-  if (!state.folderOpen[kBasics] && !state.folderOpen[kCustom] &&
-      !state.folderOpen[kTutorials]) {
-    state.folderOpen[kBasics] = true;
+  state.folderOpen[Folder::Basics] = state.settings.basicsOpenAtStart == 1;
+  state.folderOpen[Folder::Custom] = state.settings.customOpenAtStart == 1;
+  state.folderOpen[Folder::Tutorials] = state.settings.tutorialsOpenAtStart == 1;
+  state.folderOpen[Folder::Special] = false;
+  if (!state.folderOpen[Folder::Basics] && !state.folderOpen[Folder::Custom] &&
+      !state.folderOpen[Folder::Tutorials]) {
+    state.folderOpen[Folder::Basics] = true;
   }
-  for (int folder = kBasics; folder <= kSpecial; ++folder) {
+  for (const Folder folder : kAllFolders) {
     if (state.folderOpen[folder]) DrawOpenTab(console, folder);
   }
   RunOpeningAnimation(console);
-  state.activeFolder = 0;
-  for (int folder = kBasics; folder <= kSpecial; ++folder) {
+  state.activeFolder = std::nullopt;
+  for (const Folder folder : kAllFolders) {
     if (state.folderOpen[folder]) {
       state.activeFolder = folder;
       break;

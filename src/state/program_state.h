@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,18 +57,18 @@ struct FolderLists {
   FolderList custom;
   FolderList tutorials;
 
-  // The list of kBasics, kCustom or kTutorials (any other folder: tutorials).
-  FolderList& Of(int folder) {
-    return folder == kBasics ? basics : folder == kCustom ? custom : tutorials;
+  // The list of BASICS, CUSTOM or TUTORIALS (any other folder: tutorials).
+  FolderList& Of(Folder folder) {
+    return folder == Folder::Basics ? basics : folder == Folder::Custom ? custom : tutorials;
   }
-  const FolderList& Of(int folder) const {
-    return folder == kBasics ? basics : folder == kCustom ? custom : tutorials;
+  const FolderList& Of(Folder folder) const {
+    return folder == Folder::Basics ? basics : folder == Folder::Custom ? custom : tutorials;
   }
 };
 
 struct ProgramState {
   int screenRows = 25;
-  int activeFolder = 0;
+  std::optional<Folder> activeFolder;  // none: no folder has the focus
   bool mouseActive = false;
   bool xmsPresent = false;
   int xmsIndexHandle = 0;
@@ -82,7 +83,7 @@ struct ProgramState {
   bool openArticleRequested = false;
   std::array<std::string, kTopicCount + 1> topicNames{};  // 1..32
   std::vector<int> packetTopic;                          // 1..basics count
-  std::array<bool, 5> folderOpen{};                      // 1..4
+  FolderArray<bool> folderOpen{};
   std::string currentPacket;                             // 8 characters
   std::string textBlock;
 

@@ -352,8 +352,8 @@ TEST(MoveSnippet, ANewPacketJoinsTheDirectorysListAndItsPanel) {
     SCOPED_TRACE("kind " + std::string(PacketKindName(c.kind)) + ", " + Show(c.source));
     Rig rig;
     FillTopicNames(rig.state());
-    rig.state().folderOpen[kBasics] = true;
-    rig.state().folderOpen[kCustom] = true;
+    rig.state().folderOpen[Folder::Basics] = true;
+    rig.state().folderOpen[Folder::Custom] = true;
     Build(rig, "PROGS", c.kind, c.source);
     Build(rig, "AI", c.kind, {"OMEGA"});
     const RemovalOutcome outcome = MoveSnippet(rig.console(), "PROGS", c.kind, 1,
@@ -364,7 +364,7 @@ TEST(MoveSnippet, ANewPacketJoinsTheDirectorysListAndItsPanel) {
     const bool custom = c.kind == PacketKind::Custom;
     // The snippet list redraws the saved panel from the lists the move scanned again.
     ASSERT_TRUE(outcome.listsRescanned);
-    quill::RedrawSavedFolderPanel(rig.console(), custom ? kCustom : kBasics);
+    quill::RedrawSavedFolderPanel(rig.console(), custom ? Folder::Custom : Folder::Basics);
     const NameList& names = custom ? s.folders.custom.names : s.folders.basics.names;
     ASSERT_EQ(custom ? s.folders.custom.count : s.folders.basics.count, static_cast<int>(c.namesAfter.size()));
     std::vector<std::string> expectedPanel;
@@ -401,12 +401,12 @@ TEST(DeleteSnippet, AGonePacketLeavesTheListAndTheMarkerOnlyWhilePacketsRemain) 
   for (const Case& c : cases) {
     Rig rig;
     FillTopicNames(rig.state());
-    rig.state().folderOpen[kCustom] = true;
+    rig.state().folderOpen[Folder::Custom] = true;
     Build(rig, "MINE", PacketKind::Custom, {"ALPHA"});
     for (const auto& other : c.others) Build(rig, other, PacketKind::Custom, {"BETA"});
     for (const auto& other : c.deletedEarlier) Build(rig, other, PacketKind::Custom, {"BETA"});
     library::ScanPacketFolders(rig.machine().files, rig.state());
-    quill::RedrawSavedFolderPanel(rig.console(), kCustom);
+    quill::RedrawSavedFolderPanel(rig.console(), Folder::Custom);
     for (const auto& other : c.deletedEarlier) {
       ASSERT_EQ(rig.machine().files.Kill(library::PacketFileName(other, PacketKind::Custom)), 0);
       ASSERT_EQ(rig.machine().files.Kill(library::IndexFileName(other, PacketKind::Custom)), 0);
@@ -417,7 +417,7 @@ TEST(DeleteSnippet, AGonePacketLeavesTheListAndTheMarkerOnlyWhilePacketsRemain) 
     EXPECT_EQ(rig.state().folders.custom.count,
               static_cast<int>(c.others.size() + c.deletedEarlier.size()));
     ASSERT_TRUE(outcome.listsRescanned);
-    quill::RedrawSavedFolderPanel(rig.console(), kCustom);
+    quill::RedrawSavedFolderPanel(rig.console(), Folder::Custom);
     EXPECT_EQ(SavedPanel(rig, 25, 3), c.rows);
   }
 }

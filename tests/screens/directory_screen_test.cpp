@@ -31,8 +31,8 @@ constexpr int kStatusRow = 21;       // last - 4 on 25 rows
 // box have been drawn the way the main loop leaves them.
 class DirectoryVisit {
  public:
-  explicit DirectoryVisit(std::vector<std::string> files, int folder = kBasics,
-                          std::vector<int> alsoOpen = {})
+  explicit DirectoryVisit(std::vector<std::string> files, Folder folder = Folder::Basics,
+                          std::vector<Folder> alsoOpen = {})
       : files_(std::move(files)), folder_(folder), alsoOpen_(std::move(alsoOpen)) {}
 
   Rig& rig() { return rig_; }
@@ -48,7 +48,7 @@ class DirectoryVisit {
       FillTopicNames(s);
       library::ScanPacketFolders(console.machine().files, console.state());
       DrawMainScreenFrame(console);
-      for (int other : alsoOpen_) RunFolderCommand(console, other);
+      for (const Folder other : alsoOpen_) RunFolderCommand(console, other);
       RunFolderCommand(console, folder_);
       const FolderGeometry& f = kFolders[folder_];
       ui::DrawBox(console, f.boxLeft, kFolderBoxTop, f.boxRight, console.rows() - 6,
@@ -61,12 +61,12 @@ class DirectoryVisit {
 
   NameList& Names() {
     ProgramState& s = rig_.state();
-    return folder_ == kBasics ? s.folders.basics.names : folder_ == kCustom ? s.folders.custom.names
+    return folder_ == Folder::Basics ? s.folders.basics.names : folder_ == Folder::Custom ? s.folders.custom.names
                                                                    : s.folders.tutorials.names;
   }
   int& Count() {
     ProgramState& s = rig_.state();
-    return folder_ == kBasics ? s.folders.basics.count : folder_ == kCustom ? s.folders.custom.count
+    return folder_ == Folder::Basics ? s.folders.basics.count : folder_ == Folder::Custom ? s.folders.custom.count
                                                                    : s.folders.tutorials.count;
   }
 
@@ -88,8 +88,8 @@ class DirectoryVisit {
  private:
   Rig rig_;
   std::vector<std::string> files_;
-  int folder_;
-  std::vector<int> alsoOpen_;
+  Folder folder_;
+  std::vector<Folder> alsoOpen_;
 };
 
 std::vector<std::string> Packets(int count, const char* format = "P%02d.YEW") {
@@ -269,7 +269,7 @@ TEST(DirectoryStatus, TotalsShowThePacketCountAndTheFolderTotal) {
 
 TEST(DirectoryStatus, TotalsInCustomAndNoneInTutorials) {
   {
-    DirectoryVisit visit({"MINE.CST", "YOURS.CST"}, kCustom);
+    DirectoryVisit visit({"MINE.CST", "YOURS.CST"}, Folder::Custom);
     visit.rig().WriteFile("MINE.CDX", Records(4));
     visit.rig().WriteFile("YOURS.IDX", Records(9));  // the wrong kind of index
     visit.Start();
@@ -279,7 +279,7 @@ TEST(DirectoryStatus, TotalsInCustomAndNoneInTutorials) {
     EXPECT_EQ(visit.rig().Text(kStatusRow, 12, 13), "Custom Files:");
   }
   {
-    DirectoryVisit visit({"QBTUTOR.TUT"}, kTutorials);
+    DirectoryVisit visit({"QBTUTOR.TUT"}, Folder::Tutorials);
     visit.rig().WriteFile("QBTUTOR.TDX", Records(4));
     visit.Start();
     const std::string before = visit.rig().RowText(kStatusRow);
@@ -321,13 +321,13 @@ TEST(DirectoryStatus, FolderTotalIsRoundedAfterEachAddition) {
 
 TEST(DirectoryDelete, YesRemovesBothFilesAndKeepsTheName) {
   const struct {
-    int folder;
+    Folder folder;
     const char* packet;
     const char* index;
     const char* prompt;
   } folders[] = {
-      {kBasics, "AI.YEW", "AI.IDX", "Delete AI.YEW"},
-      {kCustom, "AI.CST", "AI.CDX", "Delete AI.CST"},
+      {Folder::Basics, "AI.YEW", "AI.IDX", "Delete AI.YEW"},
+      {Folder::Custom, "AI.CST", "AI.CDX", "Delete AI.CST"},
   };
   for (const auto& f : folders) {
     for (const char* answer : {"N", "Y"}) {
@@ -354,7 +354,7 @@ TEST(DirectoryDelete, YesRemovesBothFilesAndKeepsTheName) {
     }
   }
   // Nothing happens in TUTORIALS.
-  DirectoryVisit visit({"QBTUTOR.TUT"}, kTutorials);
+  DirectoryVisit visit({"QBTUTOR.TUT"}, Folder::Tutorials);
   visit.Start();
   const std::string before = visit.rig().RowText(12);
   visit.rig().Keys({"Del", "Y"});
@@ -395,21 +395,21 @@ struct ReturnCase {
   const char* key;
   DirectoryAction action;
   bool opened;
-  int activeFolder;  // -1: unchanged
+  bool focusKept;  // otherwise no folder has the focus
 };
 
 TEST(DirectoryKeys, KeysThatHandBackToTheMainLoop) {
   const ReturnCase cases[] = {
-      {"Alt+O", DirectoryAction::Settings, false, -1}, {"F3", DirectoryAction::Settings, false, -1},
-      {"Alt+S", DirectoryAction::GroupSearch, false, -1}, {"F2", DirectoryAction::GroupSearch, false, -1},
-      {"Alt+G", DirectoryAction::GroupSearch, false, -1}, {"Enter", DirectoryAction::None, true, -1},
-      {"Esc", DirectoryAction::None, false, 0},
+      {"Alt+O", DirectoryAction::Settings, false, true}, {"F3", DirectoryAction::Settings, false, true},
+      {"Alt+S", DirectoryAction::GroupSearch, false, true}, {"F2", DirectoryAction::GroupSearch, false, true},
+      {"Alt+G", DirectoryAction::GroupSearch, false, true}, {"Enter", DirectoryAction::None, true, true},
+      {"Esc", DirectoryAction::None, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     DirectoryVisit visit({"AI.YEW", "DOS.YEW"});
     visit.Start();
-    visit.state().activeFolder = kBasics;
+    visit.state().activeFolder = Folder::Basics;
     visit.rig().Keys({"Down", c.key});
     EXPECT_FALSE(visit.rig().Running());
     EXPECT_EQ(visit.action, c.action);
@@ -417,7 +417,8 @@ TEST(DirectoryKeys, KeysThatHandBackToTheMainLoop) {
     if (c.opened) {
       EXPECT_EQ(visit.state().currentPacket, "DOS     ");
     }
-    EXPECT_EQ(visit.state().activeFolder, c.activeFolder < 0 ? kBasics : c.activeFolder);
+    EXPECT_EQ(visit.state().activeFolder,
+              c.focusKept ? std::optional(Folder::Basics) : std::nullopt);
     EXPECT_EQ(visit.index, 2);
     EXPECT_EQ(visit.row, 9);
   }
@@ -452,13 +453,13 @@ TEST(DirectoryKeys, NoFilesTakesOnlyTheFolderAndScreenKeys) {
 TEST(DirectoryKeys, InsertAddsASnippetAndANewPacketJoinsTheList) {
   struct Case {
     std::vector<std::string> files;
-    int folder;
+    Folder folder;
     std::string proposed;
     std::vector<std::string> rowsAfter;
   };
   const std::vector<Case> cases = {
-      {{}, kCustom, "Add to: PERSONAL.CST", {"PERSONAL", "        "}},
-      {{"MINE.YEW", "ZED.YEW"}, kBasics, "Add to: MINE    .YEW", {"MINE    ", "NEW     ", "ZED     "}},
+      {{}, Folder::Custom, "Add to: PERSONAL.CST", {"PERSONAL", "        "}},
+      {{"MINE.YEW", "ZED.YEW"}, Folder::Basics, "Add to: MINE    .YEW", {"MINE    ", "NEW     ", "ZED     "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.proposed);
@@ -468,7 +469,7 @@ TEST(DirectoryKeys, InsertAddsASnippetAndANewPacketJoinsTheList) {
     rig.WriteFile("PROG.BAS", "CLS\r\n");
     rig.Key("Ins");
     EXPECT_EQ(rig.Text(6, 19, 20), c.proposed);
-    if (c.folder == kBasics) {
+    if (c.folder == Folder::Basics) {
       rig.Key("Up");
       rig.Keys({"Enter", "Esc", "Enter"});
       rig.Type("new");
@@ -603,19 +604,19 @@ TEST(DirectoryMouse, StatusLineZonesRightButtonTabsAndOtherFolders) {
     int column;
     int row;
     int buttons;
-    int activeFolder;
+    std::optional<Folder> activeFolder;
     bool customOpen;
   } cases[] = {
-      {"ESC zone of the last row", 75, 25, 1, 0, false},
-      {"right button anywhere", 40, 12, 2, 0, false},
-      {"another open folder's box", 45, 12, 1, kTutorials, false},
-      {"another open folder's scroll arrow moves only the focus", 55, 8, 1, kTutorials, false},
-      {"a closed folder's tab opens it", 26, 6, 1, kCustom, true},
-      {"the focused folder's own tab closes it", 12, 6, 1, kTutorials, false},
+      {"ESC zone of the last row", 75, 25, 1, std::nullopt, false},
+      {"right button anywhere", 40, 12, 2, std::nullopt, false},
+      {"another open folder's box", 45, 12, 1, Folder::Tutorials, false},
+      {"another open folder's scroll arrow moves only the focus", 55, 8, 1, Folder::Tutorials, false},
+      {"a closed folder's tab opens it", 26, 6, 1, Folder::Custom, true},
+      {"the focused folder's own tab closes it", 12, 6, 1, Folder::Tutorials, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    DirectoryVisit visit(Packets(15), kBasics, {kTutorials});
+    DirectoryVisit visit(Packets(15), Folder::Basics, {Folder::Tutorials});
     visit.rig().WriteFile("QBTUTOR.TUT", "");
     visit.rig().WriteFile("MINE.CST", "");
     visit.Start();
@@ -624,7 +625,7 @@ TEST(DirectoryMouse, StatusLineZonesRightButtonTabsAndOtherFolders) {
     visit.rig().Advance(2.0);
     EXPECT_FALSE(visit.rig().Running());
     EXPECT_EQ(visit.state().activeFolder, c.activeFolder);
-    EXPECT_EQ(visit.state().folderOpen[kCustom], c.customOpen);
+    EXPECT_EQ(visit.state().folderOpen[Folder::Custom], c.customOpen);
     EXPECT_EQ(visit.index, 2);
     EXPECT_EQ(visit.action, DirectoryAction::None);
   }
@@ -654,9 +655,9 @@ void StartWithThreeFolders(Rig& rig) {
 }
 
 // The folders whose first list row shows the highlight bar.
-std::vector<int> FoldersWithABar(Rig& rig) {
-  std::vector<int> folders;
-  for (int folder = kBasics; folder <= kTutorials; ++folder) {
+std::vector<Folder> FoldersWithABar(Rig& rig) {
+  std::vector<Folder> folders;
+  for (const Folder folder : kPacketFolders) {
     for (int r = kListTop; r <= 18; ++r) {
       if (rig.Attr(r, kFolders[folder].nameColumn + 1) == kBar) folders.push_back(folder);
     }
@@ -669,9 +670,9 @@ TEST(DirectoryFocus, AClickIntoAnUnfocusedFolderOnlyMovesTheFocus) {
     SCOPED_TRACE(quick ? "press and release at one poll" : "press, then release 0.1 s later");
     Rig rig;
     StartWithThreeFolders(rig);
-    ASSERT_EQ(rig.state().activeFolder, kBasics);
+    ASSERT_EQ(rig.state().activeFolder, Folder::Basics);
     // On TUTORIALS' packet, and then on CUSTOM's.
-    for (const auto& [column, folder] : {std::pair{46, kTutorials}, std::pair{28, kCustom}}) {
+    for (const auto& [column, folder] : {std::pair{46, Folder::Tutorials}, std::pair{28, Folder::Custom}}) {
       if (quick) {
         rig.QuickClick(column, kListTop);
       } else {
@@ -682,7 +683,7 @@ TEST(DirectoryFocus, AClickIntoAnUnfocusedFolderOnlyMovesTheFocus) {
       rig.Advance(0.5);
       EXPECT_EQ(rig.state().activeFolder, folder);
       EXPECT_FALSE(rig.state().openPacketRequested);
-      EXPECT_EQ(FoldersWithABar(rig), std::vector<int>{folder});
+      EXPECT_EQ(FoldersWithABar(rig), std::vector<Folder>{folder});
     }
     // A second click, now on the focused folder's packet, opens it.
     rig.QuickClick(28, kListTop);
@@ -696,14 +697,14 @@ TEST(DirectoryFocus, EveryChangeOfFocusTakesTheBarAlong) {
   const struct {
     const char* what;
     std::vector<std::string_view> keys;
-    int focused;
+    Folder focused;
   } cases[] = {
-      {"Alt+C from TUTORIALS", {"Alt+T", "Alt+C"}, kCustom},
-      {"Alt+B from CUSTOM", {"Alt+C", "Alt+B"}, kBasics},
-      {"Alt+T from BASICS", {"Alt+T"}, kTutorials},
-      {"Tab", {"Tab"}, kCustom},
-      {"Left", {"Left"}, kTutorials},
-      {"closing CUSTOM gives BASICS the focus", {"Alt+C", "Alt+C"}, kBasics},
+      {"Alt+C from TUTORIALS", {"Alt+T", "Alt+C"}, Folder::Custom},
+      {"Alt+B from CUSTOM", {"Alt+C", "Alt+B"}, Folder::Basics},
+      {"Alt+T from BASICS", {"Alt+T"}, Folder::Tutorials},
+      {"Tab", {"Tab"}, Folder::Custom},
+      {"Left", {"Left"}, Folder::Tutorials},
+      {"closing CUSTOM gives BASICS the focus", {"Alt+C", "Alt+C"}, Folder::Basics},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -712,7 +713,7 @@ TEST(DirectoryFocus, EveryChangeOfFocusTakesTheBarAlong) {
     for (const std::string_view key : c.keys) rig.Key(key);
     rig.Advance(2.0);
     EXPECT_EQ(rig.state().activeFolder, c.focused);
-    EXPECT_EQ(FoldersWithABar(rig), std::vector<int>{c.focused});
+    EXPECT_EQ(FoldersWithABar(rig), std::vector<Folder>{c.focused});
   }
 }
 

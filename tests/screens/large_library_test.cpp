@@ -187,7 +187,7 @@ TEST(LargeFolder, TotalsFindEachIndexWhateverItsCase) {
 TEST(LargeFolder, MoveIntoANewPacketAndRemovingAPacketRescanEveryName) {
   Rig rig;
   FillTopicNames(rig.state());
-  rig.state().folderOpen[kBasics] = true;
+  rig.state().folderOpen[Folder::Basics] = true;
   for (int k = 1; k <= 120; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, "P%03d.YEW", k);

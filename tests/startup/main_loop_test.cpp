@@ -1,5 +1,7 @@
 // The start-up and the main loop on the virtual host: the frame, the folders that open at
 // start, the focus, and the ways the program ends.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "startup/startup.h"
@@ -48,10 +50,10 @@ TEST(MainScreen, FrameStatusLineAndDesktop) {
 TEST(MainScreen, OpensDistributedFoldersWithSortedNames) {
   Rig rig;
   Start(rig);
-  EXPECT_EQ(rig.state().activeFolder, kBasics);
-  EXPECT_TRUE(rig.state().folderOpen[kBasics]);
-  EXPECT_FALSE(rig.state().folderOpen[kCustom]);
-  EXPECT_TRUE(rig.state().folderOpen[kTutorials]);
+  EXPECT_EQ(rig.state().activeFolder, Folder::Basics);
+  EXPECT_TRUE(rig.state().folderOpen[Folder::Basics]);
+  EXPECT_FALSE(rig.state().folderOpen[Folder::Custom]);
+  EXPECT_TRUE(rig.state().folderOpen[Folder::Tutorials]);
   // Sorted without regard to case; the focused folder shows the highlight on its first entry.
   EXPECT_EQ(rig.Text(8, 9, 10), " AI       ");
   EXPECT_EQ(rig.Attr(8, 9), 0x4F);
@@ -76,16 +78,16 @@ TEST(MainScreen, UnclassifiedPacketShowsLine32) {
 
 struct OpenAtStart {
   int basics, custom, tutorials;
-  int expectedFocus;
+  Folder expectedFocus;
   bool basicsOpen;
 };
 
 TEST(MainLoop, FolderOpenAtStartSettings) {
   const OpenAtStart cases[] = {
-      {1, 0, 1, kBasics, true},
-      {0, 0, 1, kTutorials, false},
-      {0, 1, 0, kCustom, false},
-      {0, 0, 0, kBasics, true},  // all closed: BASICS opens anyway
+      {1, 0, 1, Folder::Basics, true},
+      {0, 0, 1, Folder::Tutorials, false},
+      {0, 1, 0, Folder::Custom, false},
+      {0, 0, 0, Folder::Basics, true},  // all closed: BASICS opens anyway
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -96,7 +98,7 @@ TEST(MainLoop, FolderOpenAtStartSettings) {
     });
     SCOPED_TRACE(testing::Message() << c.basics << c.custom << c.tutorials);
     EXPECT_EQ(rig.state().activeFolder, c.expectedFocus);
-    EXPECT_EQ(rig.state().folderOpen[kBasics], c.basicsOpen);
+    EXPECT_EQ(rig.state().folderOpen[Folder::Basics], c.basicsOpen);
     // A closed BASICS keeps its raised tab with the down triangle.
     EXPECT_EQ(rig.Char(6, 9), c.basicsOpen ? 30 : ' ');
     EXPECT_EQ(rig.Char(6, 8), c.basicsOpen ? ' ' : 31);
@@ -107,14 +109,14 @@ TEST(MainLoop, FocusMovesOverOpenFoldersOnly) {
   Rig rig;
   Start(rig);
   rig.Key("Tab");
-  EXPECT_EQ(rig.state().activeFolder, kTutorials);
+  EXPECT_EQ(rig.state().activeFolder, Folder::Tutorials);
   // The highlight left BASICS and stands in TUTORIALS.
   EXPECT_EQ(rig.Attr(8, 9), 0x17);
   EXPECT_EQ(rig.Attr(8, 43), 0x4F);
   rig.Key("Right");
-  EXPECT_EQ(rig.state().activeFolder, kBasics);
+  EXPECT_EQ(rig.state().activeFolder, Folder::Basics);
   rig.Key("Left");
-  EXPECT_EQ(rig.state().activeFolder, kTutorials);
+  EXPECT_EQ(rig.state().activeFolder, Folder::Tutorials);
 }
 
 TEST(MainLoop, FolderCommandOpensAndClosesCustom) {
@@ -122,14 +124,14 @@ TEST(MainLoop, FolderCommandOpensAndClosesCustom) {
   Start(rig);
   rig.Key("Alt+C");
   rig.Advance(2.0);
-  EXPECT_TRUE(rig.state().folderOpen[kCustom]);
-  EXPECT_EQ(rig.state().activeFolder, kCustom);
+  EXPECT_TRUE(rig.state().folderOpen[Folder::Custom]);
+  EXPECT_EQ(rig.state().activeFolder, Folder::Custom);
   EXPECT_EQ(rig.Text(8, 25, 10), " MINE     ");
   EXPECT_EQ(rig.Char(6, 25), 30);
   rig.Key("Alt+C");
   rig.Advance(2.0);
-  EXPECT_FALSE(rig.state().folderOpen[kCustom]);
-  EXPECT_EQ(rig.state().activeFolder, kBasics);
+  EXPECT_FALSE(rig.state().folderOpen[Folder::Custom]);
+  EXPECT_EQ(rig.state().activeFolder, Folder::Basics);
   // The closed box is gone: desktop under it, the panel's shadow and bottom line restored.
   EXPECT_EQ(rig.Char(12, 26), kDarkShade);
   EXPECT_EQ(rig.Attr(12, 26), 0x31);
@@ -145,7 +147,7 @@ TEST(MainLoop, ClosingTheLastFolderEndsTheProgram) {
   rig.Key("Alt+B");
   rig.Advance(2.0);
   EXPECT_FALSE(rig.Running());
-  EXPECT_EQ(rig.state().activeFolder, 0);
+  EXPECT_EQ(rig.state().activeFolder, std::nullopt);
 }
 
 TEST(MainLoop, EscEndsAndFreesExtendedMemory) {
