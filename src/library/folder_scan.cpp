@@ -2,7 +2,10 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/dos_names.h"
 #include "text/name_sort.h"
 #include "text/text.h"
 
@@ -10,14 +13,8 @@ namespace quill::library {
 
 namespace {
 
-// Every matching file of the directory, however many there are; only names are read.
-[[nodiscard]] int ScanFolder(platform::DosFiles& files, std::string_view pattern, NameList& names) {
-  names.Clear();
-  platform::FindEntry entry;
-  for (int error = files.FindFirst(pattern, 0, entry); error == platform::dos_error::kNone;
-       error = files.FindNext(entry)) {
-    names.Add(entry.name.substr(0, entry.name.find('.')));
-  }
+// Sorts a folder's names; an empty folder holds the one line that says so. The count of files.
+[[nodiscard]] int FinishFolder(NameList& names) {
   const int count = names.Size();
   if (count > 0) {
     text::SortNames(names.Entries(), 1, count);
@@ -30,9 +27,25 @@ namespace {
 }  // namespace
 
 void ScanPacketFolders(platform::DosFiles& files, ProgramState& state) {
-  state.folders.basics.count = ScanFolder(files, "*.YEW", state.folders.basics.names);
-  state.folders.custom.count = ScanFolder(files, "*.CST", state.folders.custom.names);
-  state.folders.tutorials.count = ScanFolder(files, "*.TUT", state.folders.tutorials.names);
+  // One listing of the directory, by names only, shared out by extension: every matching file,
+  // however many there are.
+  NameList* folders[] = {&state.folders.basics.names, &state.folders.custom.names,
+                         &state.folders.tutorials.names};
+  constexpr std::string_view kExtensions[] = {"YEW", "CST", "TUT"};
+  for (NameList* names : folders) names->Clear();
+  std::vector<platform::FindEntry> entries;
+  // A missing or unreadable directory holds no packets.
+  if (files.FindNames("*.*", 0, entries) != platform::dos_error::kNone) entries.clear();
+  for (const platform::FindEntry& entry : entries) {
+    const platform::dos_names::EntryFormBytes form = platform::dos_names::EntryFormOf(entry.name);
+    const std::string_view extension(form.data() + 8, 3);
+    for (std::size_t i = 0; i < std::size(kExtensions); ++i) {
+      if (extension == kExtensions[i]) folders[i]->Add(entry.name.substr(0, entry.name.find('.')));
+    }
+  }
+  state.folders.basics.count = FinishFolder(state.folders.basics.names);
+  state.folders.custom.count = FinishFolder(state.folders.custom.names);
+  state.folders.tutorials.count = FinishFolder(state.folders.tutorials.names);
   AssignTopics(state);
 }
 

@@ -165,7 +165,13 @@ class DosFiles {
   [[nodiscard]] int FindAny(std::string_view pattern, int attributeMask, FindEntry& entry) const;
   // Every match of a pattern at once, in the order find-next gives them, leaving the running
   // search where it is. Never reports to the error sink.
-  [[nodiscard]] int FindAll(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found) const;
+  [[nodiscard]] int FindAll(std::string_view pattern, int attributeMask,
+                            std::vector<FindEntry>& found) const;
+  // The same matches by name only: the attributes say directory, system and hidden but not
+  // read-only, and the sizes are 0, so that a large folder is listed without looking at every
+  // file (the directory entry's type answers what the attribute mask asks).
+  [[nodiscard]] int FindNames(std::string_view pattern, int attributeMask,
+                              std::vector<FindEntry>& found) const;
 
   // The DOS name of a host path on the drive whose root holds it (the current drive first),
   // for example "C:\usr\bin\quill"; letter case is kept. False when no drive holds it.
@@ -195,7 +201,8 @@ class DosFiles {
   // `wildcardLeaf` lets the last component be a search pattern.
   int Locate(std::string_view dosName, bool wildcardLeaf, Location& where) const;
   // Every entry of a directory search, in the order the searches return them.
-  int Collect(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found) const;
+  int Collect(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found,
+              bool namesOnly = false) const;
   int CollectNamed(const Location& where, int attributeMask, std::vector<FindEntry>& found) const;
   bool IsOpen(uint64_t device, uint64_t inode, bool writing) const;
   int OpenFound(std::string_view dosName, OpenMode mode, FileHandle& handle, bool quietWhenAbsent);

@@ -181,6 +181,20 @@ bool Wanted(int attributes, int attributeMask) {
   return (attributes & kSpecial & ~attributeMask) == 0;
 }
 
+// The file type a directory entry gives, or 0 where only a look at the file can tell: an
+// unknown type, or a link, which stands for what it points to.
+mode_t ModeOfEntryType(unsigned char type) {
+  switch (type) {
+    case DT_REG: return S_IFREG;
+    case DT_DIR: return S_IFDIR;
+    case DT_FIFO: return S_IFIFO;
+    case DT_CHR: return S_IFCHR;
+    case DT_BLK: return S_IFBLK;
+    case DT_SOCK: return S_IFSOCK;
+    default: return 0;
+  }
+}
+
 uint64_t EntrySize(const struct stat& info) {
   return S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
 }
@@ -716,8 +730,8 @@ int DosFiles::ChangeDirectory(std::string_view dosName) {
   return dos_error::kNone;
 }
 
-int DosFiles::Collect(std::string_view pattern, int attributeMask,
-                      std::vector<FindEntry>& found) const {
+int DosFiles::Collect(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found,
+                      bool namesOnly) const {
   found.clear();
   Location where;
   if (const int error = Locate(pattern, true, where); error != 0) return error;
@@ -739,6 +753,7 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask,
   struct Listed {
     std::string name;
     std::string upper;
+    unsigned char type;
     bool operator<(const Listed& other) const { return name < other.name; }
   };
   std::vector<Listed> names;
@@ -747,20 +762,25 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask,
     if (!IsValidShortName(entry->d_name) || !dos_names::MatchesForm(wanted, entry->d_name)) {
       continue;
     }
-    names.push_back({entry->d_name, text::UpperCase(entry->d_name)});
+    names.push_back({entry->d_name, text::UpperCase(entry->d_name), entry->d_type});
   }
   std::sort(names.begin(), names.end());
 
   std::set<std::string> seen;
-  for (auto& [name, upper] : names) {
+  for (auto& [name, upper, type] : names) {
     if (seen.count(upper) != 0) continue;
     struct stat info {};
-    // Relative to the open listing, which spares looking the directory up for every name.
-    if (::fstatat(::dirfd(listing), name.c_str(), &info, 0) != 0) continue;
+    const mode_t mode = namesOnly ? ModeOfEntryType(type) : 0;
+    if (mode != 0) {
+      info.st_mode = mode | S_IWUSR;
+    } else if (::fstatat(::dirfd(listing), name.c_str(), &info, 0) != 0) {
+      // Relative to the open listing, which spares looking the directory up for every name.
+      continue;
+    }
     const int attributes = AttributesOf(name, info);
     if (!Wanted(attributes, attributeMask)) continue;
     seen.insert(upper);
-    found.push_back({std::move(upper), attributes, EntrySize(info)});
+    found.push_back({std::move(upper), attributes, namesOnly ? 0 : EntrySize(info)});
   }
   ::closedir(listing);
   return found.empty() ? dos_error::kFileNotFound : dos_error::kNone;
@@ -811,6 +831,12 @@ int DosFiles::FindAll(std::string_view pattern, int attributeMask,
                       std::vector<FindEntry>& found) const {
   Touch();
   return Collect(pattern, attributeMask, found);
+}
+
+int DosFiles::FindNames(std::string_view pattern, int attributeMask,
+                        std::vector<FindEntry>& found) const {
+  Touch();
+  return Collect(pattern, attributeMask, found, true);
 }
 
 bool DosFiles::DosPathOf(const std::string& hostPath, std::string& dosPath) const {

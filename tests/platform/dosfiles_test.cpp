@@ -502,6 +502,31 @@ TEST_F(DosFilesTest, InjectedFaultsFailWithoutEffect) {
                                               replace + ":PROGS.YEW", kill + ":YEW.TMP"}));
 }
 
+// A search by names only tells files, folders and links apart as a full search does.
+TEST_F(DosFilesTest, ASearchByNamesFindsWhatAFullSearchFinds) {
+  for (const char* name : {"AI.YEW", "progs.yew", "readme.txt"}) Write(name, "1234");
+  fs::create_directory(root_ / "sub.yew");
+  fs::create_symlink(root_ / "AI.YEW", root_ / "link.yew");
+  fs::create_directory_symlink(root_ / "sub.yew", root_ / "dirlink.yew");
+  fs::create_symlink(root_ / "gone.yew", root_ / "broken.yew");
+  for (const int mask : {0, 16}) {
+    std::vector<FindEntry> full;
+    std::vector<FindEntry> names;
+    EXPECT_EQ(files_.FindAll("*.YEW", mask, full), files_.FindNames("*.YEW", mask, names));
+    ASSERT_EQ(names.size(), full.size()) << mask;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+      EXPECT_EQ(names[i].name, full[i].name);
+      EXPECT_EQ(names[i].attributes & ~dos_attribute::kReadOnly,
+                full[i].attributes & ~dos_attribute::kReadOnly);
+    }
+  }
+  std::vector<FindEntry> names;
+  ASSERT_EQ(files_.FindNames("*.YEW", 0, names), 0);
+  std::string listed;
+  for (const FindEntry& entry : names) listed += entry.name + " ";
+  EXPECT_EQ(listed, "AI.YEW LINK.YEW PROGS.YEW ");
+}
+
 TEST_F(DosFilesTest, SearchesFollowDosWildcardsAndAttributeMasks) {
   for (const char* name : {"AI.YEW", "Mixed.Yew", "progs.yew", "zebra.yew", "toolongname.yew",
                            "a.b.yew", "noext", ".hidden", "readme.txt", "with space.yew",
