@@ -10,17 +10,17 @@
 #include "cli/command_line.h"
 #include "cli/shell_commands.h"
 #include "platform/cups_printer.h"
-#include "platform/machine.h"
 #include "platform/host_files.h"
+#include "platform/machine.h"
 #include "platform/process.h"
 #include "platform/sound/pulse_sound_kit.h"
 #include "platform/terminal/shell_streams.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/virtual/virtual_host.h"
-#include "state/error_trap.h"
-#include "state/program_state.h"
 #include "startup/settings.h"
 #include "startup/startup.h"
+#include "state/error_trap.h"
+#include "state/program_state.h"
 #include "ui/console.h"
 
 namespace {
@@ -89,9 +89,10 @@ int main(int argc, char** argv) {
   // quill --list and the other shell commands run without the full screen.
   const std::vector<std::string> words(argv + 1, argv + argc);
   const std::string currentDirectory = quill::platform::CurrentHostDirectory();
-  const std::optional<quill::cli::ReaderStart> start = quill::cli::ReaderStartOf(
-      words, [&currentDirectory](const std::string& word) {
-        return quill::platform::IsDirectory(word.starts_with("/") ? word : currentDirectory + "/" + word);
+  const std::optional<quill::cli::ReaderStart> start =
+      quill::cli::ReaderStartOf(words, [&currentDirectory](const std::string& word) {
+        return quill::platform::IsDirectory(word.starts_with("/") ? word
+                                                                  : currentDirectory + "/" + word);
       });
   if (!start) return RunShellCommand(words);
 

@@ -58,9 +58,9 @@ constexpr std::array kOptions = {
     OptionSpec{"case-sensitive", true, kSearch, std::nullopt},
 };
 
-constexpr Command kCommandsWithOptions[] = {Command::List,   Command::Show,   Command::Search,
-                                            Command::Export, Command::Add,    Command::Import,
-                                            Command::Delete, Command::Move,   Command::Install};
+constexpr Command kCommandsWithOptions[] = {Command::List,   Command::Show, Command::Search,
+                                            Command::Export, Command::Add,  Command::Import,
+                                            Command::Delete, Command::Move, Command::Install};
 
 unsigned UseOf(Command command) {
   switch (command) {
@@ -132,7 +132,8 @@ const OptionSpec* ReadOption(const std::vector<std::string>& words, std::size_t&
   } else if (word == "-V") {
     name = "version";
   } else if (!word.starts_with("--")) {
-    problem = "unknown option " + word + " (a song whose name starts with - is given as ./" + word + ")";
+    problem =
+        "unknown option " + word + " (a song whose name starts with - is given as ./" + word + ")";
     return nullptr;
   } else {
     name = std::string_view(word).substr(2);
@@ -200,8 +201,9 @@ bool OptionBelongs(const OptionSpec& spec, Command command, std::string& problem
 
 }  // namespace
 
-std::optional<ReaderStart> ReaderStartOf(const std::vector<std::string>& words,
-                                         const std::function<bool(const std::string&)>& isDirectory) {
+std::optional<ReaderStart> ReaderStartOf(
+    const std::vector<std::string>& words,
+    const std::function<bool(const std::string&)>& isDirectory) {
   ReaderStart start;
   std::vector<std::string> plain;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -263,7 +265,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& word
   }
 
   if (!command) {
-    problem = "no command: give --list, --show, --search, --export, --add, --import, --delete, --move or --install (see quill --help)";
+    problem =
+        "no command: give --list, --show, --search, --export, --add, --import, --delete, --move or "
+        "--install (see quill --help)";
     return std::nullopt;
   }
   line.command = *command;

@@ -13,9 +13,19 @@
 namespace quill::cli {
 
 enum class Command {
-  Help, Version, List, Show, Search, Export, ResetSettings,
+  Help,
+  Version,
+  List,
+  Show,
+  Search,
+  Export,
+  ResetSettings,
   // The commands that change the library.
-  Add, Import, Delete, Move, Install,
+  Add,
+  Import,
+  Delete,
+  Move,
+  Install,
 };
 
 struct CommandLine {
@@ -51,8 +61,9 @@ struct ReaderStart {
 // The reader's start when the words after the program's name start the reader, nullopt when
 // they are a shell command (or a usage error the shell commands report). `isDirectory` tells
 // whether the first plain word names a directory, which the reader is then started on.
-std::optional<ReaderStart> ReaderStartOf(const std::vector<std::string>& words,
-                                         const std::function<bool(const std::string&)>& isDirectory);
+std::optional<ReaderStart> ReaderStartOf(
+    const std::vector<std::string>& words,
+    const std::function<bool(const std::string&)>& isDirectory);
 
 // The command line, or nullopt and a one-line message for bad usage.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& words,

@@ -1,6 +1,6 @@
-#include "cli/shell_session.h"
-
 #include <algorithm>
+
+#include "cli/shell_session.h"
 
 namespace quill::cli {
 
@@ -16,7 +16,10 @@ void ShellSession::Complain(std::string_view message) const {
 }
 
 ProgressBar::ProgressBar(platform::ShellIo& io, std::string label, long total)
-    : io_(io), label_(std::move(label)), total_(std::max(total, 1L)), started_(io.Seconds()),
+    : io_(io),
+      label_(std::move(label)),
+      total_(std::max(total, 1L)),
+      started_(io.Seconds()),
       errIsTerminal_(io.ErrIsTerminal()) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
@@ -30,11 +33,12 @@ void ProgressBar::Step(long done, std::string_view what) {
   shown_ = true;
   done = std::clamp(done, 0L, total_);
   const int percent = static_cast<int>(done * 100 / total_);
-  std::string tail = " " + std::to_string(percent) + "% " + std::to_string(done) + "/" +
-                     std::to_string(total_);
+  std::string tail =
+      " " + std::to_string(percent) + "% " + std::to_string(done) + "/" + std::to_string(total_);
   if (!what.empty()) tail += " " + std::string(what);
   const int columns = std::max(io_.ErrColumns(), 40) - 1;
-  const int barWidth = std::clamp(columns - static_cast<int>(label_.size() + tail.size()) - 3, 10, 40);
+  const int barWidth =
+      std::clamp(columns - static_cast<int>(label_.size() + tail.size()) - 3, 10, 40);
   const int filled = static_cast<int>(static_cast<long>(barWidth) * done / total_);
   std::string line = label_ + " [" + std::string(static_cast<std::size_t>(filled), '#') +
                      std::string(static_cast<std::size_t>(barWidth - filled), '.') + "]" + tail;

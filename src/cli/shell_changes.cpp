@@ -89,38 +89,25 @@ std::string AddRefusal(const AddOutcome& added, const ShellPacket& packet,
                        std::string_view source) {
   const std::string file = added.file.empty() ? packet.PacketFile() : added.file;
   switch (added.result) {
-    case AddResult::Added:
-      return "";
-    case AddResult::NoPacketName:
-      return "the packet has no name";
-    case AddResult::BadPacketName:
-      return maintenance::BadPacketNameReason(packet.base);
-    case AddResult::SourceMissing:
-      return std::string(source) + ": no such file";
-    case AddResult::SourceUnreadable:
-      return maintenance::ReasonOfError(added.error, source);
-    case AddResult::TooManyLines:
-      return file + ": a snippet holds at most 9,999 lines";
-    case AddResult::TooLarge:
-      return file + ": too large for a snippet, or the packet is full";
-    case AddResult::PacketFull:
-      return maintenance::FullPacketReason(file);
-    case AddResult::LibraryBusy:
-      return std::string(maintenance::kLibraryBusyReason);
-    case AddResult::WriteFailed:
-      return maintenance::ReasonOfError(added.error, file);
+    case AddResult::Added: return "";
+    case AddResult::NoPacketName: return "the packet has no name";
+    case AddResult::BadPacketName: return maintenance::BadPacketNameReason(packet.base);
+    case AddResult::SourceMissing: return std::string(source) + ": no such file";
+    case AddResult::SourceUnreadable: return maintenance::ReasonOfError(added.error, source);
+    case AddResult::TooManyLines: return file + ": a snippet holds at most 9,999 lines";
+    case AddResult::TooLarge: return file + ": too large for a snippet, or the packet is full";
+    case AddResult::PacketFull: return maintenance::FullPacketReason(file);
+    case AddResult::LibraryBusy: return std::string(maintenance::kLibraryBusyReason);
+    case AddResult::WriteFailed: return maintenance::ReasonOfError(added.error, file);
   }
   return "";
 }
 
 std::string_view FormWord(SourceForm form) {
   switch (form) {
-    case SourceForm::Bytes:
-      return "bytes";
-    case SourceForm::FromUtf8:
-      return "utf8";
-    case SourceForm::Utf8AsBytes:
-      return "utf8-as-bytes";
+    case SourceForm::Bytes: return "bytes";
+    case SourceForm::FromUtf8: return "utf8";
+    case SourceForm::Utf8AsBytes: return "utf8-as-bytes";
   }
   return "bytes";
 }

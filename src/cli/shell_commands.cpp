@@ -45,7 +45,8 @@ std::optional<SnippetHeader> ReadCheckedHeader(ShellSession& session, const Shel
                                                const SnippetIndexRecord& record,
                                                std::string& problem) {
   SnippetHeader header;
-  const int error = library::ReadHeader(session.files, packet.PacketFile(), record.position, header);
+  const int error =
+      library::ReadHeader(session.files, packet.PacketFile(), record.position, header);
   if (error != dos_error::kNone) {
     problem = packet.PacketFile() + ": " + FileErrorText(error);
     return std::nullopt;
@@ -74,7 +75,8 @@ bool ReadShownLines(ShellSession& session, const ShellPacket& packet,
     return false;
   }
   if (!complete) {
-    problem = packet.PacketFile() + ": damaged packet: " + std::string(article ? "article " : "snippet ") +
+    problem = packet.PacketFile() +
+              ": damaged packet: " + std::string(article ? "article " : "snippet ") +
               std::to_string(number) + " has " + std::to_string(lines.size()) + " of its " +
               std::to_string(lineCount) + " lines";
     return false;
@@ -110,8 +112,8 @@ int ListFolders(ShellSession& session, const CommandLine& line) {
                                    {"count", JsonNumber(count)},
                                    {"topic", JsonString(topic)}}));
       } else {
-        std::string row = text::PadRight(FolderName(kind), 11) + text::PadRight(base, 9) +
-                          RightAligned(count, 4);
+        std::string row =
+            text::PadRight(FolderName(kind), 11) + text::PadRight(base, 9) + RightAligned(count, 4);
         if (!topic.empty()) row += "  " + session.Text(topic);
         session.io.Out(row + "\n");
       }
@@ -217,8 +219,8 @@ int Show(ShellSession& session, const CommandLine& line) {
   const auto count = static_cast<int>(index->records.size());
   if (*number > count) {
     session.Complain(packet->PacketFile() + " has " + std::to_string(count) +
-                     (article ? " article" : " snippet") + (count == 1 ? "" : "s") + "; there is no " +
-                     std::to_string(*number));
+                     (article ? " article" : " snippet") + (count == 1 ? "" : "s") +
+                     "; there is no " + std::to_string(*number));
     return kExitTrouble;
   }
   if (!index->InsidePacket(*number)) {
@@ -267,8 +269,9 @@ std::string ExportTarget(ShellSession& session, const CommandLine& line,
                          const std::string& currentDirectory) {
   const std::size_t needed = line.all ? 1 : 2;
   if (line.operands.size() < needed || (line.all && line.operands.size() != 1)) {
-    session.Complain(line.all ? "--export --all takes the target directory: quill --export --all DIR"
-                              : "--export takes packets and a target directory: quill --export NAME... DIR");
+    session.Complain(
+        line.all ? "--export --all takes the target directory: quill --export --all DIR"
+                 : "--export takes packets and a target directory: quill --export NAME... DIR");
     return "";
   }
   std::string problem;
@@ -279,10 +282,12 @@ std::string ExportTarget(ShellSession& session, const CommandLine& line,
 
 // The packets --export names (or every packet of BASICS and CUSTOM), each found before
 // anything is written. False (its message given) for a name that is no packet of them.
-bool ExportPackets(ShellSession& session, const CommandLine& line, std::vector<ShellPacket>& packets) {
+bool ExportPackets(ShellSession& session, const CommandLine& line,
+                   std::vector<ShellPacket>& packets) {
   if (line.all) {
     for (const PacketKind kind : {PacketKind::Collection, PacketKind::Custom}) {
-      for (const std::string& base : FolderPackets(session.files, kind)) packets.push_back({base, kind});
+      for (const std::string& base : FolderPackets(session.files, kind))
+        packets.push_back({base, kind});
     }
     return true;
   }
@@ -317,10 +322,11 @@ bool ExportSnippet(ShellSession& session, const CommandLine& line, const std::st
                    const ExportItem& item, ExportNames& names, ExportTally& tally,
                    ProgressBar& progress) {
   std::string problem;
-  std::optional<SnippetHeader> header = ReadCheckedHeader(session, item.packet, item.record, problem);
+  std::optional<SnippetHeader> header =
+      ReadCheckedHeader(session, item.packet, item.record, problem);
   std::vector<std::string> lines;
-  if (!header || !ReadShownLines(session, item.packet, item.record, item.number, &*header,
-                                 lines, problem)) {
+  if (!header ||
+      !ReadShownLines(session, item.packet, item.record, item.number, &*header, lines, problem)) {
     // Written as the viewer would have loaded it, and told.
     progress.Finish();
     session.Complain(problem);
@@ -340,8 +346,9 @@ bool ExportSnippet(ShellSession& session, const CommandLine& line, const std::st
     ++tally.existing;
     return true;
   }
-  const std::string bytes = postit ? library::DecodePostIt(lines)
-                                   : library::ExtractedText(*header, lines, item.packet.PacketFile());
+  const std::string bytes = postit
+                                ? library::DecodePostIt(lines)
+                                : library::ExtractedText(*header, lines, item.packet.PacketFile());
   if (const int error = platform::WriteNewHostFile(path, bytes, line.force); error == EEXIST) {
     ++tally.existing;
     return true;
@@ -359,15 +366,19 @@ bool ExportSnippet(ShellSession& session, const CommandLine& line, const std::st
 std::string ExportSummary(const ExportTally& tally, const std::string& shownTarget) {
   if (tally.written == 0 && tally.existing > 0) {
     return "Nothing written: " +
-           std::string(tally.existing == 1 ? "the file is" : "all " + std::to_string(tally.existing) + " files are") +
+           std::string(tally.existing == 1
+                           ? "the file is"
+                           : "all " + std::to_string(tally.existing) + " files are") +
            " already in " + shownTarget + " (--force replaces them).";
   }
   std::string summary = Plural(tally.written, "file") + " written to " + shownTarget;
-  if (tally.decoded > 0) summary += " (" + std::to_string(tally.decoded) + " decoded from PostIt snippets)";
+  if (tally.decoded > 0)
+    summary += " (" + std::to_string(tally.decoded) + " decoded from PostIt snippets)";
   summary += ".";
   if (tally.existing > 0) {
     summary += " " + Plural(tally.existing, "file") + " already there left as " +
-               std::string(tally.existing == 1 ? "it is" : "they are") + " (--force replaces them).";
+               std::string(tally.existing == 1 ? "it is" : "they are") +
+               " (--force replaces them).";
   }
   return summary;
 }
@@ -395,7 +406,8 @@ int Export(ShellSession& session, const CommandLine& line, const std::string& cu
   ProgressBar progress(session.io, "Exporting", static_cast<long>(items.size()));
   for (std::size_t i = 0; i < items.size(); ++i) {
     progress.Step(static_cast<long>(i), items[i].packet.base);
-    if (!ExportSnippet(session, line, target, items[i], names, tally, progress)) return kExitTrouble;
+    if (!ExportSnippet(session, line, target, items[i], names, tally, progress))
+      return kExitTrouble;
   }
   progress.Finish();
   session.io.Out(ExportSummary(tally, line.operands.back()) + "\n");
@@ -446,81 +458,78 @@ std::string DirectoryOf(const std::string& given, const std::string& currentDire
 }
 
 std::string HelpText() {
-  return
-      "Usage: quill [--library DIR | DIR] [/NS | SONG]\n"
-      "       quill [--library DIR] --list [NAME] [--json] [--raw]\n"
-      "       quill [--library DIR] --show NAME N [--header] [--raw]\n"
-      "       quill [--library DIR] --search [--custom] CRITERIA... [NAME...]\n"
-      "             [--json] [--raw]\n"
-      "       quill [--library DIR] --export (NAME... | --all) DIR [--force]\n"
-      "       quill [--library DIR] --add NAME FILE --subject TEXT --author TEXT\n"
-      "             [--origin TEXT] [--code-of TEXT] [--custom] [--json]\n"
-      "       quill [--library DIR] --import FOLDER NAME [--author TEXT] [--custom]\n"
-      "             [--json]\n"
-      "       quill [--library DIR] --delete NAME N [--json]\n"
-      "       quill [--library DIR] --move NAME N TARGET [--json]\n"
-      "       quill [--library DIR] --install [ARCHIVE...] [--json]\n"
-      "       quill --reset-settings\n"
-      "\n"
-      "Without a command quill starts the Lantern Reader on the packets of the current\n"
-      "directory (or of DIR); /NS starts it without music, SONG with that song (a song\n"
-      "whose name starts with - is given as ./-NAME).\n"
-      "\n"
-      "Commands:\n"
-      "  --list           the packets of BASICS, CUSTOM and TUTORIALS and their counts\n"
-      "  --list NAME      the snippets of a packet (or the articles of a tutorial):\n"
-      "                   number, mark, subject, author, lines, kind of code\n"
-      "  --show NAME N    the text of snippet (or article) N\n"
-      "  --search         the snippets of BASICS (or CUSTOM) matching every criterion\n"
-      "  --export NAME... DIR\n"
-      "                   every snippet of the packets as a file in DIR, as Extract in\n"
-      "                   the viewer writes it; a PostIt snippet as its file\n"
-      "  --add NAME FILE  FILE (- for standard input) as a new snippet at the end of\n"
-      "                   packet NAME, made when missing; prints its number\n"
-      "  --import FOLDER NAME\n"
-      "                   every *.BAS of FOLDER, by name, as one snippet each, the\n"
-      "                   subject from its first comment line; all of them or none\n"
-      "  --delete NAME N  snippet N of packet NAME deleted\n"
-      "  --move NAME N TARGET\n"
-      "                   snippet N moved to the end of packet TARGET (made when\n"
-      "                   missing)\n"
-      "  --install [ARCHIVE...]\n"
-      "                   the waiting archives (or those named) installed as the\n"
-      "                   start installs them\n"
-      "  --reset-settings the settings as distributed again (80 x 25 among them), in\n"
-      "                   the program file or in the user's own settings\n"
-      "  -h, --help, -V, --version\n"
-      "\n"
-      "Options:\n"
-      "  --library DIR    the packets of DIR instead of the current directory\n"
-      "  --header         --show: the five comment lines of an extracted file first\n"
-      "  --json           --list, --search and the changes: one JSON object per line\n"
-      "  --raw            the stored code page 437 bytes, not the locale's text\n"
-      "  --all            --export: every packet of BASICS and CUSTOM\n"
-      "  --force          --export: replace files that are already there\n"
-      "  --custom         --search, --add, --import: CUSTOM instead of BASICS\n"
-      "  --origin, --code-of TEXT\n"
-      "                   --add: the snippet's origin and kind of code\n"
-      "\n"
-      "Search criteria (a snippet matches when every one given holds):\n"
-      "  --subject TEXT   TEXT in the subject\n"
-      "  --author TEXT    TEXT in the author's name\n"
-      "  --code-of TEXT   TEXT in the kind of code\n"
-      "  --body QUERY     the text: terms joined by & (all) and | (either); a term\n"
-      "                   that ends in a blank must end a word\n"
-      "  --case-sensitive FIELDS\n"
-      "                   author, code-of and/or body (comma separated) compared in\n"
-      "                   exact letter case\n"
-      "\n"
-      "Exit status: 0 success, 1 a search found nothing, 2 bad usage, a file that\n"
-      "could not be read or written, a damaged packet (named, after what the sound\n"
-      "ones gave), a change refused, no terminal, or an unset or unusable TERM.\n"
-      "See quill(1) for the reader's keys and where the settings are kept.\n";
+  return "Usage: quill [--library DIR | DIR] [/NS | SONG]\n"
+         "       quill [--library DIR] --list [NAME] [--json] [--raw]\n"
+         "       quill [--library DIR] --show NAME N [--header] [--raw]\n"
+         "       quill [--library DIR] --search [--custom] CRITERIA... [NAME...]\n"
+         "             [--json] [--raw]\n"
+         "       quill [--library DIR] --export (NAME... | --all) DIR [--force]\n"
+         "       quill [--library DIR] --add NAME FILE --subject TEXT --author TEXT\n"
+         "             [--origin TEXT] [--code-of TEXT] [--custom] [--json]\n"
+         "       quill [--library DIR] --import FOLDER NAME [--author TEXT] [--custom]\n"
+         "             [--json]\n"
+         "       quill [--library DIR] --delete NAME N [--json]\n"
+         "       quill [--library DIR] --move NAME N TARGET [--json]\n"
+         "       quill [--library DIR] --install [ARCHIVE...] [--json]\n"
+         "       quill --reset-settings\n"
+         "\n"
+         "Without a command quill starts the Lantern Reader on the packets of the current\n"
+         "directory (or of DIR); /NS starts it without music, SONG with that song (a song\n"
+         "whose name starts with - is given as ./-NAME).\n"
+         "\n"
+         "Commands:\n"
+         "  --list           the packets of BASICS, CUSTOM and TUTORIALS and their counts\n"
+         "  --list NAME      the snippets of a packet (or the articles of a tutorial):\n"
+         "                   number, mark, subject, author, lines, kind of code\n"
+         "  --show NAME N    the text of snippet (or article) N\n"
+         "  --search         the snippets of BASICS (or CUSTOM) matching every criterion\n"
+         "  --export NAME... DIR\n"
+         "                   every snippet of the packets as a file in DIR, as Extract in\n"
+         "                   the viewer writes it; a PostIt snippet as its file\n"
+         "  --add NAME FILE  FILE (- for standard input) as a new snippet at the end of\n"
+         "                   packet NAME, made when missing; prints its number\n"
+         "  --import FOLDER NAME\n"
+         "                   every *.BAS of FOLDER, by name, as one snippet each, the\n"
+         "                   subject from its first comment line; all of them or none\n"
+         "  --delete NAME N  snippet N of packet NAME deleted\n"
+         "  --move NAME N TARGET\n"
+         "                   snippet N moved to the end of packet TARGET (made when\n"
+         "                   missing)\n"
+         "  --install [ARCHIVE...]\n"
+         "                   the waiting archives (or those named) installed as the\n"
+         "                   start installs them\n"
+         "  --reset-settings the settings as distributed again (80 x 25 among them), in\n"
+         "                   the program file or in the user's own settings\n"
+         "  -h, --help, -V, --version\n"
+         "\n"
+         "Options:\n"
+         "  --library DIR    the packets of DIR instead of the current directory\n"
+         "  --header         --show: the five comment lines of an extracted file first\n"
+         "  --json           --list, --search and the changes: one JSON object per line\n"
+         "  --raw            the stored code page 437 bytes, not the locale's text\n"
+         "  --all            --export: every packet of BASICS and CUSTOM\n"
+         "  --force          --export: replace files that are already there\n"
+         "  --custom         --search, --add, --import: CUSTOM instead of BASICS\n"
+         "  --origin, --code-of TEXT\n"
+         "                   --add: the snippet's origin and kind of code\n"
+         "\n"
+         "Search criteria (a snippet matches when every one given holds):\n"
+         "  --subject TEXT   TEXT in the subject\n"
+         "  --author TEXT    TEXT in the author's name\n"
+         "  --code-of TEXT   TEXT in the kind of code\n"
+         "  --body QUERY     the text: terms joined by & (all) and | (either); a term\n"
+         "                   that ends in a blank must end a word\n"
+         "  --case-sensitive FIELDS\n"
+         "                   author, code-of and/or body (comma separated) compared in\n"
+         "                   exact letter case\n"
+         "\n"
+         "Exit status: 0 success, 1 a search found nothing, 2 bad usage, a file that\n"
+         "could not be read or written, a damaged packet (named, after what the sound\n"
+         "ones gave), a change refused, no terminal, or an unset or unusable TERM.\n"
+         "See quill(1) for the reader's keys and where the settings are kept.\n";
 }
 
-std::string VersionText() {
-  return "quill (Lantern Reader) " QUILL_VERSION "\n";
-}
+std::string VersionText() { return "quill (Lantern Reader) " QUILL_VERSION "\n"; }
 
 int RunShellCommand(const std::vector<std::string>& words, platform::ShellIo& io,
                     const std::string& currentDirectory, const ShellServices& services) {
@@ -549,16 +558,17 @@ int RunShellCommand(const std::vector<std::string>& words, platform::ShellIo& io
   if (line->library) {
     session.libraryDirectory = DirectoryOf(*line->library, currentDirectory, problem);
   }
-  if (session.libraryDirectory.empty() || !files.SetCurrentHostDirectory(session.libraryDirectory)) {
+  if (session.libraryDirectory.empty() ||
+      !files.SetCurrentHostDirectory(session.libraryDirectory)) {
     session.Complain(line->library ? problem : currentDirectory + ": no such directory");
     return kExitTrouble;
   }
   // A change of the library that a kill interrupted is finished, or taken back, first.
   if (const platform::Recovery recovery = platform::FinishInterruptedChange(files);
       recovery.error != dos_error::kNone) {
-    session.Complain(std::string(platform::kChangeRecordName) +
-                     ": an interrupted change could not be finished: " +
-                     FileErrorText(recovery.error));
+    session.Complain(
+        std::string(platform::kChangeRecordName) +
+        ": an interrupted change could not be finished: " + FileErrorText(recovery.error));
   }
 
   int status = kExitSuccess;

@@ -84,7 +84,8 @@ std::optional<ShellPacket> FindPacket(platform::DosFiles& files, std::string_vie
     const std::string extension = upper.substr(dot + 1);
     upper.resize(dot);
     kinds.clear();
-    for (const PacketKind kind : {PacketKind::Collection, PacketKind::Custom, PacketKind::Tutorial}) {
+    for (const PacketKind kind :
+         {PacketKind::Collection, PacketKind::Custom, PacketKind::Tutorial}) {
       if (extension == PacketExtension(kind)) kinds.push_back(kind);
     }
     if (kinds.empty()) {
@@ -193,8 +194,8 @@ std::optional<IndexCheck> CheckIndex(platform::DosFiles& files, const ShellPacke
   while (reader.Next(record)) {
     ++check.count;
     if (check.firstOutside != 0) continue;
-    const int64_t position = library::DecodeDecimal(record.substr(
-        SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth));
+    const int64_t position = library::DecodeDecimal(
+        record.substr(SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth));
     if (!PositionInsidePacket(position, check.packetSize, packet.kind)) {
       check.firstOutside = static_cast<int>(check.count);
     }

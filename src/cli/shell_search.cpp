@@ -103,26 +103,27 @@ bool ChoosePackets(ShellSession& session, const CommandLine& line, PacketKind ki
 void PrintMatch(ShellSession& session, const CommandLine& line, PacketKind kind,
                 const FoundRecord& match, int64_t number) {
   const SnippetIndexRecord& r = match.record;
-    if (line.json) {
-      session.io.Out(JsonObject({{"folder", JsonString(FolderName(kind))},
-                                 {"packet", JsonString(match.packet)},
-                                 {"number", std::to_string(number)},
-                                 {"mark", JsonString(MarkWord(r.mark))},
-                                 {"subject", JsonString(r.subject)},
-                                 {"author", JsonString(r.author)},
-                                 {"lineCount", std::to_string(r.lineCount)}}));
-    } else {
-      std::string digits = std::to_string(number);
-      digits.insert(0, digits.size() < 3 ? 3 - digits.size() : 0, ' ');
-      session.io.Out(text::PadRight(match.packet, 9) + digits + "  " +
-                     session.Text(text::PadRight(r.subject, 31)) + " " + session.Text(r.author) + "\n");
-    }
+  if (line.json) {
+    session.io.Out(JsonObject({{"folder", JsonString(FolderName(kind))},
+                               {"packet", JsonString(match.packet)},
+                               {"number", std::to_string(number)},
+                               {"mark", JsonString(MarkWord(r.mark))},
+                               {"subject", JsonString(r.subject)},
+                               {"author", JsonString(r.author)},
+                               {"lineCount", std::to_string(r.lineCount)}}));
+  } else {
+    std::string digits = std::to_string(number);
+    digits.insert(0, digits.size() < 3 ? 3 - digits.size() : 0, ' ');
+    session.io.Out(text::PadRight(match.packet, 9) + digits + "  " +
+                   session.Text(text::PadRight(r.subject, 31)) + " " + session.Text(r.author) +
+                   "\n");
+  }
 }
 
 // The found list printed as it is read: each match's number in its packet found by reading
 // the packet's index alongside (the found records of a packet come in index order).
 [[nodiscard]] int PrintFoundList(ShellSession& session, const CommandLine& line, PacketKind kind,
-                   const std::string& foundList) {
+                                 const std::string& foundList) {
   platform::FileHandle handle = 0;
   if (const int error = session.files.Open(foundList, platform::OpenMode::BinaryRead, handle);
       error != dos_error::kNone) {
@@ -159,8 +160,8 @@ void PrintMatch(ShellSession& session, const CommandLine& line, PacketKind kind,
 // Runs the search with its found list in a private directory, then prints what it found.
 // The search's result; `trouble` is the message when the found list could not be made,
 // written or read.
-search::SearchResult SearchAndPrint(ShellSession& session, const CommandLine& line,
-                                    PacketKind kind, const std::vector<std::string>& packets,
+search::SearchResult SearchAndPrint(ShellSession& session, const CommandLine& line, PacketKind kind,
+                                    const std::vector<std::string>& packets,
                                     const search::SearchCriteria& criteria, std::string& trouble) {
   const std::string directory = platform::MakePrivateDirectory();
   std::string foundList;

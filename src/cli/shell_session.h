@@ -38,7 +38,8 @@ std::optional<IndexCheck> CheckPacketIndex(ShellSession& session, const ShellPac
 // The commands that change the library (shell_changes.cpp). `currentDirectory` is where
 // files named on the command line are found.
 int AddCommand(ShellSession& session, const CommandLine& line, const std::string& currentDirectory);
-int ImportCommand(ShellSession& session, const CommandLine& line, const std::string& currentDirectory);
+int ImportCommand(ShellSession& session, const CommandLine& line,
+                  const std::string& currentDirectory);
 int DeleteCommand(ShellSession& session, const CommandLine& line);
 int MoveCommand(ShellSession& session, const CommandLine& line);
 int InstallCommand(ShellSession& session, const CommandLine& line);

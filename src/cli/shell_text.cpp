@@ -40,7 +40,8 @@ void AppendAscii(std::string& out, uint8_t code) {
     case 0xF2: out += ">="; return;
     case 0xF3: out += "<="; return;
     case 0xFD: out += "^2"; return;
-    case 0xEC: case 0xFE: out += '?'; return;
+    case 0xEC:
+    case 0xFE: out += '?'; return;
     default: out += text::AsciiStandIn(code); return;
   }
 }
@@ -64,9 +65,7 @@ std::string ShellText(std::string_view cp437, TextForm form) {
   return out;
 }
 
-std::optional<std::string> Cp437OfUtf8(std::string_view utf8) {
-  return text::Cp437OfUtf8(utf8);
-}
+std::optional<std::string> Cp437OfUtf8(std::string_view utf8) { return text::Cp437OfUtf8(utf8); }
 
 std::string JsonString(std::string_view cp437) {
   std::string out = "\"";

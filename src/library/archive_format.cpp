@@ -12,10 +12,9 @@ constexpr std::size_t kRecordSize = SnippetIndexRecord::kSize;
 constexpr char kEndOfFile = '\x1A';
 
 // A number field of a list line: blanks, digits, blanks. False for anything else.
-bool ReadNumberField(std::string_view line, std::size_t column, std::size_t width,
-                     int64_t& value) {
-  const std::string field = column - 1 < line.size() ? std::string(line.substr(column - 1, width))
-                                                     : std::string();
+bool ReadNumberField(std::string_view line, std::size_t column, std::size_t width, int64_t& value) {
+  const std::string field =
+      column - 1 < line.size() ? std::string(line.substr(column - 1, width)) : std::string();
   const std::string digits = text::Trim(field);
   if (digits.empty()) return false;
   for (const char c : digits) {

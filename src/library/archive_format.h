@@ -26,12 +26,12 @@ std::string_view ListExtension(ArchiveKind kind);     // ".UPD" / ".TUP"
 // One line of a list file.
 struct ArchiveListLine {
   static constexpr std::size_t kNameWidth = 8;
-  static constexpr std::size_t kCountColumn = 15;   // 1-based, 3 columns
+  static constexpr std::size_t kCountColumn = 15;  // 1-based, 3 columns
   static constexpr std::size_t kCountWidth = 3;
   static constexpr std::size_t kLengthColumn = 30;  // 1-based, 10 columns
   static constexpr std::size_t kLengthWidth = 10;
 
-  std::string name;         // blanks removed, upper case
+  std::string name;  // blanks removed, upper case
   int64_t recordCount = 0;
   int64_t textLength = 0;
 

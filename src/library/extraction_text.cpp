@@ -20,10 +20,10 @@ std::vector<std::string> ExtractionHeaderLines(const SnippetHeader& header,
       header.origin.find(',') != std::string::npos ? "'    Keys: " : "'  Origin: ";
   return {
       rule,
-      "' Subject: " + text::PadRight(header.subject, 31) + "   Date: " +
-          text::PadRight(header.date, 23),
-      "'  Author: " + text::PadRight(header.author, 31) + "   Code: " +
-          text::PadRight(header.codeOf, 23),
+      "' Subject: " + text::PadRight(header.subject, 31) +
+          "   Date: " + text::PadRight(header.date, 23),
+      "'  Author: " + text::PadRight(header.author, 31) +
+          "   Code: " + text::PadRight(header.codeOf, 23),
       originLabel + text::PadRight(header.origin, 31) + " Packet: " + std::string(packetFileName),
       rule,
   };
@@ -67,8 +67,7 @@ int ReadSnippetLines(platform::DosFiles& files, std::string_view packetFileName,
   bool anyPending = false;
   std::string block(kReadBlock, ' ');
   uint64_t at = start >= 0 ? static_cast<uint64_t>(start) : length;
-  while (error == dos_error::kNone && at < length &&
-         static_cast<int>(lines.size()) < lineCount) {
+  while (error == dos_error::kNone && at < length && static_cast<int>(lines.size()) < lineCount) {
     std::size_t got = 0;
     error = files.Read(handle, at, block.data(), block.size(), got);
     if (error != dos_error::kNone || got == 0) break;

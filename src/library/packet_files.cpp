@@ -74,12 +74,16 @@ int RoundedCount(uint64_t size, std::size_t recordSize) {
 }  // namespace
 
 std::string PacketFileName(std::string_view base, PacketKind kind) {
-  const char* extension = kind == PacketKind::Custom ? ".CST" : kind == PacketKind::Tutorial ? ".TUT" : ".YEW";
+  const char* extension = kind == PacketKind::Custom     ? ".CST"
+                          : kind == PacketKind::Tutorial ? ".TUT"
+                                                         : ".YEW";
   return std::string(base) + extension;
 }
 
 std::string IndexFileName(std::string_view base, PacketKind kind) {
-  const char* extension = kind == PacketKind::Custom ? ".CDX" : kind == PacketKind::Tutorial ? ".TDX" : ".IDX";
+  const char* extension = kind == PacketKind::Custom     ? ".CDX"
+                          : kind == PacketKind::Tutorial ? ".TDX"
+                                                         : ".IDX";
   return std::string(base) + extension;
 }
 
@@ -113,9 +117,9 @@ int ReadRecords(DosFiles& files, std::string_view fileName, std::size_t recordSi
   records.reserve(static_cast<std::size_t>(count));
   for (std::size_t offset = 0; records.size() < static_cast<std::size_t>(count);
        offset += recordSize) {
-    records.push_back(EncodeText(offset < bytes.size() ? std::string_view(bytes).substr(offset)
-                                                   : std::string_view(),
-                             recordSize));
+    records.push_back(EncodeText(
+        offset < bytes.size() ? std::string_view(bytes).substr(offset) : std::string_view(),
+        recordSize));
   }
   return file.Close();
 }
@@ -182,7 +186,8 @@ int MeasureSnippet(DosFiles& files, std::string_view packetFileName, int64_t pos
   if (const int error = files.Length(file.handle(), length); error != dos_error::kNone)
     return error;
   const auto size = static_cast<int64_t>(length);
-  const int64_t textStart = std::min(position - 1 + static_cast<int64_t>(SnippetHeader::kSize), size);
+  const int64_t textStart =
+      std::min(position - 1 + static_cast<int64_t>(SnippetHeader::kSize), size);
   const int64_t stop = std::min(size, textStart + TextLimitOf(header));
   int lines = 0;
   int64_t at = textStart;
@@ -190,8 +195,8 @@ int MeasureSnippet(DosFiles& files, std::string_view packetFileName, int64_t pos
   while (lines < header.lineCount && at < stop) {
     const auto want = static_cast<std::size_t>(std::min<int64_t>(stop - at, 4096));
     std::size_t got = 0;
-    if (const int error = files.Read(file.handle(), static_cast<uint64_t>(at), block.data(), want,
-                                     got);
+    if (const int error =
+            files.Read(file.handle(), static_cast<uint64_t>(at), block.data(), want, got);
         error != dos_error::kNone)
       return error;
     if (got == 0) break;
@@ -294,8 +299,8 @@ int AppendSourceFile(DosFiles& files, std::string_view base, PacketKind kind, Sn
     if (const int error = file.Close(); error != dos_error::kNone) return error;
   }
   header.byteCount = static_cast<int64_t>(source.size());
-  return AppendSnippet(files, base, kind, std::move(header), SplitSourceLines(source),
-                       markSpecial, position);
+  return AppendSnippet(files, base, kind, std::move(header), SplitSourceLines(source), markSpecial,
+                       position);
 }
 
 int InstallIndexRecords(DosFiles& files, std::string_view base, PacketKind kind,

@@ -44,10 +44,10 @@ int CountFoundRecords(platform::DosFiles& files);
 
 // Every record of a file, as many as CountRecords gives, each exactly `recordSize` bytes (a
 // last, short record is padded with blanks). A missing file gives none and no error.
-[[nodiscard]] int ReadRecords(platform::DosFiles& files, std::string_view fileName, std::size_t recordSize,
-                std::vector<std::string>& records);
+[[nodiscard]] int ReadRecords(platform::DosFiles& files, std::string_view fileName,
+                              std::size_t recordSize, std::vector<std::string>& records);
 [[nodiscard]] int ReadIndexRecords(platform::DosFiles& files, std::string_view indexFileName,
-                     std::vector<SnippetIndexRecord>& records);
+                                   std::vector<SnippetIndexRecord>& records);
 [[nodiscard]] int ReadFoundRecords(platform::DosFiles& files, std::vector<FoundRecord>& records);
 
 // The header at `position` (from 1) of a packet file. A position outside the file, or a header
@@ -62,8 +62,8 @@ int CountFoundRecords(platform::DosFiles& files);
 // the last one may lack its line end), so a damaged count never makes the search read the
 // whole of a huge file.
 struct SnippetExtent {
-  int64_t end = 0;        // 0-based offset just after the snippet's last byte found
-  bool complete = false;  // every line's terminator was found
+  int64_t end = 0;         // 0-based offset just after the snippet's last byte found
+  bool complete = false;   // every line's terminator was found
   bool atFileEnd = false;  // the search reached the end of the packet file
 };
 // The largest number of text bytes a header lets the snippet have: its `byteCount` and one
@@ -90,8 +90,8 @@ inline constexpr int kSnippetTooLong = -1;  // more lines than the 4-digit field
 // leading blank. Returns 0, the first file error (nothing more is written after it), or
 // kSnippetTooLong (nothing written). `position` receives the new header's position.
 [[nodiscard]] int AppendSnippet(platform::DosFiles& files, std::string_view base, PacketKind kind,
-                  SnippetHeader header, const std::vector<std::string>& lines, bool markSpecial,
-                  int64_t* position = nullptr);
+                                SnippetHeader header, const std::vector<std::string>& lines,
+                                bool markSpecial, int64_t* position = nullptr);
 // The same with the text of a source file: its lines (SplitSourceLines) and, as `byteCount`,
 // its size. A source file that cannot be read writes nothing and gives its error.
 [[nodiscard]] int AppendSourceFile(platform::DosFiles& files, std::string_view base,

@@ -40,12 +40,12 @@ struct SnippetIndexRecord {
   static constexpr std::size_t kAuthorOffset = 47;
   static constexpr std::size_t kTextWidth = 31;
 
-  char mark = ' ';           // ' ', glyph::kCheckMark (new) or glyph::kSpecialMark
-  int64_t position = 0;      // of the snippet's header in the packet file, from 1
+  char mark = ' ';       // ' ', glyph::kCheckMark (new) or glyph::kSpecialMark
+  int64_t position = 0;  // of the snippet's header in the packet file, from 1
   int lineCount = 0;
-  char postitCode = ' ';     // 0 marks a PostIt snippet
-  std::string subject;       // trailing blanks removed
-  std::string author;        // trailing blanks removed
+  char postitCode = ' ';  // 0 marks a PostIt snippet
+  std::string subject;    // trailing blanks removed
+  std::string author;     // trailing blanks removed
   // The form the decimal fields are written in (both forms read the same).
   bool positionBlank = false;
   bool lineCountBlank = false;
@@ -72,7 +72,7 @@ struct SnippetHeader {
   std::string codeOf;
   int lineCount = 0;
   char postitCode = ' ';
-  int64_t byteCount = 0;     // the snippet as a DOS text file, CR LF after every line
+  int64_t byteCount = 0;  // the snippet as a DOS text file, CR LF after every line
   std::string extractName;
   bool lineCountBlank = false;
   bool byteCountBlank = false;

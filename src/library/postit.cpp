@@ -5,10 +5,10 @@
 namespace quill::library {
 namespace {
 
-constexpr int kCodeBase = 37;        // the character that counts 0
-constexpr int kLowRange = 86;        // a byte is high × 86 + low
-constexpr int kHighStart = 243;      // 3^5: the carry after a high character
-constexpr int kGroupSize = 4;        // bytes whose high parts one character carries
+constexpr int kCodeBase = 37;    // the character that counts 0
+constexpr int kLowRange = 86;    // a byte is high × 86 + low
+constexpr int kHighStart = 243;  // 3^5: the carry after a high character
+constexpr int kGroupSize = 4;    // bytes whose high parts one character carries
 constexpr std::size_t kSignatureLines = 10;
 constexpr std::size_t kSizeDigitsSpan = 16;
 
@@ -42,7 +42,8 @@ bool IsPostItSnippet(const std::vector<std::string>& lines) {
   return IsPostItSnippet(lines.size(), [&](std::size_t n) { return lines[n - 1]; });
 }
 
-std::optional<PostItDetails> FindPostItDetails(std::size_t lineCount, const SnippetLineSource& line) {
+std::optional<PostItDetails> FindPostItDetails(std::size_t lineCount,
+                                               const SnippetLineSource& line) {
   for (std::size_t n = 1; n <= lineCount; ++n) {
     const std::string text = line(n);
     if (text.find(kPostItDetailsMark) == std::string::npos) continue;
@@ -55,7 +56,8 @@ std::optional<PostItDetails> FindPostItDetails(std::size_t lineCount, const Snip
     }
     if (quote != std::string::npos) {
       const auto fourth = text.find('"', quote + 1);
-      details.postitName = text.substr(quote + 1, fourth == std::string::npos ? std::string::npos : fourth - quote - 1);
+      details.postitName = text.substr(
+          quote + 1, fourth == std::string::npos ? std::string::npos : fourth - quote - 1);
     }
     const auto size = text.find("Z&");
     if (size != std::string::npos && size + 3 < text.size()) {
@@ -111,9 +113,11 @@ std::vector<std::string> EncodePostItData(std::string_view bytes, std::size_t li
   for (std::size_t group = 0; group < bytes.size(); group += kGroupSize) {
     const std::size_t count = std::min<std::size_t>(kGroupSize, bytes.size() - group);
     int high = 0;
-    for (std::size_t k = count; k-- > 0;) high = high * 3 + static_cast<unsigned char>(bytes[group + k]) / kLowRange;
+    for (std::size_t k = count; k-- > 0;)
+      high = high * 3 + static_cast<unsigned char>(bytes[group + k]) / kLowRange;
     chars += EncodeValue(high);
-    for (std::size_t k = 0; k < count; ++k) chars += EncodeValue(static_cast<unsigned char>(bytes[group + k]) % kLowRange);
+    for (std::size_t k = 0; k < count; ++k)
+      chars += EncodeValue(static_cast<unsigned char>(bytes[group + k]) % kLowRange);
   }
 
   // U "chars" reads as a call in every BASIC; when the characters end in "U" the closing
@@ -134,14 +138,16 @@ std::vector<std::string> EncodePostItData(std::string_view bytes, std::size_t li
 bool CanCarryPostItName(std::string_view postitName) {
   if (postitName.empty() || postitName.size() > 12 || postitName.back() == 'U') return false;
   if (postitName.find("Z&") != std::string_view::npos) return false;
-  return std::all_of(postitName.begin(), postitName.end(), [](char c) { return c > ' ' && c < 127 && c != '"'; });
+  return std::all_of(postitName.begin(), postitName.end(),
+                     [](char c) { return c > ' ' && c < 127 && c != '"'; });
 }
 
 std::vector<std::string> EncodePostIt(std::string_view bytes, std::string_view postitName) {
   const std::string name(postitName);
   const std::string size = std::to_string(bytes.size());
   std::vector<std::string> lines = {
-      "REM " + std::string(kPostItSignature) + " -- " + name + ", " + size + " bytes, as a BASIC program.",
+      "REM " + std::string(kPostItSignature) + " -- " + name + ", " + size +
+          " bytes, as a BASIC program.",
       "REM Run it to write the file into the current directory.",
       "DECLARE SUB U (A$)",
       "DECLARE SUB V1 ()",
@@ -151,7 +157,8 @@ std::vector<std::string> EncodePostIt(std::string_view bytes, std::string_view p
   for (auto& data : EncodePostItData(bytes)) lines.push_back(std::move(data));
   const std::vector<std::string> tail = {
       "CLOSE #1",
-      "IF N& = Z& THEN PRINT \"Done:\"; N&; \"bytes written.\" ELSE PRINT \"Damaged! Only\"; N&; \"of\"; Z&; \"bytes.\"",
+      "IF N& = Z& THEN PRINT \"Done:\"; N&; \"bytes written.\" ELSE PRINT \"Damaged! Only\"; N&; "
+      "\"of\"; Z&; \"bytes.\"",
       "END",
       "",
       "SUB U (A$)",

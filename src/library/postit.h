@@ -41,7 +41,8 @@ struct PostItDetails {
   std::string postitName;
   int64_t postitSize = 0;
 };
-std::optional<PostItDetails> FindPostItDetails(std::size_t lineCount, const SnippetLineSource& line);
+std::optional<PostItDetails> FindPostItDetails(std::size_t lineCount,
+                                               const SnippetLineSource& line);
 std::optional<PostItDetails> FindPostItDetails(const std::vector<std::string>& lines);
 
 // Decoding, line by line, with the carry kept between lines. Starts afresh for every

@@ -76,8 +76,8 @@ void AddTextBlock(RecordStore& store, int textHandle, std::string_view block, in
 std::string GetLine(RecordStore& store, int textHandle, const LineStartTable& table, int n,
                     std::string& textBlock) {
   if (n < 1 || static_cast<std::size_t>(n) + 1 >= table.size()) return {};
-  const int64_t first = table[static_cast<std::size_t>(n)];      // first byte of line n
-  const int64_t next = table[static_cast<std::size_t>(n) + 1];   // first byte of line n + 1
+  const int64_t first = table[static_cast<std::size_t>(n)];     // first byte of line n
+  const int64_t next = table[static_cast<std::size_t>(n) + 1];  // first byte of line n + 1
   if (first < 1 || next - first < 2) return {};
 
   // The line's bytes are `first` to `next` - 2; `next` - 1 is its terminator.
@@ -90,8 +90,7 @@ std::string GetLine(RecordStore& store, int textHandle, const LineStartTable& ta
     const auto inBlock = static_cast<std::size_t>(at % kTextBlockSize);
     store.StoreGet(textHandle, textBlock, kTextBlockSize, block);
     if (store.StoreLastError() != xms_error::kNone) break;  // past the end of the store
-    const auto take =
-        std::min<int64_t>(remaining, kTextBlockSize - static_cast<int64_t>(inBlock));
+    const auto take = std::min<int64_t>(remaining, kTextBlockSize - static_cast<int64_t>(inBlock));
     line.append(textBlock, inBlock, static_cast<std::size_t>(take));
     at += take;
     remaining -= take;
@@ -99,8 +98,7 @@ std::string GetLine(RecordStore& store, int textHandle, const LineStartTable& ta
   return line;
 }
 
-std::string GetLine(RecordStore& store, ProgramState& state, const LineStartTable& table,
-                    int n) {
+std::string GetLine(RecordStore& store, ProgramState& state, const LineStartTable& table, int n) {
   return GetLine(store, state.xmsTextHandle, table, n, state.textBlock);
 }
 

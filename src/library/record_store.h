@@ -49,8 +49,7 @@ class RecordStore {
 
  private:
   // The byte offset of the element, or the error that rejects the call.
-  int Locate(int handle, int size, int element, bool put, std::size_t& offset,
-             std::size_t& length);
+  int Locate(int handle, int size, int element, bool put, std::size_t& offset, std::size_t& length);
 
   platform::Xms& xms_;
   int lastError_ = xms_error::kNone;
@@ -65,9 +64,9 @@ using LineStartTable = std::vector<int32_t>;
 inline constexpr std::size_t kLineStartTableEntries = 5001;
 
 // One 250-byte block of a text being loaded (block 1 first): puts it as element `blockNumber`
-// of the text store (grown when the text reaches past it) and enters into the table, grown as far as needed, the start of the line
-// after every terminator in it. `linesFound` counts the terminators seen so far; block 1 sets
-// entry 1 and starts the count at 0.
+// of the text store (grown when the text reaches past it) and enters into the table, grown as far
+// as needed, the start of the line after every terminator in it. `linesFound` counts the
+// terminators seen so far; block 1 sets entry 1 and starts the count at 0.
 void AddTextBlock(RecordStore& store, int textHandle, std::string_view block, int blockNumber,
                   LineStartTable& table, int& linesFound);
 

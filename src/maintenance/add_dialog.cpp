@@ -61,7 +61,7 @@ struct Field {
   int maxLength;
   int width;
   Form form;
-  int cleared;                 // blanks written before the value is shown
+  int cleared;  // blanks written before the value is shown
 };
 
 // Fields 6 to 15, each on the row of its number.
@@ -158,9 +158,9 @@ void AddDialog::DrawButtonShadow(const Button& button, bool shown) {
   if (shown) {
     console_.PrintAt(kButtonRow, button.column + button.Width(), std::string(1, glyph::kLowerHalf));
   }
-  console_.PrintAt(kButtonRow + 1, button.column + 1,
-                   shown ? text::Repeat(glyph::kUpperHalf, button.Width())
-                         : text::Spaces(button.Width()));
+  console_.PrintAt(
+      kButtonRow + 1, button.column + 1,
+      shown ? text::Repeat(glyph::kUpperHalf, button.Width()) : text::Spaces(button.Width()));
 }
 
 // The face moves one column to the right over its shadow, and comes back.
@@ -245,7 +245,8 @@ void AddDialog::ShowValue(int field) {
   console_.Color(kValue, kBack);
   console_.PrintAt(field, kValueColumn, text::Spaces(f.cleared));
   // A long file name shows its end, where the file's own name is.
-  console_.PrintAt(field, kValueColumn, text::Right(texts_[static_cast<std::size_t>(field)], f.width));
+  console_.PrintAt(field, kValueColumn,
+                   text::Right(texts_[static_cast<std::size_t>(field)], f.width));
 }
 
 void AddDialog::Edit() {
@@ -294,7 +295,8 @@ void AddDialog::CheckFile() {
   if (name.empty()) return;
   int attributes = 0;
   if (ui::FileExists(console_, name, attributes) == -1) {
-    texts_[kExtractField] = text::UpperCase(text::Left(FilePart(name), FieldOf(kExtractField).maxLength));
+    texts_[kExtractField] =
+        text::UpperCase(text::Left(FilePart(name), FieldOf(kExtractField).maxLength));
     console_.Color(kValue, kBack);
     console_.PrintAt(kExtractField, kValueColumn, text::Spaces(12));
     console_.PrintAt(kExtractField, kValueColumn, texts_[kExtractField]);
@@ -331,8 +333,9 @@ void AddDialog::Browse() {
     console_.Color(ui::kLightGrey, ui::kBlue);
     console_.PrintAt(11, 22, text::Right(name, 38));
     console_.Color(ui::kYellow, ui::kBlue);
-    console_.PrintAt(12, 22, "Bytes:" + text::NumberText(static_cast<int64_t>(bytes.size())) +
-                                 "Lines:" + text::NumberText(SnippetTextOf(bytes).lineCount));
+    console_.PrintAt(12, 22,
+                     "Bytes:" + text::NumberText(static_cast<int64_t>(bytes.size())) +
+                         "Lines:" + text::NumberText(SnippetTextOf(bytes).lineCount));
   } else {
     console_.Color(ui::kWhite, ui::kBlue);
     console_.PrintAt(11, 32, "File NOT Found.");
@@ -404,8 +407,7 @@ bool AddDialog::Add() {
       Notice("Nothing added: the file to add cannot be read.", why);
       break;
     case AddResult::TooManyLines:
-      Notice("Nothing added: the file has too many lines.",
-             "A snippet holds at most 9,999 lines.");
+      Notice("Nothing added: the file has too many lines.", "A snippet holds at most 9,999 lines.");
       break;
     case AddResult::TooLarge:
       Notice("Nothing added: the file is too large for a snippet,", "or the packet is full.");
@@ -440,9 +442,7 @@ AddDialogOutcome AddDialog::Run() {
         Press(kCancelButton);
         open = false;
         break;
-      case ui::key::kEnter:
-        Edit();
-        break;
+      case ui::key::kEnter: Edit(); break;
       case ui::key::kF1:
       case ui::key::kHelpKey:
       case 'H':
@@ -457,14 +457,9 @@ AddDialogOutcome AddDialog::Run() {
         Press(kBrowseButton);
         Browse();
         break;
-      case ui::key::kDown:
-        Move(+1);
-        break;
-      case ui::key::kUp:
-        Move(-1);
-        break;
-      default:
-        break;
+      case ui::key::kDown: Move(+1); break;
+      case ui::key::kUp: Move(-1); break;
+      default: break;
     }
   }
   ui::CopyPage(console_, 1, 0);

@@ -75,8 +75,8 @@ bool CheckText(std::string_view name, const SnippetText& text, AddOutcome& outco
 
 // Under the lock: files that may be written, room for one more snippet. The file a failure
 // is about goes into `outcome.file`.
-bool CheckPacket(platform::DosFiles& files, std::string_view packetFile,
-                 std::string_view indexFile, int adding, AddOutcome& outcome) {
+bool CheckPacket(platform::DosFiles& files, std::string_view packetFile, std::string_view indexFile,
+                 int adding, AddOutcome& outcome) {
   for (const std::string_view name : {packetFile, indexFile}) {
     if (IsReadOnly(files, name)) {
       outcome.result = AddResult::WriteFailed;
@@ -96,8 +96,9 @@ bool CheckPacket(platform::DosFiles& files, std::string_view packetFile,
 
 // The header and text at the end of the packet file, then the record at the end of the index.
 [[nodiscard]] int AppendBoth(platform::DosFiles& files, const SnippetToAdd& request,
-               const library::SnippetHeader& fields, const SnippetText& text,
-               std::string_view packetFile, std::string_view indexFile, AddOutcome& outcome) {
+                             const library::SnippetHeader& fields, const SnippetText& text,
+                             std::string_view packetFile, std::string_view indexFile,
+                             AddOutcome& outcome) {
   OpenedFiles open(files);
   FileHandle packet = 0;
   FileHandle index = 0;
@@ -140,7 +141,8 @@ StoredSource StoredSourceOf(std::string_view source) {
   if (!text::IsUtf8BeyondAscii(source)) return {std::string(source), SourceForm::Bytes};
   // A byte order mark has no place in code page 437 and means nothing to a BASIC.
   constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-  const std::string_view utf8 = source.starts_with(kUtf8Mark) ? source.substr(kUtf8Mark.size()) : source;
+  const std::string_view utf8 =
+      source.starts_with(kUtf8Mark) ? source.substr(kUtf8Mark.size()) : source;
   if (std::optional<std::string> cp437 = text::Cp437OfUtf8(utf8)) {
     return {std::move(*cp437), SourceForm::FromUtf8};
   }
@@ -155,13 +157,15 @@ AddOutcome AddSnippetToPacket(platform::DosFiles& files, const SnippetToAdd& req
     return outcome;
   }
   std::string source;
-  if (const int error = ReadWholeFile(files, request.sourceFile, source); error != dos_error::kNone) {
+  if (const int error = ReadWholeFile(files, request.sourceFile, source);
+      error != dos_error::kNone) {
     outcome.result = AddResult::SourceUnreadable;
     outcome.error = error;
     return outcome;
   }
   std::vector<SourceForm> forms;
-  outcome = AddSourcesToPacket(files, request, {{request.sourceFile, std::move(source), request.header}}, &forms);
+  outcome = AddSourcesToPacket(files, request,
+                               {{request.sourceFile, std::move(source), request.header}}, &forms);
   if (!forms.empty()) outcome.form = forms.front();
   return outcome;
 }
@@ -186,8 +190,8 @@ AddOutcome AddSourcesToPacket(platform::DosFiles& files, const SnippetToAdd& req
   // that does not finish, or is killed, is cut back whole at once or at the next start.
   platform::FileChange change(files);
   if (const int error = change.Lock(); error != dos_error::kNone) {
-    outcome.result = error == platform::kHeldByAnotherCopy ? AddResult::LibraryBusy
-                                                           : AddResult::WriteFailed;
+    outcome.result =
+        error == platform::kHeldByAnotherCopy ? AddResult::LibraryBusy : AddResult::WriteFailed;
     outcome.error = error;
     outcome.file = platform::kLockFileName;
     return outcome;
@@ -198,8 +202,8 @@ AddOutcome AddSourcesToPacket(platform::DosFiles& files, const SnippetToAdd& req
   const bool packetExisted = FileIsThere(files, packetFile);
   int error = change.WillAppend({packetFile, indexFile});
   if (error != dos_error::kNone) outcome.file = platform::kChangeRecordName;
-  for (std::size_t i = 0; i < sources.size() && error == dos_error::kNone &&
-                          outcome.result == AddResult::Added; ++i) {
+  for (std::size_t i = 0;
+       i < sources.size() && error == dos_error::kNone && outcome.result == AddResult::Added; ++i) {
     error = AppendBoth(files, request, sources[i].header, texts[i], packetFile, indexFile, outcome);
     if (outcome.result != AddResult::Added) outcome.file = sources[i].name;
   }

@@ -45,7 +45,7 @@ struct StoredSource {
 StoredSource StoredSourceOf(std::string_view source);
 
 struct SnippetToAdd {
-  std::string packet;      // the base name as typed
+  std::string packet;                        // the base name as typed
   PacketKind kind = PacketKind::Collection;  // or PacketKind::Custom
   std::string sourceFile;
   // author, subject, origin, date, codeOf and extractName as they are stored.
@@ -56,14 +56,14 @@ struct SnippetToAdd {
 enum class AddResult {
   Added,
   NoPacketName,
-  BadPacketName,     // a path, an extension or a character DOS does not allow
+  BadPacketName,  // a path, an extension or a character DOS does not allow
   SourceMissing,
   SourceUnreadable,  // `error` tells why
   TooManyLines,
-  TooLarge,          // the snippet, or the packet file, past what its fields can give
-  PacketFull,        // the packet holds library::kMaxPacketSnippets snippets already
-  LibraryBusy,       // another copy of the reader is changing the library
-  WriteFailed,       // `error` tells why, `file` names the file; both files are as they were
+  TooLarge,     // the snippet, or the packet file, past what its fields can give
+  PacketFull,   // the packet holds library::kMaxPacketSnippets snippets already
+  LibraryBusy,  // another copy of the reader is changing the library
+  WriteFailed,  // `error` tells why, `file` names the file; both files are as they were
 };
 
 struct AddOutcome {
@@ -72,7 +72,7 @@ struct AddOutcome {
   bool packetCreated = false;
   int64_t position = 0;  // of the new header, from 1
   int64_t lineCount = 0;
-  std::string file;  // the file a refusal or failure is about
+  std::string file;                     // the file a refusal or failure is about
   SourceForm form = SourceForm::Bytes;  // of the last source added
 };
 

@@ -101,7 +101,8 @@ void ScrollBanner(ui::Console& console, BannerScroller& s, int top, float now) {
     // Sliding in from the right.
     ++s.width;
     for (int line = 0; line < kBannerLines; ++line) {
-      console.PrintAt(top + line, s.column, text::Left(lines[static_cast<std::size_t>(line)], s.width));
+      console.PrintAt(top + line, s.column,
+                      text::Left(lines[static_cast<std::size_t>(line)], s.width));
     }
     --s.column;
   } else {

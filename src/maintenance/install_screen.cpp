@@ -105,7 +105,8 @@ bool Installation::Confirm(int count) {
   console_.Foreground(ui::kBlack);
   console_.Print(text::NumberText(count));
   console_.Foreground(ui::kDarkGrey);
-  console_.Print(kind_ == library::ArchiveKind::Tutorials ? "Tutorial Packet(s)! " : "Monthly Packet(s)!  ");
+  console_.Print(kind_ == library::ArchiveKind::Tutorials ? "Tutorial Packet(s)! "
+                                                          : "Monthly Packet(s)!  ");
   console_.Foreground(kBlinking + ui::kWhite);
   console_.Print("Continue installation [Y/N]?");
   for (;;) {
@@ -228,7 +229,8 @@ bool Installation::InstallOne(const std::string& archive, int number, int count)
     return false;
   }
   std::vector<library::ArchivePacket> packets;
-  const std::string problem = library::PlanArchive(library::ReadArchiveList(listBytes), archiveLength_, packets);
+  const std::string problem =
+      library::PlanArchive(library::ReadArchiveList(listBytes), archiveLength_, packets);
   if (!problem.empty()) {
     Refuse(bad + archive + ": " + problem + ".  Press any key...");
     return false;
@@ -283,6 +285,8 @@ void Installation::Run() {
 
 }  // namespace
 
-void InstallPackets(ui::Console& console, library::ArchiveKind kind) { Installation(console, kind).Run(); }
+void InstallPackets(ui::Console& console, library::ArchiveKind kind) {
+  Installation(console, kind).Run();
+}
 
 }  // namespace quill::maintenance

@@ -33,13 +33,14 @@ class ArchiveInstaller {
       : files_(files), change_(files), kind_(PacketKindOf(kind)), progress_(progress) {}
 
   [[nodiscard]] int Run(std::string_view archiveName, std::string_view listName,
-          const std::vector<library::ArchivePacket>& packets);
+                        const std::vector<library::ArchivePacket>& packets);
 
  private:
   [[nodiscard]] int Prepare(const std::vector<library::ArchivePacket>& packets);
-  [[nodiscard]] int InstallPacket(FileHandle archive, const library::ArchivePacket& packet, int number, int count);
+  [[nodiscard]] int InstallPacket(FileHandle archive, const library::ArchivePacket& packet,
+                                  int number, int count);
   [[nodiscard]] int AppendText(FileHandle archive, const library::ArchivePacket& packet,
-                 const std::string& packetFile, uint64_t& length);
+                               const std::string& packetFile, uint64_t& length);
 
   DosFiles& files_;
   platform::FileChange change_;
@@ -121,7 +122,8 @@ int ArchiveInstaller::InstallPacket(FileHandle archive, const library::ArchivePa
     progress_.textStarted(number, count, packetFile, packet.textOffset + packet.textLength);
   }
   uint64_t length = 0;
-  if (const int error = AppendText(archive, packet, packetFile, length); error != dos_error::kNone) {
+  if (const int error = AppendText(archive, packet, packetFile, length);
+      error != dos_error::kNone) {
     return error;
   }
 
@@ -152,8 +154,8 @@ int ArchiveInstaller::AppendText(FileHandle archive, const library::ArchivePacke
   }
   std::string buffer(kInstallCopySize, '\0');
   for (uint64_t done = 0; error == dos_error::kNone && done < packet.textLength;) {
-    const std::size_t size = static_cast<std::size_t>(
-        std::min<uint64_t>(kInstallCopySize, packet.textLength - done));
+    const std::size_t size =
+        static_cast<std::size_t>(std::min<uint64_t>(kInstallCopySize, packet.textLength - done));
     std::size_t got = 0;
     error = files_.Read(archive, packet.textOffset + done, buffer.data(), size, got);
     if (error == dos_error::kNone && got < size) error = dos_error::kInputPastEnd;

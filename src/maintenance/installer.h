@@ -49,10 +49,12 @@ std::vector<std::string> WaitingArchives(platform::DosFiles& files, library::Arc
 // its index records can reach; nothing is installed then.
 inline constexpr int kPacketTooLarge = -1;
 
-// Installs `packets` (library::PlanArchive) from archive `archiveName`, then deletes it and `listName`.
-// 0, or the error number of the step that failed; then nothing of the archive is installed.
-int InstallArchive(platform::DosFiles& files, library::ArchiveKind kind, std::string_view archiveName,
-                   std::string_view listName, const std::vector<library::ArchivePacket>& packets,
+// Installs `packets` (library::PlanArchive) from archive `archiveName`, then deletes it and
+// `listName`. 0, or the error number of the step that failed; then nothing of the archive is
+// installed.
+int InstallArchive(platform::DosFiles& files, library::ArchiveKind kind,
+                   std::string_view archiveName, std::string_view listName,
+                   const std::vector<library::ArchivePacket>& packets,
                    const InstallProgress& progress);
 
 // The index an installation leaves: `existing` with its marks other than "»" made blanks, then

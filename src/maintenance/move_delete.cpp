@@ -32,9 +32,8 @@ constexpr std::string_view kMovePrompt = "Move snippet to:        ";
 
 // Whether any entry has this name: a file, a folder, a device or a link.
 bool Exists(const DosFiles& files, std::string_view name) {
-  constexpr int kEveryEntry =
-      platform::dos_attribute::kHidden | platform::dos_attribute::kSystem |
-      platform::dos_attribute::kDirectory;
+  constexpr int kEveryEntry = platform::dos_attribute::kHidden | platform::dos_attribute::kSystem |
+                              platform::dos_attribute::kDirectory;
   platform::FindEntry entry;
   return files.FindAny(name, kEveryEntry, entry) == dos_error::kNone;
 }
@@ -54,8 +53,8 @@ std::string WithPosition(std::string record, int64_t position) {
 
 // Renames `oldName` to `newName`, or, with `overTarget`, puts it in place of `newName` in one
 // step, with the messages of RenameFile.
-[[nodiscard]] int RenameStep(ui::Console& console, std::string_view oldName, std::string_view newName,
-               bool overTarget) {
+[[nodiscard]] int RenameStep(ui::Console& console, std::string_view oldName,
+                             std::string_view newName, bool overTarget) {
   DosFiles& files = console.machine().files;
   std::string oldFull;
   std::string newFull;
@@ -109,8 +108,8 @@ class Removal {
   bool CheckEntry(int entry, std::string_view shownRecord);
   bool CheckPositions(int entry);
   bool CheckTarget(const std::string& targetBase);
-  [[nodiscard]] int CopyRanges(std::string_view toName, OpenMode mode, const std::vector<Range>& ranges,
-                 uint64_t toOffset);
+  [[nodiscard]] int CopyRanges(std::string_view toName, OpenMode mode,
+                               const std::vector<Range>& ranges, uint64_t toOffset);
   [[nodiscard]] int AppendToTarget(const std::string& targetBase, const Range& moved);
   bool WriteTemporaries();
   // Notes why the removal did not happen (the first reason counts); false.
@@ -127,7 +126,7 @@ class Removal {
   std::vector<std::string> records_;
   int entry_ = 0;
   uint64_t packetSize_ = 0;
-  Range moved_{0, 0};  // the snippet's bytes
+  Range moved_{0, 0};           // the snippet's bytes
   bool createdPacket_ = false;  // a move made the target's packet file
   std::string refusal_;
 };
@@ -142,8 +141,7 @@ int Removal::Failed(int error, std::string_view name) {
   return error;
 }
 
-bool Removal::Prepare(const RemovalRequest& request,
-                      const std::optional<std::string>& targetBase) {
+bool Removal::Prepare(const RemovalRequest& request, const std::optional<std::string>& targetBase) {
   if (base_.empty() || (kind_ == PacketKind::Tutorial)) {
     return false;
   }
@@ -151,8 +149,9 @@ bool Removal::Prepare(const RemovalRequest& request,
     return Refuse(BadPacketNameReason(*targetBase));
   }
   if (const int error = change_.Lock(); error != dos_error::kNone) {
-    return Refuse(error == platform::kHeldByAnotherCopy ? std::string(kLibraryBusyReason)
-                                                        : ReasonOfError(error, platform::kLockFileName));
+    return Refuse(error == platform::kHeldByAnotherCopy
+                      ? std::string(kLibraryBusyReason)
+                      : ReasonOfError(error, platform::kLockFileName));
   }
   // Under the lock, the index is read again: the list on the screen may be older than it.
   if (!ReadPacket(request.entryCount) || !CheckEntry(request.entry, request.shownRecord) ||
@@ -166,11 +165,13 @@ bool Removal::Prepare(const RemovalRequest& request,
 // leaves its count.
 bool Removal::CheckEntry(int entry, std::string_view shownRecord) {
   const int count = static_cast<int>(records_.size());
-  if (entry < 1 || entry > count) return Refuse(indexFile_ + " has changed since the list was read");
+  if (entry < 1 || entry > count)
+    return Refuse(indexFile_ + " has changed since the list was read");
   if (shownRecord.empty()) return true;
   const std::string_view now = records_[static_cast<std::size_t>(entry - 1)];
   auto same = [&](std::size_t offset, std::size_t width) {
-    return shownRecord.size() >= offset + width && now.substr(offset, width) == shownRecord.substr(offset, width);
+    return shownRecord.size() >= offset + width &&
+           now.substr(offset, width) == shownRecord.substr(offset, width);
   };
   if (!same(SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth) ||
       !same(SnippetIndexRecord::kSubjectOffset, 2 * SnippetIndexRecord::kTextWidth)) {
@@ -299,7 +300,8 @@ int Removal::AppendToTarget(const std::string& targetBase, const Range& moved) {
   OpenedFiles open(files_);
   FileHandle index = 0;
   int error = open.Open(targetIndex, OpenMode::Binary, index);
-  if (error == dos_error::kNone) error = files_.Write(index, indexSize, record.data(), record.size());
+  if (error == dos_error::kNone)
+    error = files_.Write(index, indexSize, record.data(), record.size());
   const int closeError = open.CloseAll();
   if (error == dos_error::kNone) error = closeError;
   return Failed(error, targetIndex);
@@ -486,9 +488,9 @@ RemovalOutcome RemoveSnippet(DosFiles& files, const RemovalRequest& request) {
 
 RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
                              int entry, int entryCount, std::string_view shownRecord) {
-  RemovalOutcome outcome =
-      RemoveSnippet(console.machine().files, {std::string(packetName), kind, entry, entryCount,
-                                              std::nullopt, std::string(shownRecord)});
+  RemovalOutcome outcome = RemoveSnippet(
+      console.machine().files,
+      {std::string(packetName), kind, entry, entryCount, std::nullopt, std::string(shownRecord)});
   RefreshDirectory(console, kind, packetName, outcome);
   return outcome;
 }
@@ -496,9 +498,9 @@ RemovalOutcome DeleteSnippet(ui::Console& console, std::string_view packetName, 
 RemovalOutcome MoveSnippet(ui::Console& console, std::string_view packetName, PacketKind kind,
                            int entry, int entryCount, std::string_view targetName,
                            std::string_view shownRecord) {
-  RemovalOutcome outcome = RemoveSnippet(
-      console.machine().files, {std::string(packetName), kind, entry, entryCount,
-                                std::string(targetName), std::string(shownRecord)});
+  RemovalOutcome outcome =
+      RemoveSnippet(console.machine().files, {std::string(packetName), kind, entry, entryCount,
+                                              std::string(targetName), std::string(shownRecord)});
   RefreshDirectory(console, kind, packetName, outcome);
   return outcome;
 }

@@ -22,8 +22,8 @@ namespace quill::maintenance {
 
 // Asks for the packet a snippet is moved to, in a box in the middle of the screen. `targetName`
 // gives the text to start from and receives the name typed, in upper case ("" for Esc or a
-// blank field); the same name is returned. a collection packet shows " .YEW", a custom one " .CST", a
-// tutorial no extension. The screen is put back as it was.
+// blank field); the same name is returned. a collection packet shows " .YEW", a custom one " .CST",
+// a tutorial no extension. The screen is put back as it was.
 std::string MoveTargetDialog(ui::Console& console, std::string& targetName, PacketKind kind);
 
 // An open file and the byte offset (from 0) the next read or write of a copy goes to.

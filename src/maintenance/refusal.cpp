@@ -37,7 +37,8 @@ std::string_view MeaningOf(int error) {
 
 std::string ReasonOfError(int error, std::string_view fileName) {
   const std::string_view meaning = MeaningOf(error);
-  const std::string text = meaning.empty() ? "error " + std::to_string(error) : std::string(meaning);
+  const std::string text =
+      meaning.empty() ? "error " + std::to_string(error) : std::string(meaning);
   return fileName.empty() ? text : std::string(fileName) + ": " + text;
 }
 

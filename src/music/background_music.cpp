@@ -12,8 +12,8 @@ namespace quill {
 
 namespace {
 
-using platform::driver_error::kNone;
 using platform::SongHeaderRecord;
+using platform::driver_error::kNone;
 
 constexpr float kMessagePause = 1.0f;
 constexpr std::string_view kNoSongFile = "File does NOT Exist.";

@@ -28,9 +28,11 @@ class ChangeLock {
 
   // Takes the lock of the library, creating its lock file when missing, waiting at most
   // `waitMilliseconds`. 0, kHeldByAnotherCopy, or the error of opening the lock file.
-  [[nodiscard]] int TakeLibrary(const DosFiles& files, int waitMilliseconds = kLockWaitMilliseconds);
+  [[nodiscard]] int TakeLibrary(const DosFiles& files,
+                                int waitMilliseconds = kLockWaitMilliseconds);
   // Takes the lock of an existing file itself (opened for reading only).
-  [[nodiscard]] int TakeFile(const DosFiles& files, std::string_view dosName, int waitMilliseconds = 0);
+  [[nodiscard]] int TakeFile(const DosFiles& files, std::string_view dosName,
+                             int waitMilliseconds = 0);
   bool held() const { return descriptor_ >= 0; }
   void Release();
 

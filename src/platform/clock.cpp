@@ -23,7 +23,9 @@ uint32_t Clock::Ticks() {
   return ticks;
 }
 
-static float SecondsOf(uint32_t ticks) { return static_cast<float>(ticks / Clock::kTicksPerSecond); }
+static float SecondsOf(uint32_t ticks) {
+  return static_cast<float>(ticks / Clock::kTicksPerSecond);
+}
 
 float Clock::SecondsSinceMidnight() { return SecondsOf(Ticks()); }
 

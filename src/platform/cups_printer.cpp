@@ -66,12 +66,9 @@ bool Matches(const StatusRule& rule, const QueueState& queue) {
     case StatusRule::AnyErrorReason:
       return std::any_of(queue.reasons.begin(), queue.reasons.end(),
                          [](const std::string& r) { return r.ends_with("-error"); });
-    case StatusRule::NotAccepting:
-      return !queue.accepting;
-    case StatusRule::State:
-      return queue.state == rule.state;
-    case StatusRule::Always:
-      return true;
+    case StatusRule::NotAccepting: return !queue.accepting;
+    case StatusRule::State: return queue.state == rule.state;
+    case StatusRule::Always: return true;
   }
   return false;
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +41,8 @@ enum class NameFault {
 
 // A name taken apart: "C:\BASICS\PROGS.YEW" is drive 'C', absolute, {"BASICS", "PROGS.YEW"}.
 struct DosPath {
-  char drive = 0;         // the drive letter given, in upper case; 0 when none is
-  bool absolute = false;  // starts at the drive's root
+  char drive = 0;             // the drive letter given, in upper case; 0 when none is
+  bool absolute = false;      // starts at the drive's root
   bool unixAbsolute = false;  // no drive and a leading '/': a Unix path from the host's root
   std::vector<std::string> components;
   NameFault fault = NameFault::None;

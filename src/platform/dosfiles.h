@@ -74,7 +74,16 @@ enum class OpenMode {
 
 // The operations a test can make fail (the virtual host's fault injection).
 enum class FileOp {
-  Open, Read, Write, Close, Kill, Rename, MakeDirectory, RemoveDirectory, Replace, Truncate,
+  Open,
+  Read,
+  Write,
+  Close,
+  Kill,
+  Rename,
+  MakeDirectory,
+  RemoveDirectory,
+  Replace,
+  Truncate,
   Flush
 };
 
@@ -128,7 +137,8 @@ class DosFiles {
   // hears of a failure.
   void CloseQuietly(FileHandle handle) { static_cast<void>(Close(handle)); }
   // Reads up to `size` bytes at byte offset `offset` (0-based); `got` tells how many came.
-  [[nodiscard]] int Read(FileHandle handle, uint64_t offset, void* data, std::size_t size, std::size_t& got);
+  [[nodiscard]] int Read(FileHandle handle, uint64_t offset, void* data, std::size_t size,
+                         std::size_t& got);
   // Writes at byte offset `offset` (0-based); Append handles write at the end whatever it is.
   [[nodiscard]] int Write(FileHandle handle, uint64_t offset, const void* data, std::size_t size);
   [[nodiscard]] int Length(FileHandle handle, uint64_t& length);
@@ -144,7 +154,7 @@ class DosFiles {
   // Whether Flush and FlushDirectoryOf reach the disk (on by default; benchmarks compare).
   void SetFlushes(bool on) { flushes_ = on; }
 
-  [[nodiscard]] int Kill(std::string_view dosName);    // delete a file (no wildcards)
+  [[nodiscard]] int Kill(std::string_view dosName);  // delete a file (no wildcards)
   // Fails with 58 when `to` exists.
   [[nodiscard]] int Rename(std::string_view from, std::string_view to);
   // Puts `source` in place of `target` in one step (rename over it), so that a reader sees

@@ -1,8 +1,6 @@
-#include "platform/dosfiles.h"
-
 #include <dirent.h>
-#include <pwd.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <set>
 
 #include "platform/dos_names.h"
+#include "platform/dosfiles.h"
 #include "text/text.h"
 
 namespace quill::platform {
@@ -129,8 +128,8 @@ namespace {
 // Finds `name` in the host directory `directory`: the exact name first, else the first entry
 // (by byte order) that differs only in the case of its letters. 0, 53, or the error of the
 // directory itself.
-[[nodiscard]] int LookUp(const std::string& directory, const std::string& name, std::string& realName,
-           struct stat& info) {
+[[nodiscard]] int LookUp(const std::string& directory, const std::string& name,
+                         std::string& realName, struct stat& info) {
   if (::stat(JoinHost(directory, name).c_str(), &info) == 0) {
     realName = name;
     return dos_error::kNone;
@@ -176,8 +175,8 @@ int AttributesOf(std::string_view name, const struct stat& info) {
 
 // Hidden and system files and directories are found only when the search asks for them.
 bool Wanted(int attributes, int attributeMask) {
-  constexpr int kSpecial = dos_attribute::kHidden | dos_attribute::kSystem |
-                           dos_attribute::kDirectory;
+  constexpr int kSpecial =
+      dos_attribute::kHidden | dos_attribute::kSystem | dos_attribute::kDirectory;
   return (attributes & kSpecial & ~attributeMask) == 0;
 }
 
@@ -205,7 +204,6 @@ bool RootReady(const std::map<char, std::string>& drives, char letter) {
   struct stat info {};
   return ::stat(drive->second.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
-
 
 
 // The user's home directory: $HOME when it is an absolute path, else the user database's.
@@ -308,8 +306,8 @@ void DosFiles::ReadDriveTable(std::string_view table, std::vector<std::string>& 
     while (!directory.empty() && (directory.front() == ' ' || directory.front() == '\t')) {
       directory.remove_prefix(1);
     }
-    if (letter < 'A' || letter > 'Z' || line.size() < 2 || line[1] != ':' ||
-        directory.empty() || directory.front() != '/') {
+    if (letter < 'A' || letter > 'Z' || line.size() < 2 || line[1] != ':' || directory.empty() ||
+        directory.front() != '/') {
       rejected.emplace_back(line);
       continue;
     }
@@ -336,7 +334,7 @@ int DosFiles::Locate(std::string_view dosName, bool wildcardLeaf, Location& wher
   if (name.fault == dos_names::NameFault::Blank || name.fault == dos_names::NameFault::BadDrive) {
     return dos_error::kBadFileName;
   }
-  where.drive = name.drive != 0      ? name.drive
+  where.drive = name.drive != 0     ? name.drive
                 : name.unixAbsolute ? HostRootDrive(drives_, currentDrive_)
                                     : currentDrive_;
   if (!RootReady(drives_, where.drive)) return dos_error::kDiskNotReady;
@@ -703,8 +701,8 @@ int DosFiles::RemoveDirectory(std::string_view dosName) {
     const auto root = drives_.find(letter);
     if (root == drives_.end()) continue;
     std::string ignored;
-    if (BelowRoot(where.hostPath, JoinHost(root->second, text::SplitComponents(below, kHostSeparators)),
-                  ignored)) {
+    if (BelowRoot(where.hostPath,
+                  JoinHost(root->second, text::SplitComponents(below, kHostSeparators)), ignored)) {
       return Fail(dos_error::kPathFileAccessError);
     }
   }
@@ -862,9 +860,7 @@ bool DosFiles::DosPathOf(const std::string& hostPath, std::string& dosPath) cons
   return false;
 }
 
-bool DosFiles::IsValidShortName(std::string_view name) {
-  return dos_names::IsValidShortName(name);
-}
+bool DosFiles::IsValidShortName(std::string_view name) { return dos_names::IsValidShortName(name); }
 
 int DosFiles::Fail(int error) const {
   if (errorSink_) errorSink_(error);

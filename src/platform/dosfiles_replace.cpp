@@ -16,7 +16,8 @@ namespace {
 constexpr std::size_t kCopyChunk = 64 * 1024;
 
 // Gives `copy` the permission bits of `original`, so a replaced executable stays executable.
-[[nodiscard]] int CopyModeBits(const DosFiles& files, std::string_view original, std::string_view copy) {
+[[nodiscard]] int CopyModeBits(const DosFiles& files, std::string_view original,
+                               std::string_view copy) {
   std::string originalPath;
   std::string copyPath;
   if (files.Resolve(original, originalPath) != 0 || files.Resolve(copy, copyPath) != 0) {
@@ -39,8 +40,8 @@ bool IsReadOnly(const DosFiles& files, std::string_view dosName) {
 
 // Copies the `length` bytes of `source` into `target`, with `bytes` in place of those at
 // `offset` that fall inside the old length.
-[[nodiscard]] int CopyPatched(DosFiles& files, FileHandle source, uint64_t length, FileHandle target,
-                uint64_t offset, std::string_view bytes) {
+[[nodiscard]] int CopyPatched(DosFiles& files, FileHandle source, uint64_t length,
+                              FileHandle target, uint64_t offset, std::string_view bytes) {
   std::vector<char> chunk(kCopyChunk);
   for (uint64_t at = 0; at < length;) {
     std::size_t got = 0;
@@ -63,8 +64,8 @@ bool IsReadOnly(const DosFiles& files, std::string_view dosName) {
 
 // The changed bytes that reach past the old end, added after it (with zero bytes up to an
 // offset beyond it).
-[[nodiscard]] int AppendPastEnd(DosFiles& files, FileHandle target, uint64_t length, uint64_t offset,
-                  std::string_view bytes) {
+[[nodiscard]] int AppendPastEnd(DosFiles& files, FileHandle target, uint64_t length,
+                                uint64_t offset, std::string_view bytes) {
   if (offset + bytes.size() <= length) return 0;
   const uint64_t from = std::max(offset, length);
   if (offset > length) {
@@ -78,7 +79,8 @@ bool IsReadOnly(const DosFiles& files, std::string_view dosName) {
 }
 
 // The closed copy, on the disk, takes the original's place with the original's mode.
-[[nodiscard]] int PutCopyInPlace(DosFiles& files, std::string_view dosName, const std::string& temporary) {
+[[nodiscard]] int PutCopyInPlace(DosFiles& files, std::string_view dosName,
+                                 const std::string& temporary) {
   int error = CopyModeBits(files, dosName, temporary);
   if (error == 0) error = files.Replace(temporary, dosName);
   if (error != 0) {

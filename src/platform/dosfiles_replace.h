@@ -1,8 +1,8 @@
 // Changing bytes inside an existing file by atomic replacement: the whole file is copied to a
-// new temporary file of the program's own beside it (temporary_names.h), the bytes are changed there, the copy gets the original's mode
-// bits and is renamed over the original. A reader sees either the old file or the new one,
-// never a half-written one, and a running program's own executable can be changed this way
-// (it cannot be opened for writing in place).
+// new temporary file of the program's own beside it (temporary_names.h), the bytes are changed
+// there, the copy gets the original's mode bits and is renamed over the original. A reader sees
+// either the old file or the new one, never a half-written one, and a running program's own
+// executable can be changed this way (it cannot be opened for writing in place).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,6 @@ namespace quill::platform {
 // reach the error sink as every operation's do; a read-only file and a failure to copy the
 // mode bits (error 70) do not, so callers report the returned number themselves.
 [[nodiscard]] int PatchFileByReplacement(DosFiles& files, std::string_view dosName, uint64_t offset,
-                           std::string_view bytes);
+                                         std::string_view bytes);
 
 }  // namespace quill::platform

@@ -24,7 +24,8 @@ constexpr int kEveryEntry = dos_attribute::kHidden | dos_attribute::kSystem;
 
 std::string DirectoryPart(std::string_view dosName) {
   const std::size_t cut = dosName.find_last_of("\\/:");
-  return std::string(cut == std::string_view::npos ? std::string_view() : dosName.substr(0, cut + 1));
+  return std::string(cut == std::string_view::npos ? std::string_view()
+                                                   : dosName.substr(0, cut + 1));
 }
 
 bool IsThere(const DosFiles& files, std::string_view name) {
@@ -47,12 +48,14 @@ void CopyModeAndOwner(const DosFiles& files, std::string_view original, std::str
   }
   if (::chown(copyPath.c_str(), info.st_uid, info.st_gid) != 0) {
     // Not the owner's to give away: the group alone, when the user is one of it.
-    [[maybe_unused]] const int ignored = ::chown(copyPath.c_str(), static_cast<uid_t>(-1), info.st_gid);
+    [[maybe_unused]] const int ignored =
+        ::chown(copyPath.c_str(), static_cast<uid_t>(-1), info.st_gid);
   }
   ::chmod(copyPath.c_str(), info.st_mode & 07777);
 }
 
-[[nodiscard]] int WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes, bool flush) {
+[[nodiscard]] int WriteWhole(DosFiles& files, std::string_view name, std::string_view bytes,
+                             bool flush) {
   FileHandle handle = 0;
   int error = files.Open(name, OpenMode::Output, handle);
   if (error != dos_error::kNone) return error;

@@ -99,11 +99,11 @@ int WhereChangesGo(const DosFiles& files, std::string_view dosName, std::string&
 
 // What the start of the reader or of a shell command found.
 struct Recovery {
-  bool busy = false;        // another copy holds the lock: nothing was looked at
-  bool finished = false;    // a change's last steps were made
-  bool takenBack = false;   // a change that had not reached its steps was taken back
-  int leftovers = 0;        // temporary files of the program's own removed
-  int error = 0;            // a step that failed (the record stays for the next start)
+  bool busy = false;       // another copy holds the lock: nothing was looked at
+  bool finished = false;   // a change's last steps were made
+  bool takenBack = false;  // a change that had not reached its steps was taken back
+  int leftovers = 0;       // temporary files of the program's own removed
+  int error = 0;           // a step that failed (the record stays for the next start)
 };
 
 // Carries a change record left in the library (the current directory) to its end, or takes

@@ -47,8 +47,8 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 // Writes `bytes` into a new temporary file in `directory`; its path into `temporary`.
-[[nodiscard]] int WriteTemporary(const std::string& directory, std::string_view bytes, unsigned mode,
-                   std::string& temporary) {
+[[nodiscard]] int WriteTemporary(const std::string& directory, std::string_view bytes,
+                                 unsigned mode, std::string& temporary) {
   std::string name = directory + "/.quill-XXXXXX";
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace quill::platform {
 
@@ -28,7 +28,8 @@ bool PathExists(const std::string& path);
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so a reader sees the
 // old file or the new one, never a part; the directories above are made (mode 0700) when
 // missing. The file gets `mode`.
-[[nodiscard]] int WriteHostFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0600);
+[[nodiscard]] int WriteHostFileAtomically(const std::string& path, std::string_view bytes,
+                                          unsigned mode = 0600);
 
 // Creates `path` with `bytes`; EEXIST when a file of that name is there (nothing is changed).
 // With `replace` an existing file is replaced atomically instead.

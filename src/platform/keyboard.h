@@ -24,7 +24,7 @@ inline constexpr uint8_t kBackspace = 14;
 inline constexpr uint8_t kTab = 15;  // Shift+Tab is (0, kTab)
 inline constexpr uint8_t kEnter = 28;
 inline constexpr uint8_t kSpace = 57;
-inline constexpr uint8_t kF1 = 59;   // F1..F10 are 59..68
+inline constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68
 inline constexpr uint8_t kF10 = 68;
 inline constexpr uint8_t kHome = 71;
 inline constexpr uint8_t kUp = 72;
@@ -75,40 +75,23 @@ constexpr uint8_t OfCharacter(uint8_t c) {
     }
   }
   switch (c) {
-    case ' ':
-      return kSpace;
-    case 13:
-      return kEnter;
-    case 27:
-      return kEsc;
-    case 9:
-      return kTab;
-    case 8:
-      return kBackspace;
-    case '-':
-      return 12;
-    case '=':
-      return 13;
-    case '[':
-      return 26;
-    case ']':
-      return 27;
-    case ';':
-      return 39;
-    case '\'':
-      return 40;
-    case '`':
-      return 41;
-    case '\\':
-      return 43;
-    case ',':
-      return 51;
-    case '.':
-      return 52;
-    case '/':
-      return 53;
-    default:
-      return 0;
+    case ' ': return kSpace;
+    case 13: return kEnter;
+    case 27: return kEsc;
+    case 9: return kTab;
+    case 8: return kBackspace;
+    case '-': return 12;
+    case '=': return 13;
+    case '[': return 26;
+    case ']': return 27;
+    case ';': return 39;
+    case '\'': return 40;
+    case '`': return 41;
+    case '\\': return 43;
+    case ',': return 51;
+    case '.': return 52;
+    case '/': return 53;
+    default: return 0;
   }
 }
 }  // namespace scan

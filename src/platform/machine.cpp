@@ -9,8 +9,7 @@ namespace {
 constexpr double kWorkPresentInterval = 0.04;
 }  // namespace
 
-Machine::Machine(Host& host)
-    : keyboard(*this), mouse(*this), clock(host, *this), host_(host) {
+Machine::Machine(Host& host) : keyboard(*this), mouse(*this), clock(host, *this), host_(host) {
   files.SetActivityHook([this] { SomethingNew(); });
   printer.SetActivityHook([this] { SomethingNew(); });
 }

@@ -42,13 +42,13 @@ class MouseDriver {
   // Function 0: -1 when a driver is installed, else 0. Centres the pointer, resets the limits
   // to the whole screen and hides the pointer.
   int Reset();
-  void Show();  // function 1
-  void Hide();  // function 2
+  void Show();            // function 1
+  void Hide();            // function 2
   MouseReading Status();  // function 3
   // The wheel's notches since the last call (negative up, positive down), read at a poll after
   // Status(), which fetches what the host has received. Non-zero counts as something new.
   int TakeWheel();
-  void MoveTo(int x, int y);  // function 4
+  void MoveTo(int x, int y);               // function 4
   void SetHorizontalLimits(int a, int b);  // function 7; the smaller is the minimum
   void SetVerticalLimits(int a, int b);    // function 8
   // The limits as the last calls of functions 7 and 8 left them, in pixels.

@@ -11,13 +11,12 @@ namespace {
 std::mutex missingMutex;
 std::string missingMessage;
 
-} // namespace
+}  // namespace
 
 bool OptionalLibrary::Load() {
   std::call_once(opened_, [this] {
     handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
-    if (handle_ != nullptr)
-      return;
+    if (handle_ != nullptr) return;
     const char *reason = ::dlerror();
     reason_ = reason != nullptr ? reason : "it could not be opened";
     NoteMissingLibrary(MissingText());
@@ -31,15 +30,15 @@ void *OptionalLibrary::Function(const char *name) const {
 
 bool OptionalLibrary::Complete(bool bound) const {
   if (!bound) {
-    NoteMissingLibrary(std::string(feature_) + " needs a newer " + soname_ +
-                       " (Debian package " + package_ + ")");
+    NoteMissingLibrary(std::string(feature_) + " needs a newer " + soname_ + " (Debian package " +
+                       package_ + ")");
   }
   return bound;
 }
 
 std::string OptionalLibrary::MissingText() const {
-  return std::string(feature_) + " needs " + soname_ + " (Debian package " +
-         package_ + "), which is not installed: " + reason_;
+  return std::string(feature_) + " needs " + soname_ + " (Debian package " + package_ +
+         "), which is not installed: " + reason_;
 }
 
 std::string TakeMissingLibraryMessage() {
@@ -52,4 +51,4 @@ void NoteMissingLibrary(const std::string &message) {
   missingMessage = message;
 }
 
-} // namespace quill::platform
+}  // namespace quill::platform

@@ -10,7 +10,7 @@
 namespace quill::platform {
 
 class OptionalLibrary {
-public:
+ public:
   // `soname` is the library's file name as the loader finds it, `package` the
   // Debian package that installs it and `feature` what it is for ("printing"),
   // for the message when it is missing.
@@ -29,7 +29,8 @@ public:
 
   // Points `slot` at the function `name`; false when the library has none of
   // that name.
-  template <typename F> bool Bind(const char *name, F *&slot) const {
+  template <typename F>
+  bool Bind(const char *name, F *&slot) const {
     slot = reinterpret_cast<F *>(Function(name));
     return slot != nullptr;
   }
@@ -42,7 +43,7 @@ public:
   // that could not be opened, and the loader's reason.
   std::string MissingText() const;
 
-private:
+ private:
   const char *soname_;
   const char *package_;
   const char *feature_;
@@ -58,8 +59,7 @@ private:
 template <typename Functions, typename Binder>
 const Functions *LoadedFunctions(OptionalLibrary &library, Binder bind) {
   static Functions functions;
-  static const bool loaded =
-      library.Load() && library.Complete(bind(library, functions));
+  static const bool loaded = library.Load() && library.Complete(bind(library, functions));
   return loaded ? &functions : nullptr;
 }
 
@@ -69,4 +69,4 @@ std::string TakeMissingLibraryMessage();
 // Kept for TakeMissingLibraryMessage.
 void NoteMissingLibrary(const std::string &message);
 
-} // namespace quill::platform
+}  // namespace quill::platform

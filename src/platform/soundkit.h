@@ -36,8 +36,8 @@ inline constexpr int kPasDriverMissing = 12;
 // The codes KitLoadSong returns.
 namespace song_error {
 inline constexpr int kNone = 0;
-inline constexpr int kCorrupt = 1;       // a module the player knows, but damaged
-inline constexpr int kUnknownType = 2;   // not a module the player knows
+inline constexpr int kCorrupt = 1;      // a module the player knows, but damaged
+inline constexpr int kUnknownType = 2;  // not a module the player knows
 inline constexpr int kBadFormatId = 3;
 inline constexpr int kNoMemory = 4;
 inline constexpr int kCannotUnpack = 5;
@@ -70,11 +70,11 @@ class SoundKit {
 
   // Loads the driver at `offset` of the file `fileName` (a DOS name) and opens the card.
   [[nodiscard]] virtual int KitLoadDriver(std::string_view fileName, uint64_t offset,
-                            const DriverSettings& settings) = 0;
+                                          const DriverSettings& settings) = 0;
   // Loads the song at `offset` of the open file `handle`, which the kit reads through it, and
   // fills `header`.
   [[nodiscard]] virtual int KitLoadSong(FileHandle handle, uint64_t offset, bool emsPresent,
-                          SongHeaderRecord& header) = 0;
+                                        SongHeaderRecord& header) = 0;
   virtual void KitStartMixing(int channels, int flags) = 0;
   virtual void KitStartSong() = 0;
   virtual void KitStopSong() = 0;

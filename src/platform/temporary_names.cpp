@@ -17,8 +17,8 @@ constexpr int kAttempts = 64;
 // A new candidate on every call: the process, the clock and a counter mixed.
 std::string NextName() {
   static uint32_t counter = 0;
-  const auto now = static_cast<uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto now =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   uint64_t mixed = now ^ (static_cast<uint64_t>(::getpid()) << 20) ^
                    (static_cast<uint64_t>(++counter) * 0x9E3779B97F4A7C15ULL);
   mixed ^= mixed >> 29;
@@ -31,7 +31,8 @@ std::string NextName() {
 
 std::string DirectoryPart(std::string_view dosName) {
   const std::size_t cut = dosName.find_last_of("\\/:");
-  return std::string(cut == std::string_view::npos ? std::string_view() : dosName.substr(0, cut + 1));
+  return std::string(cut == std::string_view::npos ? std::string_view()
+                                                   : dosName.substr(0, cut + 1));
 }
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }

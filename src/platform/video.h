@@ -9,16 +9,16 @@
 namespace quill::platform {
 
 struct Cell {
-  uint8_t character = ' ';  // code page 437
-  uint8_t attribute = 0x07; // background * 16 + foreground, bit 7 blink
+  uint8_t character = ' ';   // code page 437
+  uint8_t attribute = 0x07;  // background * 16 + foreground, bit 7 blink
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 struct CursorState {
-  int row = 1;            // 1-based
-  int column = 1;         // 1-based
+  int row = 1;     // 1-based
+  int column = 1;  // 1-based
   bool visible = true;
-  int startLine = 6;      // scan lines of an 8-line character cell
+  int startLine = 6;  // scan lines of an 8-line character cell
   int endLine = 7;
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };

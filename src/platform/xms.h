@@ -42,9 +42,9 @@ class Xms {
 
  private:
   struct Block {
-    int kb = 0;                  // what it took of the free memory
-    std::size_t bytes = 0;       // the block's size as the program sees it
-    std::vector<uint8_t> data;   // what has been stored: the first data.size() bytes
+    int kb = 0;                 // what it took of the free memory
+    std::size_t bytes = 0;      // the block's size as the program sees it
+    std::vector<uint8_t> data;  // what has been stored: the first data.size() bytes
   };
 
   bool installed_ = true;

@@ -89,13 +89,9 @@ class ExtractionDialog {
   }
 
  private:
-  std::string Line(int n) {
-    return library::GetLine(store_, state_, source_.lineStarts, n);
-  }
+  std::string Line(int n) { return library::GetLine(store_, state_, source_.lineStarts, n); }
 
-  std::size_t LineCount() const {
-    return static_cast<std::size_t>(std::max(source_.lineCount, 0));
-  }
+  std::size_t LineCount() const { return static_cast<std::size_t>(std::max(source_.lineCount, 0)); }
 
   // The mode a dialog starts in: a PostIt snippet that names the file it carries is decoded.
   void RecognisePostIt() {
@@ -144,8 +140,8 @@ class ExtractionDialog {
 
   void DrawDialogButton(int column, int row, std::string_view label, int textColour,
                         int hotColour) {
-    ui::DrawButton(console_, ui::kRaisedButton, column, row, label, textColour, kMagenta,
-                   hotColour, kBlack, kCyan, -1);
+    ui::DrawButton(console_, ui::kRaisedButton, column, row, label, textColour, kMagenta, hotColour,
+                   kBlack, kCyan, -1);
   }
 
   void ShowSize() {
@@ -168,15 +164,14 @@ class ExtractionDialog {
     for (;;) {
       console_.Locate(middle_, 7);
       console_.Color(kWhite, kBlue);
-      const std::string result =
-          ui::TextEntryField(console_,
-                             {.maxLength = kNameLength,
-                              .width = kNameWidth,
-                              .idle = source_.idle,
-                              .sweepLeft = source_.sweepLeft,
-                              .sweepRight = source_.sweepRight,
-                              .kind = ui::EntryKind::Extraction},
-                             name);
+      const std::string result = ui::TextEntryField(console_,
+                                                    {.maxLength = kNameLength,
+                                                     .width = kNameWidth,
+                                                     .idle = source_.idle,
+                                                     .sweepLeft = source_.sweepLeft,
+                                                     .sweepRight = source_.sweepRight,
+                                                     .kind = ui::EntryKind::Extraction},
+                                                    name);
       if (result != ui::kSwitchCommand) return result;
       switch (mode_) {
         case Mode::PostItDecode:
@@ -187,9 +182,7 @@ class ExtractionDialog {
           mode_ = Mode::PostItDecode;
           name = Folder() + BareFileName(postitName_);
           break;
-        case Mode::Ordinary:
-          name.clear();
-          break;
+        case Mode::Ordinary: name.clear(); break;
       }
       ShowSize();
     }
@@ -199,13 +192,9 @@ class ExtractionDialog {
   // appended to or left alone as the user answers.
   Target OpenTarget(const std::string& name) {
     switch (EnsureTargetFolder(console_, name)) {
-      case TargetFolder::Ready:
-        break;
-      case TargetFolder::Declined:
-        return Target::Declined;
-      case TargetFolder::Failed:
-        ShowError();
-        return Target::Failed;
+      case TargetFolder::Ready: break;
+      case TargetFolder::Declined: return Target::Declined;
+      case TargetFolder::Failed: ShowError(); return Target::Failed;
     }
     platform::FindEntry entry;
     constexpr int kEveryEntry = platform::dos_attribute::kHidden |
@@ -395,9 +384,9 @@ class ExtractionDialog {
 
   platform::FileHandle handle_ = 0;
   uint64_t offset_ = 0;
-  bool created_ = false;      // the target was not there before this extraction
-  uint64_t keptLength_ = 0;   // the target's bytes that an append leaves in front
-  std::string temporary_;     // an overwrite's new contents, until they take the old's place
+  bool created_ = false;     // the target was not there before this extraction
+  uint64_t keptLength_ = 0;  // the target's bytes that an append leaves in front
+  std::string temporary_;    // an overwrite's new contents, until they take the old's place
 };
 
 }  // namespace

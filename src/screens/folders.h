@@ -11,16 +11,16 @@
 namespace quill {
 
 struct FolderGeometry {
-  int number;              // 1 BASICS, 2 CUSTOM, 3 TUTORIALS, 4 SPECIAL
+  int number;  // 1 BASICS, 2 CUSTOM, 3 TUTORIALS, 4 SPECIAL
   int tabColumn;
   std::string_view openLabel;    // the tab of an open folder (flat)
   std::string_view closedLabel;  // the tab of a closed folder (raised)
   int tabTextColour;
   int boxLeft;
   int boxRight;
-  int nameColumn;          // where the highlight bar of a packet row starts; 0 for none
+  int nameColumn;  // where the highlight bar of a packet row starts; 0 for none
   int scrollBarColumn;
-  int nameSpanLeft;        // where a click on a name counts
+  int nameSpanLeft;  // where a click on a name counts
   int nameSpanRight;
 };
 

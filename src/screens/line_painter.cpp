@@ -52,8 +52,8 @@ std::string ExpandTabs(std::string_view line) {
 std::vector<ColourRun> PaintLine(std::string_view line, int firstColumn, std::string_view codeOf,
                                  const PaintColours& colours) {
   firstColumn = std::max(firstColumn, 1);
-  std::string shown = text::PadRight(text::Mid(line, firstColumn, kViewerTextWidth),
-                                     kViewerTextWidth);
+  std::string shown =
+      text::PadRight(text::Mid(line, firstColumn, kViewerTextWidth), kViewerTextWidth);
   int colour = colours.text;
 
   const bool wholeLineComment = IsWholeLineComment(line);
@@ -85,7 +85,8 @@ std::vector<ColourRun> PaintLine(std::string_view line, int firstColumn, std::st
   // Columns of the window before the comment's first character.
   const int codeWidth = std::clamp(start - firstColumn, 0, kViewerTextWidth);
   std::vector<ColourRun> runs;
-  if (codeWidth > 0) runs.push_back({shown.substr(0, static_cast<std::size_t>(codeWidth)), colours.text});
+  if (codeWidth > 0)
+    runs.push_back({shown.substr(0, static_cast<std::size_t>(codeWidth)), colours.text});
   if (codeWidth < kViewerTextWidth)
     runs.push_back({shown.substr(static_cast<std::size_t>(codeWidth)), colours.comment});
   return runs;

@@ -25,9 +25,8 @@ void DrawOpenTab(ui::Console& console, Folder folder) {
 
 void DrawClosedTab(ui::Console& console, Folder folder) {
   const FolderGeometry& f = kFolders[folder];
-  ui::DrawButton(console, ui::kRaisedButton, f.tabColumn, kTabRow, f.closedLabel,
-                 f.tabTextColour, kTabBackground, kTabHotColour, kTabShadowForeground,
-                 kTabShadowBackground, -1);
+  ui::DrawButton(console, ui::kRaisedButton, f.tabColumn, kTabRow, f.closedLabel, f.tabTextColour,
+                 kTabBackground, kTabHotColour, kTabShadowForeground, kTabShadowBackground, -1);
 }
 
 int StatusLineKey(int x) {
@@ -100,8 +99,7 @@ void RunOpeningAnimation(ui::Console& console) {
     }
     const float now = ui::Timer(console);
     if (std::abs(now - noted) > 0.01f) {
-      ui::SweepStep(console, state.sweep.column, state.sweep.row, state.sweep.step, 2,
-                    79);
+      ui::SweepStep(console, state.sweep.column, state.sweep.row, state.sweep.step, 2, 79);
       noted = now;
     }
     if (r > kListTop) {

@@ -167,7 +167,6 @@ constexpr int kStatusBackground = ui::kLightGrey;
 constexpr int kNumberForeground = ui::kWhite;
 
 
-
 // The keys that still act while the folder shows only "No Files".
 bool ActsOnEmptyFolder(int code) {
   switch (code) {
@@ -182,10 +181,8 @@ bool ActsOnEmptyFolder(int code) {
     case ui::key::kAltC:
     case ui::key::kAltT:
     case ui::key::kEsc:
-    case ui::key::kTab:
-      return true;
-    default:
-      return false;
+    case ui::key::kTab: return true;
+    default: return false;
   }
 }
 
@@ -313,8 +310,7 @@ void DirectoryScreen::Run() {
 
 void DirectoryScreen::Leave() {
   // Only the folder with the focus shows its bar, however the focus moved on.
-  if (state_.activeFolder != folder_ && state_.activeFolder &&
-      state_.folderOpen[folder_]) {
+  if (state_.activeFolder != folder_ && state_.activeFolder && state_.folderOpen[folder_]) {
     RemoveHighlight();
   }
 }
@@ -323,8 +319,7 @@ void DirectoryScreen::Enter() {
   action_ = DirectoryAction::None;
   // A selection that no longer fits the list (it was rebuilt meanwhile) starts again at the top.
   const int entries = count_ < 1 ? 1 : count_;
-  if (index_ < 1 || index_ > entries || row_ < kListTop || row_ > ListBottom() ||
-      Top() < 1) {
+  if (index_ < 1 || index_ > entries || row_ < kListTop || row_ > ListBottom() || Top() < 1) {
     index_ = 1;
     row_ = kListTop;
   }
@@ -351,12 +346,11 @@ Input DirectoryScreen::WaitForInput() {
     }
   }
   const Input input = ui::WaitForKeyOrClick(
-      console_, {.reader = ui::KeyReader::Bios,
-                 .idle = [this] { ui::SweepIfDue(console_, noted_); },
-                 .clicked = [](int buttons) {
-                   return (buttons & (ui::kLeftButton | ui::kRightButton)) != 0;
-                 },
-                 .wheel = true});
+      console_,
+      {.reader = ui::KeyReader::Bios,
+       .idle = [this] { ui::SweepIfDue(console_, noted_); },
+       .clicked = [](int buttons) { return (buttons & (ui::kLeftButton | ui::kRightButton)) != 0; },
+       .wheel = true});
   buttonWasDown_ = (input.buttons & (ui::kLeftButton | ui::kRightButton)) != 0;
   return input;
 }
@@ -406,41 +400,21 @@ Click DirectoryScreen::TranslateClick(const Input& input, int& code) {
 
 bool DirectoryScreen::Act(int code) {
   switch (code) {
-    case ui::key::kAltB:
-      RunFolderCommand(console_, Folder::Basics);
-      return true;
-    case ui::key::kAltC:
-      RunFolderCommand(console_, Folder::Custom);
-      return true;
-    case ui::key::kAltT:
-      RunFolderCommand(console_, Folder::Tutorials);
-      return true;
+    case ui::key::kAltB: RunFolderCommand(console_, Folder::Basics); return true;
+    case ui::key::kAltC: RunFolderCommand(console_, Folder::Custom); return true;
+    case ui::key::kAltT: RunFolderCommand(console_, Folder::Tutorials); return true;
     case ui::key::kAltO:
-    case ui::key::kF3:
-      action_ = DirectoryAction::Settings;
-      return true;
+    case ui::key::kF3: action_ = DirectoryAction::Settings; return true;
     case ui::key::kAltS:
     case ui::key::kF2:
-    case ui::key::kAltG:
-      action_ = DirectoryAction::GroupSearch;
-      return true;
+    case ui::key::kAltG: action_ = DirectoryAction::GroupSearch; return true;
     case ui::key::kF1:
-    case ui::key::kHelpKey:
-      ShowHelp();
-      return false;
+    case ui::key::kHelpKey: ShowHelp(); return false;
     case ui::key::kAltY:
-    case ui::key::kF4:
-      ToggleTotals();
-      return false;
-    case ui::key::kDelete:
-      DeleteHighlighted();
-      return false;
-    case ui::key::kDown:
-      MoveDown();
-      return false;
-    case ui::key::kUp:
-      MoveUp();
-      return false;
+    case ui::key::kF4: ToggleTotals(); return false;
+    case ui::key::kDelete: DeleteHighlighted(); return false;
+    case ui::key::kDown: MoveDown(); return false;
+    case ui::key::kUp: MoveUp(); return false;
     case ui::key::kPageDown: {
       int top = Top() + shown_;
       if (top > count_ - shown_ + 1) top = count_ - shown_ + 1;
@@ -454,28 +428,14 @@ bool DirectoryScreen::Act(int code) {
       ShowPageFrom(top);
       return false;
     }
-    case ui::key::kHome:
-      MoveHome();
-      return false;
-    case ui::key::kEnd:
-      MoveEnd();
-      return false;
+    case ui::key::kHome: MoveHome(); return false;
+    case ui::key::kEnd: MoveEnd(); return false;
     case ui::key::kRight:
-    case ui::key::kTab:
-      FocusStep(state_, +1);
-      return true;
-    case ui::key::kLeft:
-      FocusStep(state_, -1);
-      return true;
-    case ui::key::kInsert:
-      AddSnippet();
-      return false;
-    case ui::key::kEnter:
-      Open();
-      return true;
-    case ui::key::kEsc:
-      state_.activeFolder = std::nullopt;
-      return true;
+    case ui::key::kTab: FocusStep(state_, +1); return true;
+    case ui::key::kLeft: FocusStep(state_, -1); return true;
+    case ui::key::kInsert: AddSnippet(); return false;
+    case ui::key::kEnter: Open(); return true;
+    case ui::key::kEsc: state_.activeFolder = std::nullopt; return true;
     default:
       if ('A' <= code && code <= 'Z') JumpToLetter(static_cast<char>(code));
       return false;
@@ -501,8 +461,7 @@ void DirectoryScreen::RemoveHighlight() { DrawRow(row_, list_[index_], false); }
 // Rows 8 down from entry `top`, up to entry `lastEntry` or the bottom of the list area; entries
 // past the end of the list show as blank names.
 void DirectoryScreen::DrawEntries(int top, int lastEntry) {
-  for (int row = kListTop, entry = top; row <= ListBottom() && entry <= lastEntry;
-       ++row, ++entry) {
+  for (int row = kListTop, entry = top; row <= ListBottom() && entry <= lastEntry; ++row, ++entry) {
     DrawRow(row, entry >= 1 && entry <= count_ ? std::string_view(list_[entry]) : "", false);
   }
 }
@@ -528,8 +487,8 @@ void DirectoryScreen::DrawPacketStatus() {
   if (EmptyFolder()) return;
   const auto entry = static_cast<std::size_t>(index_);
   const int topic = entry < state_.packetTopic.size() ? state_.packetTopic[entry] : kTopicCount;
-  const std::string& line = state_.topicNames[topic >= 1 && topic <= kTopicCount ? topic
-                                                                                 : kTopicCount];
+  const std::string& line =
+      state_.topicNames[topic >= 1 && topic <= kTopicCount ? topic : kTopicCount];
   const auto length = static_cast<double>(line.size());
   const auto column = static_cast<int>(text::RoundHalfEven(47.0 - length / 2.0));
   console_.PrintAt(statusRow, column, text::Mid(line, 13, 78));
@@ -541,8 +500,8 @@ void DirectoryScreen::MoveDown() {
   ++index_;
   if (row_ == ListBottom()) {
     int up = 1;
-    ui::ScrollRegion(console_, up, 1, kListTop, column_, ListBottom(), column_ + 9,
-                     kRowForeground, kRowBackground);
+    ui::ScrollRegion(console_, up, 1, kListTop, column_, ListBottom(), column_ + 9, kRowForeground,
+                     kRowBackground);
   } else {
     ++row_;
   }
@@ -613,8 +572,8 @@ void DirectoryScreen::JumpToLetter(char letter) {
     row_ = shownOn;
   } else {
     int up = 1;
-    ui::ScrollRegion(console_, up, 0, kListTop, column_, ListBottom(), column_ + 9,
-                     kRowForeground, kRowBackground);
+    ui::ScrollRegion(console_, up, 0, kListTop, column_, ListBottom(), column_ + 9, kRowForeground,
+                     kRowBackground);
     DrawEntries(found, count_);
     row_ = kListTop;
   }
@@ -689,8 +648,8 @@ void DirectoryScreen::Open() {
 
 }  // namespace
 
-DirectoryAction PacketDirectoryScreen(ui::Console& console, NameList& list, int& index,
-                                      int& row, int column, int& count) {
+DirectoryAction PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int& row,
+                                      int column, int& count) {
   DirectoryScreen screen(console, list, index, row, column, count);
   screen.Run();
   return screen.action();
@@ -713,10 +672,9 @@ int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int coun
     const std::string indexFile =
         text::UpperCase(library::IndexFileName(text::TrimRight(list[i]), kind));
     const auto found = sizes.find(indexFile);
-    const double records =
-        found != sizes.end()
-            ? static_cast<double>(found->second) / library::SnippetIndexRecord::kSize
-            : 0.0;
+    const double records = found != sizes.end() ? static_cast<double>(found->second) /
+                                                      library::SnippetIndexRecord::kSize
+                                                : 0.0;
     // Rounded after each addition, as a whole-number total takes each new share.
     total = static_cast<int32_t>(text::RoundHalfEven(static_cast<double>(total) + records));
   }

@@ -14,14 +14,13 @@ enum class DirectoryAction { None, GroupSearch, Settings };
 
 // Runs the dialogue of the focused folder whose name column is `column` until the user opens
 // a packet, asks for another screen, moves the focus or quits.
-DirectoryAction PacketDirectoryScreen(ui::Console& console, NameList& list, int& index,
-                                      int& row, int column, int& count);
+DirectoryAction PacketDirectoryScreen(ui::Console& console, NameList& list, int& index, int& row,
+                                      int column, int& count);
 
 // The snippets of all packets of a folder: the sizes of their index files (".IDX" for
 // collection packets, ".CDX" for custom ones) over 78, rounded after each addition; a missing
 // index adds 0.
-int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count,
-                            PacketKind kind);
+int32_t CountFolderSnippets(ui::Console& console, const NameList& list, int count, PacketKind kind);
 
 // Redraws the open BASICS or CUSTOM panel of `folder` in ui::kSavedDirectoryPage from the
 // folder's name list, from its first entry (after a move or delete changed the packets).

@@ -27,13 +27,21 @@ struct StatusName {
 };
 constexpr StatusName kStatusNames[] = {
     {0x90, kReady},
-    {0xC8, "Switched Off       "}, {0x48, "Switched Off       "}, {0x80, "Switched Off       "},
-    {0xA0, "Switched Off       "}, {0x20, "Switched Off       "},
-    {0x08, "Off-Line           "}, {0x88, "Off-Line           "}, {0x18, "Off-Line           "},
+    {0xC8, "Switched Off       "},
+    {0x48, "Switched Off       "},
+    {0x80, "Switched Off       "},
+    {0xA0, "Switched Off       "},
+    {0x20, "Switched Off       "},
+    {0x08, "Off-Line           "},
+    {0x88, "Off-Line           "},
+    {0x18, "Off-Line           "},
     {0x94, "Off-Line           "},
     {0x10, "On-Line and Busy   "},
-    {0x28, "Paper Out          "}, {0x38, "Paper Out          "}, {0xB4, "Paper Out          "},
-    {0x30, "Cable Not Connected"}, {0xB0, "Cable Not Connected"},
+    {0x28, "Paper Out          "},
+    {0x38, "Paper Out          "},
+    {0xB4, "Paper Out          "},
+    {0x30, "Cable Not Connected"},
+    {0xB0, "Cable Not Connected"},
 };
 
 bool IsReady(std::string_view status) { return text::TrimRight(status) == text::TrimRight(kReady); }
@@ -132,9 +140,7 @@ class PrintDialog {
   }
 
   // The error trap's message in a box until a key is pressed.
-  void ShowError() {
-    ShowErrorMessageBox(console_, h_);
-  }
+  void ShowError() { ShowErrorMessageBox(console_, h_); }
 
   ui::Console& console_;
   ProgramState& state_;

@@ -94,12 +94,9 @@ bool SubjectAfter(const Entry& a, const Entry& b) { return TextAfter(a.Subject()
 // The show mode S steps to: all, new, special, all again.
 ShowMode NextShowMode(ShowMode mode) {
   switch (mode) {
-    case ShowMode::All:
-      return ShowMode::New;
-    case ShowMode::New:
-      return ShowMode::Special;
-    case ShowMode::Special:
-      break;
+    case ShowMode::All: return ShowMode::New;
+    case ShowMode::New: return ShowMode::Special;
+    case ShowMode::Special: break;
   }
   return ShowMode::All;
 }
@@ -120,8 +117,7 @@ bool OutOfOrder(SortKey key, const Entry& a, const Entry& b) {
       if (linesA == linesB) return SubjectAfter(a, b);
       return linesA > linesB;
     }
-    case SortKey::Subject:
-      break;
+    case SortKey::Subject: break;
   }
   return SubjectAfter(a, b);
 }
@@ -342,8 +338,7 @@ bool SnippetList::Resume() {
 }
 
 std::string InvitationLineText() {
-  return "Send in your code! Snippets for the YEW packets go to " +
-         std::string(kSubmissionAddress);
+  return "Send in your code! Snippets for the YEW packets go to " + std::string(kSubmissionAddress);
 }
 
 void SnippetList::WriteInvitation() {
@@ -359,10 +354,20 @@ void SnippetList::DrawCommandBar() {
   const std::string up(1, glyph::kUpArrow);
   const std::string down(1, glyph::kDownArrow);
   const Piece pieces[] = {
-      {"(", false}, {"0123", true}, {") Sort  ", false},         {"(", false},
-      {"F", true},  {")ind  ", false}, {"(", false},               {"S", true},
-      {")how All/New  ", false},     {"ALT+", false},            {up, true},
-      {"/", false}, {down, true},    {" Alter Window", false},
+      {"(", false},
+      {"0123", true},
+      {") Sort  ", false},
+      {"(", false},
+      {"F", true},
+      {")ind  ", false},
+      {"(", false},
+      {"S", true},
+      {")how All/New  ", false},
+      {"ALT+", false},
+      {up, true},
+      {"/", false},
+      {down, true},
+      {" Alter Window", false},
   };
   console_.Locate(rows_, 12);
   for (const Piece& piece : pieces) {
@@ -557,8 +562,8 @@ void SnippetList::UpdateLabel() {
     ui::DrawButton(console_, ui::kRaisedButton, kLabelColumn + 1, top_, "~Read", 15, 4, 14, 0,
                    state_.colours.textBack, -1);
   } else if (wanted == Label::Extracted) {
-    ui::DrawButton(console_, ui::kRaisedButton, kLabelColumn, top_, "Read/E~xtracted", 15, 4,
-                   14, 0, state_.colours.textBack, -1);
+    ui::DrawButton(console_, ui::kRaisedButton, kLabelColumn, top_, "Read/E~xtracted", 15, 4, 14, 0,
+                   state_.colours.textBack, -1);
   }
   label_ = wanted;
 }
@@ -689,17 +694,16 @@ Input SnippetList::WaitForInput() {
   autoRepeat_ = false;
   if (state_.mouseActive) ui::MouseHide(console_);
   input = ui::WaitForKeyOrClick(
-      console_, {.reader = ui::KeyReader::Dos,
-                 .idle =
-                     [this] {
-                       if (!Enlarged()) ui::SweepIfDue(console_, noted_);
-                     },
-                 .clicked =
-                     [](int buttons) {
-                       return buttons == ui::kLeftButton || buttons == ui::kRightButton;
-                     },
-                 .idleBeforeMouse = true,
-                 .wheel = true});
+      console_,
+      {.reader = ui::KeyReader::Dos,
+       .idle =
+           [this] {
+             if (!Enlarged()) ui::SweepIfDue(console_, noted_);
+           },
+       .clicked =
+           [](int buttons) { return buttons == ui::kLeftButton || buttons == ui::kRightButton; },
+       .idleBeforeMouse = true,
+       .wheel = true});
   if (!input.key.empty()) input.buttons = 0;
   return input;
 }
@@ -773,8 +777,8 @@ int SnippetList::Drag() {
 }
 
 bool SnippetList::Act(int code) {
-  if (Count() < 1 && code != ui::key::kEsc && code != ui::key::kF1 &&
-      code != ui::key::kAltUp && code != ui::key::kAltDown) {
+  if (Count() < 1 && code != ui::key::kEsc && code != ui::key::kF1 && code != ui::key::kAltUp &&
+      code != ui::key::kAltDown) {
     return false;
   }
   switch (code) {
@@ -802,9 +806,7 @@ bool SnippetList::Act(int code) {
       break;
     case 'F':
     case ui::key::kAltF:
-    case ui::key::kAltS:
-      Find();
-      break;
+    case ui::key::kAltS: Find(); break;
     case ui::key::kAltUp:
       if (!Enlarged()) ChangeWindow(true);
       break;
@@ -813,14 +815,10 @@ bool SnippetList::Act(int code) {
       break;
     case ui::key::kF1:
     case ui::key::kHelpKey: ShowHelp(); break;
-    case ui::key::kEnter:
-      Choose();
-      return true;
+    case ui::key::kEnter: Choose(); return true;
     case ui::key::kDelete: return Remove(false);
     case ui::key::kAltM: return Remove(true);
-    case ui::key::kEsc:
-      Close();
-      return true;
+    case ui::key::kEsc: Close(); return true;
     default: break;
   }
   return false;

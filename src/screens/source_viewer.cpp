@@ -464,18 +464,11 @@ bool Viewer::Act(int code) {
                     .sweepLeft = sweepLeft_,
                     .sweepRight = sweepRight_});
       break;
-    case 'X':
-      Extract();
-      break;
-    case ui::key::kAltP:
-      Print();
-      break;
+    case 'X': Extract(); break;
+    case ui::key::kAltP: Print(); break;
     case ui::key::kF1:
-    case ui::key::kHelpKey:
-      ShowHelp();
-      break;
-    default:
-      return false;
+    case ui::key::kHelpKey: ShowHelp(); break;
+    default: return false;
   }
   return true;
 }

@@ -67,18 +67,10 @@ void TextWindow::ShowFrom(int line) {
 
 bool TextWindow::Act(int code) {
   switch (code) {
-    case ui::key::kDown:
-      LineDown();
-      break;
-    case ui::key::kUp:
-      LineUp();
-      break;
-    case ui::key::kPageDown:
-      PageDown();
-      break;
-    case ui::key::kPageUp:
-      PageUp();
-      break;
+    case ui::key::kDown: LineDown(); break;
+    case ui::key::kUp: LineUp(); break;
+    case ui::key::kPageDown: PageDown(); break;
+    case ui::key::kPageUp: PageUp(); break;
     case ui::key::kHome:
       if (firstColumn_ == 1) {
         ShowFrom(first_);
@@ -87,9 +79,7 @@ bool TextWindow::Act(int code) {
         Redraw();
       }
       break;
-    case ui::key::kEnd:
-      ShowFrom(std::max(first_, last_ - layout_.rows + 1));
-      break;
+    case ui::key::kEnd: ShowFrom(std::max(first_, last_ - layout_.rows + 1)); break;
     case ui::key::kRight:
     case ui::key::kLeft:
     case ui::key::kCtrlRight:
@@ -100,11 +90,8 @@ bool TextWindow::Act(int code) {
       Redraw();
       break;
     }
-    case ui::key::kCtrlInsert:
-      CopyToClipboard();
-      break;
-    default:
-      return false;
+    case ui::key::kCtrlInsert: CopyToClipboard(); break;
+    default: return false;
   }
   return true;
 }

@@ -604,24 +604,14 @@ void Viewer::Act(int code) {
   if (window_.Act(code)) return;
   switch (code) {
     case 'F':
-    case ui::key::kAltF:
-      ToggleFrames();
-      break;
+    case ui::key::kAltF: ToggleFrames(); break;
     case 'N':
     case '+':
-    case ui::key::kTab:
-      StepTo(1);
-      break;
+    case ui::key::kTab: StepTo(1); break;
     case 'P':
-    case '-':
-      StepTo(-1);
-      break;
-    case 'S':
-      SelectArticle();
-      break;
-    case 'X':
-      SaveAs();
-      break;
+    case '-': StepTo(-1); break;
+    case 'S': SelectArticle(); break;
+    case 'X': SaveAs(); break;
     case ui::key::kAltS:
       window_.Find({.maxLength = kFindLength,
                     .width = kFindLength,
@@ -630,14 +620,9 @@ void Viewer::Act(int code) {
                     .sweepRight = sweepRight_});
       break;
     case ui::key::kF1:
-    case ui::key::kHelpKey:
-      ShowHelp();
-      break;
-    case ui::key::kAltP:
-      Print();
-      break;
-    default:
-      break;
+    case ui::key::kHelpKey: ShowHelp(); break;
+    case ui::key::kAltP: Print(); break;
+    default: break;
   }
 }
 

@@ -46,8 +46,8 @@ class TextFinder {
   bool caseBlind_ = false;
 };
 
-// Where the text of one snippet comes from: the bytes [from, to) of it. The view lasts until the next call; a view shorter than asked for means the
-// text could not be read further.
+// Where the text of one snippet comes from: the bytes [from, to) of it. The view lasts until the
+// next call; a view shorter than asked for means the text could not be read further.
 class TextSource {
  public:
   virtual ~TextSource() = default;
@@ -94,9 +94,8 @@ class BodyQuery {
 
   // Whether every term of `alternative` is found in the window of text bytes [begin, end),
   // `bytes` holding the text from `bytesFrom` on, `textSize` bytes in all.
-  bool WindowMatches(const Alternative& alternative, std::string_view bytes,
-                     std::size_t bytesFrom, std::size_t begin, std::size_t end,
-                     std::size_t textSize) const;
+  bool WindowMatches(const Alternative& alternative, std::string_view bytes, std::size_t bytesFrom,
+                     std::size_t begin, std::size_t end, std::size_t textSize) const;
 
   std::vector<Alternative> alternatives_;
   std::size_t overlap_ = 0;

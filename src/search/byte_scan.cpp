@@ -22,9 +22,8 @@ const char* FindEitherBytePlain(const char* from, std::size_t size, char a, char
 #ifdef QUILL_X86_SCAN
 
 // SSE2 is part of every x86-64 processor.
-__attribute__((target("sse2"))) const char* FindEitherByteSse2(const char* from,
-                                                                std::size_t size, char a,
-                                                                char b) {
+__attribute__((target("sse2"))) const char* FindEitherByteSse2(const char* from, std::size_t size,
+                                                               char a, char b) {
   const __m128i wantA = _mm_set1_epi8(a);
   const __m128i wantB = _mm_set1_epi8(b);
   const char* p = from;
@@ -37,9 +36,8 @@ __attribute__((target("sse2"))) const char* FindEitherByteSse2(const char* from,
   return FindEitherBytePlain(p, static_cast<std::size_t>(end - p), a, b);
 }
 
-__attribute__((target("avx2"))) const char* FindEitherByteAvx2(const char* from,
-                                                                std::size_t size, char a,
-                                                                char b) {
+__attribute__((target("avx2"))) const char* FindEitherByteAvx2(const char* from, std::size_t size,
+                                                               char a, char b) {
   const __m256i wantA = _mm256_set1_epi8(a);
   const __m256i wantB = _mm256_set1_epi8(b);
   const char* p = from;

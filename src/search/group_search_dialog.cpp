@@ -76,7 +76,9 @@ constexpr std::array<FieldLabel, 8> kLabels = {{
     {"     Case: NOT Sensitive", "     Case", true},
 }};
 
-const FieldLabel& LabelOf(int field) { return kLabels[static_cast<std::size_t>(field - kFirstField)]; }
+const FieldLabel& LabelOf(int field) {
+  return kLabels[static_cast<std::size_t>(field - kFirstField)];
+}
 
 struct Button {
   int column;
@@ -131,19 +133,12 @@ bool Dialog::Run() {
     ui::WaitMouseRelease(console_);
     switch (key) {
       case ui::key::kEsc:
-      case 'C':
-        return false;
-      case ui::key::kEnter:
-        EnterField();
-        break;
+      case 'C': return false;
+      case ui::key::kEnter: EnterField(); break;
       case ui::key::kF1:
       case ui::key::kHelpKey:
-      case 'H':
-        ShowHelp();
-        break;
-      case 'S':
-        c_.subjectText = text::UpperCase(c_.subjectText);
-        return !c_.Empty();
+      case 'H': ShowHelp(); break;
+      case 'S': c_.subjectText = text::UpperCase(c_.subjectText); return !c_.Empty();
       case ui::key::kDown:
         field_ = field_ == kLastField ? kFirstField : field_ + 1;
         Highlight();
@@ -152,8 +147,7 @@ bool Dialog::Run() {
         field_ = field_ == kFirstField ? kLastField : field_ - 1;
         Highlight();
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -279,7 +273,8 @@ void Dialog::EnterField() {
   switch (field_) {
     case kScope:
       c_.scopeAll = !c_.scopeAll;
-      PrintValue(kScope, c_.scopeAll ? "*" + extension_ + text::Spaces(7) : highlighted_ + extension_,
+      PrintValue(kScope,
+                 c_.scopeAll ? "*" + extension_ + text::Spaces(7) : highlighted_ + extension_,
                  kYellow);
       break;
     case kSubject: EditText(c_.subjectText, 31); break;

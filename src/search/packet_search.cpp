@@ -149,8 +149,7 @@ class Search {
         index_(files, kIndexBuffer),
         packet_(files, kPacketBuffer) {
     if (!criteria.bodyText.empty()) {
-      body_.emplace(criteria.bodyCaseSensitive ? criteria.bodyText
-                                               : FoldedCopy(criteria.bodyText),
+      body_.emplace(criteria.bodyCaseSensitive ? criteria.bodyText : FoldedCopy(criteria.bodyText),
                     !criteria.bodyCaseSensitive);
       text_.emplace(packet_);
     }
@@ -266,8 +265,8 @@ bool Search::Matches(std::string_view record) {
   // The text is stored with one terminator per line where its byte count counts two.
   const int64_t byteCount =
       library::DecodeDecimal(header.substr(kByteCountOffset, kByteCountWidth));
-  const int64_t lineCount = library::DecodeDecimal(
-      header.substr(SnippetHeader::kLineCountOffset, kHeaderLineCountWidth));
+  const int64_t lineCount =
+      library::DecodeDecimal(header.substr(SnippetHeader::kLineCountOffset, kHeaderLineCountWidth));
   if (byteCount <= lineCount) return false;
   const uint64_t textAt = headerAt + SnippetHeader::kSize;
   const uint64_t length =
@@ -277,8 +276,8 @@ bool Search::Matches(std::string_view record) {
 }
 
 bool Search::AddFound(const std::string& base, std::string_view record) {
-  const std::string bytes = library::EncodeText(base, FoundRecord::kPacketWidth) +
-                            std::string(record);
+  const std::string bytes =
+      library::EncodeText(base, FoundRecord::kPacketWidth) + std::string(record);
   const uint64_t offset = static_cast<uint64_t>(result_.matches) * FoundRecord::kSize;
   if (const int error = files_.Write(found_, offset, bytes.data(), bytes.size());
       error != dos_error::kNone) {
@@ -292,7 +291,8 @@ bool Search::AddFound(const std::string& base, std::string_view record) {
 
 }  // namespace
 
-SearchResult SearchPacketFiles(DosFiles& files, PacketKind kind, const std::vector<std::string>& packets,
+SearchResult SearchPacketFiles(DosFiles& files, PacketKind kind,
+                               const std::vector<std::string>& packets,
                                const SearchCriteria& criteria, SearchProgress& progress,
                                std::string_view foundListName) {
   Search search(files, kind, criteria, progress);

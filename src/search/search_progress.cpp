@@ -46,9 +46,7 @@ class ProgressBox final : public SearchProgress {
     console_.Color(ui::kWhite, ui::kLightGrey);
     console_.PrintAt(kCounterRow, kCounterColumn, text::Str(count));
   }
-  bool StopRequested() override {
-    return ui::KeyCode(ui::ReadKey(console_)) == ui::key::kEsc;
-  }
+  bool StopRequested() override { return ui::KeyCode(ui::ReadKey(console_)) == ui::key::kEsc; }
 
  private:
   ui::Console& console_;

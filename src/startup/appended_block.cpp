@@ -66,9 +66,8 @@ std::optional<std::string> AppendedBlock::Build(std::string& problem) const {
     const block::DriverSlot& slot = block::kDriverSlots[static_cast<std::size_t>(n)];
     const std::string& driver = drivers[static_cast<std::size_t>(n)];
     if (driver.size() > slot.size) {
-      problem = "sound driver " + std::to_string(n + 1) + " has " +
-                std::to_string(driver.size()) + " bytes; its slot holds " +
-                std::to_string(slot.size);
+      problem = "sound driver " + std::to_string(n + 1) + " has " + std::to_string(driver.size()) +
+                " bytes; its slot holds " + std::to_string(slot.size);
       return std::nullopt;
     }
     place(slot.fromEnd, driver);
@@ -157,16 +156,15 @@ class HelpSourceReader {
         space2 == std::string_view::npos ? std::string_view() : Trimmed(rest.substr(space2));
     if (!number || *number != static_cast<int>(nextSection_) + 1 ||
         nextSection_ >= kHelpSections.size()) {
-      Problem(lineNumber,
-              "expected section " + std::to_string(nextSection_ + 1) + " here: " +
-                  std::string(line));
+      Problem(lineNumber, "expected section " + std::to_string(nextSection_ + 1) +
+                              " here: " + std::string(line));
       return false;
     }
     const HelpSection& section = kHelpSections[nextSection_];
     if (!first || *first != section.first || title != section.title) {
       Problem(lineNumber, "section " + std::to_string(*number) + " must read \"@section " +
-                              std::to_string(*number) + " " + std::to_string(section.first) +
-                              " " + std::string(section.title) + "\"");
+                              std::to_string(*number) + " " + std::to_string(section.first) + " " +
+                              std::string(section.title) + "\"");
     }
     if (static_cast<int>(result_.lines.size()) + 1 != section.first) {
       Problem(lineNumber, "section " + std::to_string(*number) + " starts at help line " +
@@ -226,9 +224,8 @@ DriverListResult ParseDriverList(std::string_view source, std::string_view sourc
     std::size_t start = 0;
     while (true) {
       const std::size_t bar = line.find('|', start);
-      fields.push_back(Trimmed(line.substr(start, bar == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : bar - start)));
+      fields.push_back(Trimmed(line.substr(
+          start, bar == std::string_view::npos ? std::string_view::npos : bar - start)));
       if (bar == std::string_view::npos) break;
       start = bar + 1;
     }

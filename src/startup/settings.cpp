@@ -48,13 +48,15 @@ int HeightCodeOfRows(int rows) {
 // text only. A file too short, with bytes appended behind the block or with the block cut
 // off does not pass, and nothing is read from it or written into it.
 // 0, the error of a read that failed (the error trap has it), or kBadRecordNumber.
-[[nodiscard]] int CheckBlock(platform::DosFiles& files, platform::FileHandle handle, uint64_t length) {
+[[nodiscard]] int CheckBlock(platform::DosFiles& files, platform::FileHandle handle,
+                             uint64_t length) {
   if (length < block::kSize) return kBadRecordNumber;
   std::string bytes;
   std::size_t got = 0;
   for (const block::DriverSlot& slot : block::kDriverSlots) {
     bytes.assign(kSoundDriverIdentification.size() + 1, '\0');
-    if (const int error = files.Read(handle, length - slot.fromEnd, bytes.data(), bytes.size(), got);
+    if (const int error =
+            files.Read(handle, length - slot.fromEnd, bytes.data(), bytes.size(), got);
         error != 0) {
       return error;
     }
@@ -116,7 +118,8 @@ bool ReadUserFile(ui::Console& console, std::string_view name, std::string& byte
   return !path.empty() && platform::ReadHostFile(path, bytes) == 0;
 }
 
-[[nodiscard]] int WriteUserFile(ui::Console& console, std::string_view name, std::string_view bytes) {
+[[nodiscard]] int WriteUserFile(ui::Console& console, std::string_view name,
+                                std::string_view bytes) {
   const int failure = platform::WriteHostFileAtomically(UserFile(console, name), bytes);
   if (failure == 0) return 0;
   const int error = platform::DosErrorOfErrno(failure);
@@ -169,8 +172,7 @@ void ApplyDistributedSettings(ProgramState& state) {
   ApplySettingsRecord(SettingsRecord::Distributed(), state);
 }
 
-bool ReadOwnFileTail(ui::Console& console, uint64_t fromEnd, std::size_t size,
-                     std::string& bytes) {
+bool ReadOwnFileTail(ui::Console& console, uint64_t fromEnd, std::size_t size, std::string& bytes) {
   platform::DosFiles& files = console.machine().files;
   platform::FileHandle handle = 0;
   if (files.Open(ui::OwnProgramPath(console), platform::OpenMode::BinaryRead, handle) != 0) {

@@ -57,7 +57,6 @@ int ReadFirstRunFlag(ui::Console& console);
 // `size` bytes of the program's own file at `fromEnd` bytes before its end (the pieces of the
 // appended block). False when the file cannot be read or is shorter than the block;
 // the error trap has the error.
-bool ReadOwnFileTail(ui::Console& console, uint64_t fromEnd, std::size_t size,
-                     std::string& bytes);
+bool ReadOwnFileTail(ui::Console& console, uint64_t fromEnd, std::size_t size, std::string& bytes);
 
 }  // namespace quill

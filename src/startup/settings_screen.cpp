@@ -137,8 +137,7 @@ std::string TabLabel(char triangle, std::string_view name) {
 
 class SettingsDialog {
  public:
-  explicit SettingsDialog(ui::Console& console)
-      : console_(console), state_(console.state()) {}
+  explicit SettingsDialog(ui::Console& console) : console_(console), state_(console.state()) {}
 
   void Run();
   bool restartNeeded() const { return restartNeeded_; }
@@ -177,21 +176,15 @@ void SettingsDialog::Run() {
   for (;;) {
     const int code = ui::KeyCode(WaitForKey());
     switch (code) {
-      case ui::key::kEsc:
-        Leave();
-        return;
+      case ui::key::kEsc: Leave(); return;
       case ui::key::kEnter:
         changed_ = true;
         Change();
         DrawItems();
         break;
       case ui::key::kF1:
-      case ui::key::kHelpKey:
-        ShowHelp();
-        break;
-      case ui::key::kTab:
-        NextFolder();
-        break;
+      case ui::key::kHelpKey: ShowHelp(); break;
+      case ui::key::kTab: NextFolder(); break;
       case ui::key::kDown:
         ++item_;
         DrawItems();
@@ -205,8 +198,7 @@ void SettingsDialog::Run() {
         MoveAcross();
         DrawItems();
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -215,14 +207,14 @@ void SettingsDialog::Open() {
   ui::CopyPage(console_, ui::kVisiblePage, ui::kUnderScreenPage);
   ui::DrawBox(console_, kPanelLeft, kPanelTop, kPanelRight, kBoxTop, {kWhite, kLightGrey});
   console_.Color(kWhite, kBlack);
-  console_.PrintAt(2, 2,
-                   text::Spaces(18) + "NOTICE: All modifications WILL BE SAVED." +
-                       text::Spaces(20));
+  console_.PrintAt(
+      2, 2, text::Spaces(18) + "NOTICE: All modifications WILL BE SAVED." + text::Spaces(20));
 
   const int last = console_.rows();
   console_.Color(kWhite, kCyan);
-  console_.PrintAt(last, 13,
-                   std::string{glyph::kUpArrow, glyph::kDownArrow, glyph::kRightArrow, glyph::kLeftArrow});
+  console_.PrintAt(
+      last, 13,
+      std::string{glyph::kUpArrow, glyph::kDownArrow, glyph::kRightArrow, glyph::kLeftArrow});
   console_.Foreground(kBlack);
   console_.Print(" Select  ");
   console_.Foreground(kWhite);
@@ -236,8 +228,7 @@ void SettingsDialog::Open() {
 
   DrawTabs();
   ui::DrawShadow(console_, kBoxLeft, kBoxTop, kBoxRight, 18, 1, ui::kShadowRight);
-  ui::DrawShadow(console_, kBoxLeft, 19, kBoxRight, kBoxBottom, kDarkGrey,
-                 ui::kShadowRight);
+  ui::DrawShadow(console_, kBoxLeft, 19, kBoxRight, kBoxBottom, kDarkGrey, ui::kShadowRight);
   ui::DrawBox(console_, kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, {kWhite, kBlue});
   DrawTabOutline();
 
@@ -252,15 +243,14 @@ void SettingsDialog::Open() {
 void SettingsDialog::DrawTabs() {
   static constexpr std::array<std::string_view, 4> kOpenNames = {"", "Global ", "Sound ",
                                                                  "Paths  "};
-  static constexpr std::array<std::string_view, 4> kOtherNames = {"", "Global", "Sound ",
-                                                                  "Paths "};
+  static constexpr std::array<std::string_view, 4> kOtherNames = {"", "Global", "Sound ", "Paths "};
   for (std::size_t n = 0; n < kTabColumns.size(); ++n) {
     const auto folder = static_cast<std::size_t>((folder_ - 1 + static_cast<int>(n)) % 3 + 1);
     const bool open = n == 0;
     const std::string label = open ? TabLabel(glyph::kDownTriangle, kOpenNames[folder])
                                    : TabLabel(glyph::kUpTriangle, kOtherNames[folder]);
-    ui::DrawButton(console_, ui::kFlatTab, kTabColumns[n], open ? kOpenTabRow : kOtherTabRow,
-                   label, kBlack, kGreen, kYellow, kBlack, kLightGrey, -1);
+    ui::DrawButton(console_, ui::kFlatTab, kTabColumns[n], open ? kOpenTabRow : kOtherTabRow, label,
+                   kBlack, kGreen, kYellow, kBlack, kLightGrey, -1);
   }
 }
 
@@ -325,11 +315,14 @@ std::string SettingsDialog::ValueText(int item) const {
     switch (item) {
       case kMusic: return yesOrNo(s.settings.musicOn == 1);
       case kSoundCard: {
-        const bool known = s.settings.soundCard >= 1 && s.settings.soundCard <= block::kSoundCardCount;
-        return std::string(kSoundCardNames[known ? static_cast<std::size_t>(s.settings.soundCard) : 0]);
+        const bool known =
+            s.settings.soundCard >= 1 && s.settings.soundCard <= block::kSoundCardCount;
+        return std::string(
+            kSoundCardNames[known ? static_cast<std::size_t>(s.settings.soundCard) : 0]);
       }
       case kDefaultSong: {
-        const std::string song = text::PadRight(s.settings.defaultSong, static_cast<int>(kSongWidth));
+        const std::string song =
+            text::PadRight(s.settings.defaultSong, static_cast<int>(kSongWidth));
         return text::TrimRight(song).empty() ? "Internal     " : song;
       }
       default: return yesOrNo(playList_ == 1);
@@ -397,37 +390,31 @@ void SettingsDialog::ChangeGlobal() {
       restartNeeded_ = true;
       break;
     case kColorScheme:
-      s.settings.colourScheme = s.settings.colourScheme >= 0 && s.settings.colourScheme < 5 ? s.settings.colourScheme + 1 : 0;
+      s.settings.colourScheme = s.settings.colourScheme >= 0 && s.settings.colourScheme < 5
+                                    ? s.settings.colourScheme + 1
+                                    : 0;
       break;
-    case kTitleBar:
-      s.settings.titleBarStyle = s.settings.titleBarStyle == 1 ? 0 : 1;
-      break;
+    case kTitleBar: s.settings.titleBarStyle = s.settings.titleBarStyle == 1 ? 0 : 1; break;
     case kPrinterPort:
-      s.settings.printerPort = s.settings.printerPort >= 1 && s.settings.printerPort < 3 ? s.settings.printerPort + 1 : 1;
+      s.settings.printerPort = s.settings.printerPort >= 1 && s.settings.printerPort < 3
+                                   ? s.settings.printerPort + 1
+                                   : 1;
       break;
-    case kDropdownMenu:
-      s.settings.dropdownDelay = Toggled(s.settings.dropdownDelay);
-      break;
-    case kBasicsOpen:
-      s.settings.basicsOpenAtStart = Toggled(s.settings.basicsOpenAtStart);
-      break;
-    case kCustomOpen:
-      s.settings.customOpenAtStart = Toggled(s.settings.customOpenAtStart);
-      break;
-    default:
-      s.settings.tutorialsOpenAtStart = Toggled(s.settings.tutorialsOpenAtStart);
-      break;
+    case kDropdownMenu: s.settings.dropdownDelay = Toggled(s.settings.dropdownDelay); break;
+    case kBasicsOpen: s.settings.basicsOpenAtStart = Toggled(s.settings.basicsOpenAtStart); break;
+    case kCustomOpen: s.settings.customOpenAtStart = Toggled(s.settings.customOpenAtStart); break;
+    default: s.settings.tutorialsOpenAtStart = Toggled(s.settings.tutorialsOpenAtStart); break;
   }
 }
 
 void SettingsDialog::ChangeSound() {
   ProgramState& s = state_;
   switch (item_) {
-    case kMusic:
-      s.settings.musicOn = s.settings.musicOn == 1 ? 0 : 1;
-      break;
+    case kMusic: s.settings.musicOn = s.settings.musicOn == 1 ? 0 : 1; break;
     case kSoundCard:
-      s.settings.soundCard = s.settings.soundCard >= 1 && s.settings.soundCard < block::kNoSoundCard ? s.settings.soundCard + 1 : 1;
+      s.settings.soundCard = s.settings.soundCard >= 1 && s.settings.soundCard < block::kNoSoundCard
+                                 ? s.settings.soundCard + 1
+                                 : 1;
       break;
     case kDefaultSong: {
       // An empty name selects the built-in song.
@@ -437,9 +424,7 @@ void SettingsDialog::ChangeSound() {
       }
       break;
     }
-    default:
-      playList_ = playList_ == 1 ? 0 : 1;
-      break;
+    default: playList_ = playList_ == 1 ? 0 : 1; break;
   }
 }
 
@@ -447,7 +432,9 @@ void SettingsDialog::ChangePaths() {
   ProgramState& s = state_;
   if (item_ == kDefaultDialect) {
     s.settings.defaultExtraction =
-        s.settings.defaultExtraction >= 1 && s.settings.defaultExtraction < 6 ? s.settings.defaultExtraction + 1 : 1;
+        s.settings.defaultExtraction >= 1 && s.settings.defaultExtraction < 6
+            ? s.settings.defaultExtraction + 1
+            : 1;
     return;
   }
   std::string& path = s.settings.extractionPaths[static_cast<std::size_t>(item_ + 1)];
@@ -485,8 +472,8 @@ void SettingsDialog::Leave() {
   }
   if (restartNeeded_) {
     ui::DrawBox(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, {kWhite, kGreen});
-    ui::DrawShadow(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom,
-                   kDarkGrey, ui::kShadowRight);
+    ui::DrawShadow(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, kDarkGrey,
+                   ui::kShadowRight);
     console_.Color(kWhite, kGreen);
     console_.PrintAt(11, 8, "The modifications require The YEW Lantern Reader to be restarted.");
     console_.PrintAt(13, 15, "Press any key to restart The YEW Lantern Reader.");
@@ -500,8 +487,8 @@ void SettingsDialog::Leave() {
 // will be gone at the next start is not taken for saved.
 void SettingsDialog::ReportFailedSave() {
   ui::DrawBox(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, {kWhite, kRed});
-  ui::DrawShadow(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom,
-                 kDarkGrey, ui::kShadowRight);
+  ui::DrawShadow(console_, kNoticeLeft, kNoticeTop, kNoticeRight, kNoticeBottom, kDarkGrey,
+                 ui::kShadowRight);
   console_.Color(kWhite, kRed);
   console_.PrintAt(11, 8, "The settings could not be saved:");
   console_.PrintAt(12, 8, text::Trim(state_.errorMessage));

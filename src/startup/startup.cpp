@@ -78,8 +78,8 @@ void MainLoop::PacketFolder(Folder folder) {
   DrawFocusedFrame(folder);
   state_.openPacketRequested = false;
   FolderList& packets = state_.folders.Of(folder);
-  const DirectoryAction action = PacketDirectoryScreen(
-      console_, packets.names, selection.index, selection.row, f.nameColumn, packets.count);
+  const DirectoryAction action = PacketDirectoryScreen(console_, packets.names, selection.index,
+                                                       selection.row, f.nameColumn, packets.count);
 
   if (state_.openPacketRequested) {
     DrawTitle(console_);
@@ -99,9 +99,9 @@ void MainLoop::PacketFolder(Folder folder) {
         state_.currentPacket = std::string(8, ' ');
       }
       if (list.exit == ListExit::EntryChosen) {
-        list.navigate = SourceViewer(console_, list.kind, list.fileName, list.positionText,
-                                     selection.index, PacketFileForm::FileName,
-                                     list.entryCount, list.currentEntry);
+        list.navigate =
+            SourceViewer(console_, list.kind, list.fileName, list.positionText, selection.index,
+                         PacketFileForm::FileName, list.entryCount, list.currentEntry);
       }
     } while (list.exit == ListExit::EntryChosen);
     ui::CopyPage(console_, ui::kSavedDirectoryPage, ui::kVisiblePage);
@@ -150,9 +150,9 @@ void MainLoop::GroupSearch(Folder folder) {
         list.folderIndex = selection.index;
         SnippetListScreen(console_, list);
         if (list.exit == ListExit::EntryChosen) {
-          list.navigate = SourceViewer(console_, kind, list.fileName, list.positionText,
-                                       selection.index, PacketFileForm::BaseName,
-                                       list.entryCount, list.currentEntry);
+          list.navigate =
+              SourceViewer(console_, kind, list.fileName, list.positionText, selection.index,
+                           PacketFileForm::BaseName, list.entryCount, list.currentEntry);
         }
       } while (list.exit == ListExit::EntryChosen);
       // The found list is of this search only; one that will not go is overwritten by the next.
@@ -169,8 +169,8 @@ void MainLoop::TutorialFolder() {
   DrawFocusedFrame(Folder::Tutorials);
   state_.openPacketRequested = false;
   FolderList& articles = state_.folders.tutorials;
-  const DirectoryAction action = PacketDirectoryScreen(
-      console_, articles.names, selection.index, selection.row, f.nameColumn, articles.count);
+  const DirectoryAction action = PacketDirectoryScreen(console_, articles.names, selection.index,
+                                                       selection.row, f.nameColumn, articles.count);
   if (action == DirectoryAction::Settings) ShowSettings();
   if (state_.openPacketRequested) {
     DrawTitle(console_);
@@ -355,8 +355,7 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
 
   // The music, whose messages appear on the plain screen before the reader's screen is set
   // up; a song that cannot be played ends the program with its message.
-  if (MusicWanted(state) &&
-      BeginBackgroundMusic(console, music) == MusicStart::EndProgram) {
+  if (MusicWanted(state) && BeginBackgroundMusic(console, music) == MusicStart::EndProgram) {
     state.exitStatus = 2;  // the song could not be read or played
     state.exitMessages = music.messages;
     return;

@@ -82,9 +82,9 @@ struct ProgramState {
   bool openPacketRequested = false;
   bool openArticleRequested = false;
   std::array<std::string, kTopicCount + 1> topicNames{};  // 1..32
-  std::vector<int> packetTopic;                          // 1..basics count
+  std::vector<int> packetTopic;                           // 1..basics count
   FolderArray<bool> folderOpen{};
-  std::string currentPacket;                             // 8 characters
+  std::string currentPacket;  // 8 characters
   std::string textBlock;
 
   // The settings record of the program's own file, as read (values out of range replaced by

@@ -43,8 +43,8 @@ std::string SettingsRecord::Encode() const {
   std::string bytes;
   bytes.reserve(block::kSettingsSize);
   for (int b : {heightCode, xmsAllocateMaximum, useMouse, dropdownDelay, basicsOpenAtStart,
-                    customOpenAtStart, tutorialsOpenAtStart, titleBarStyle, colourScheme,
-                    printerPort, musicOn, soundCard}) {
+                customOpenAtStart, tutorialsOpenAtStart, titleBarStyle, colourScheme, printerPort,
+                musicOn, soundCard}) {
     bytes += static_cast<char>(b);
   }
   bytes += Padded(defaultSong, kSongWidth);

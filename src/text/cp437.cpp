@@ -8,6 +8,8 @@ namespace quill::text {
 
 namespace {
 
+// The table is laid out eight glyphs a row, as code page 437 charts show it.
+// clang-format off
 constexpr std::array<char16_t, 256> kGlyphs = {
     // 0x00: blank, then the glyphs of the control codes
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -47,6 +49,7 @@ constexpr std::array<char16_t, 256> kGlyphs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // Typed characters that have a code-page-437 home besides the glyph of the table.
 constexpr std::pair<char32_t, uint8_t> kTypedAliases[] = {
@@ -73,8 +76,8 @@ std::optional<uint8_t> UnicodeToCp437(char32_t character) {
     std::sort(table.begin(), table.end());
     return table;
   }();
-  const auto it = std::lower_bound(reverse.begin(), reverse.end(),
-                                   std::pair<char32_t, uint8_t>{character, 0});
+  const auto it =
+      std::lower_bound(reverse.begin(), reverse.end(), std::pair<char32_t, uint8_t>{character, 0});
   if (it != reverse.end() && it->first == character) return it->second;
   for (const auto& [alias, code] : kTypedAliases) {
     if (alias == character) return code;
@@ -135,8 +138,8 @@ char32_t NextUtf8(std::string_view text, std::size_t& at) {
     c = (c << 6) | (next & 0x3F);
   }
   at += static_cast<std::size_t>(extra) + 1;
-  const bool overlong = (extra == 1 && c < 0x80) || (extra == 2 && c < 0x800) ||
-                        (extra == 3 && c < 0x10000);
+  const bool overlong =
+      (extra == 1 && c < 0x80) || (extra == 2 && c < 0x800) || (extra == 3 && c < 0x10000);
   if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
   return c;
 }
@@ -175,20 +178,34 @@ char AsciiStandIn(uint8_t code) {
   static constexpr const char* kHigh =
       // 0x80..0xAF: the letters without their accents, signs by their nearest ASCII; one half,
       // one quarter, sharp s and infinity, which one character would show as another, as '?'
-      "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--?" "?!<>"
+      "CueaaaaceeeiiiAA"
+      "EaAooouuyOUcLYPf"
+      "aiounNao?--?"
+      "?!<>"
       // 0xB0..0xDF: shades, lines, corners, blocks
-      "###|++++++|+++++" "++++-++++++++-++" "+++++++++++#_||-"
+      "###|++++++|+++++"
+      "++++-++++++++-++"
+      "+++++++++++#_||-"
       // 0xE0..0xFF
-      "a?GpSsutFTOd?fen" "=+><()/~o..Vn2# ";
+      "a?GpSsutFTOd?fen"
+      "=+><()/~o..Vn2# ";
   if (code >= 0x80) return kHigh[code - 0x80];
   switch (code) {
     case 0x00: return ' ';
-    case 0x01: case 0x02: case 0x09: case 0x0F: return 'o';
-    case 0x18: case 0x1E: return '^';
-    case 0x19: case 0x1F: return 'v';
-    case 0x1A: case 0x10: return '>';
-    case 0x1B: case 0x11: return '<';
-    case 0x12: case 0x17: return '|';
+    case 0x01:
+    case 0x02:
+    case 0x09:
+    case 0x0F: return 'o';
+    case 0x18:
+    case 0x1E: return '^';
+    case 0x19:
+    case 0x1F: return 'v';
+    case 0x1A:
+    case 0x10: return '>';
+    case 0x1B:
+    case 0x11: return '<';
+    case 0x12:
+    case 0x17: return '|';
     case 0x1D: return '-';
     case 0x13: return '!';
     case 0x14: return 'P';

@@ -41,8 +41,8 @@ std::string NumberText(int64_t value) { return Str(value) + ' '; }
 std::string Str(int64_t value) { return (value < 0 ? "-" : " ") + Digits(value); }
 
 std::string Picture(std::string_view picture, int64_t value) {
-  const auto width = static_cast<std::size_t>(std::count_if(
-      picture.begin(), picture.end(), [](char c) { return c == '#' || c == ','; }));
+  const auto width = static_cast<std::size_t>(
+      std::count_if(picture.begin(), picture.end(), [](char c) { return c == '#' || c == ','; }));
   const bool grouping = picture.find(',') != std::string_view::npos;
   std::string number = grouping ? Grouped(Digits(value)) : Digits(value);
   if (value < 0) number.insert(number.begin(), '-');
@@ -51,8 +51,8 @@ std::string Picture(std::string_view picture, int64_t value) {
 }
 
 std::string FieldPicture(std::string_view picture, int64_t value) {
-  const auto width = static_cast<std::size_t>(std::count_if(
-      picture.begin(), picture.end(), [](char c) { return c == '#' || c == ','; }));
+  const auto width = static_cast<std::size_t>(
+      std::count_if(picture.begin(), picture.end(), [](char c) { return c == '#' || c == ','; }));
   return Picture(picture, value).substr(0, width);
 }
 

@@ -44,9 +44,9 @@ void Console::NewLine() {
   if (cursor.row < rows()) {
     ++cursor.row;
   } else {
-    machine_.video.ScrollUp(1, 1, 1, rows(), Video::kColumns,
-                            Attribute(state_.textOutput.foreground & 15,
-                                      state_.textOutput.background));
+    machine_.video.ScrollUp(
+        1, 1, 1, rows(), Video::kColumns,
+        Attribute(state_.textOutput.foreground & 15, state_.textOutput.background));
   }
 }
 
@@ -74,9 +74,9 @@ void Console::PrintAt(int row, int column, std::string_view text) {
 }
 
 void Console::Clear() {
-  machine_.video.ScrollUp(0, 1, 1, rows(), Video::kColumns,
-                          Attribute(state_.textOutput.foreground & 15,
-                                    state_.textOutput.background));
+  machine_.video.ScrollUp(
+      0, 1, 1, rows(), Video::kColumns,
+      Attribute(state_.textOutput.foreground & 15, state_.textOutput.background));
   Locate(1, 1);
 }
 

@@ -21,20 +21,18 @@ struct SchemeColours {
 };
 
 constexpr std::array<SchemeColours, 6> kSchemes = {{
-    {7, 1, 15, 14, 11, 0, 5},  // Default: replaced by the stored colours
-    {8, 7, 15, 14, 15, 0, 1},  // Winter
-    {15, 3, 11, 14, 11, 0, 1}, // Ocean
-    {15, 2, 10, 14, 10, 0, 5}, // Emerald
-    {14, 4, 15, 10, 12, 0, 1}, // Fire
-    {15, 5, 11, 14, 13, 0, 1}, // Barney
+    {7, 1, 15, 14, 11, 0, 5},   // Default: replaced by the stored colours
+    {8, 7, 15, 14, 15, 0, 1},   // Winter
+    {15, 3, 11, 14, 11, 0, 1},  // Ocean
+    {15, 2, 10, 14, 10, 0, 5},  // Emerald
+    {14, 4, 15, 10, 12, 0, 1},  // Fire
+    {15, 5, 11, 14, 13, 0, 1},  // Barney
 }};
 
-constexpr std::array<std::string_view, 6> kSchemeNames = {
-    "Default", "Winter ", "Ocean  ", "Emerald", "Fire   ", "Barney "};
+constexpr std::array<std::string_view, 6> kSchemeNames = {"Default", "Winter ", "Ocean  ",
+                                                          "Emerald", "Fire   ", "Barney "};
 
-std::string Line(char first, char middle, int width) {
-  return first + text::Repeat(middle, width);
-}
+std::string Line(char first, char middle, int width) { return first + text::Repeat(middle, width); }
 
 std::string Line(char first, char middle, int width, char last) {
   return Line(first, middle, width) + last;
@@ -210,8 +208,7 @@ void DrawButton(Console& console, int style, int column, int row, std::string_vi
   }
 }
 
-void SweepStep(Console& console, int& column, int row, int& step, int leftBound,
-               int rightBound) {
+void SweepStep(Console& console, int& column, int row, int& step, int leftBound, int rightBound) {
   static constexpr std::array<uint8_t, 4> kRising = {0, 8, 7, 15};
   static constexpr std::array<uint8_t, 4> kFalling = {15, 7, 8, 0};
   column += step;
@@ -233,13 +230,11 @@ void SweepIfDue(Console& console, float& noted, int leftBound, int rightBound) {
   const float now = Timer(console);
   if (std::fabs(now - noted) <= kSweepInterval) return;
   auto& state = console.state();
-  SweepStep(console, state.sweep.column, state.sweep.row, state.sweep.step, leftBound,
-            rightBound);
+  SweepStep(console, state.sweep.column, state.sweep.row, state.sweep.step, leftBound, rightBound);
   noted = now;
 }
 
-void SaveRegion(Console& console, int left, int top, int right, int bottom,
-                RegionBuffer& buffer) {
+void SaveRegion(Console& console, int left, int top, int right, int bottom, RegionBuffer& buffer) {
   if (right < left || bottom < top) return;
   const auto needed = static_cast<std::size_t>((right - left + 1) * (bottom - top + 1) * 2);
   if (buffer.size() < needed) buffer.resize(needed);

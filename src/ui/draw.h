@@ -65,14 +65,12 @@ void DrawButton(Console& console, int style, int column, int row, std::string_vi
                 int shadowBackground, int shadowRight);
 
 // One step of the light-bar sweep on `row`; `column` and `step` are the caller's sweep state.
-void SweepStep(Console& console, int& column, int row, int& step, int leftBound,
-               int rightBound);
+void SweepStep(Console& console, int& column, int row, int& step, int leftBound, int rightBound);
 // One sweep step with the program's shared sweep state, when more than the sweep interval
 // (0.01 s) has passed since `noted` on the clock; then `noted` becomes the clock.
 void SweepIfDue(Console& console, float& noted, int leftBound = 2, int rightBound = 79);
 
-void SaveRegion(Console& console, int left, int top, int right, int bottom,
-                RegionBuffer& buffer);
+void SaveRegion(Console& console, int left, int top, int right, int bottom, RegionBuffer& buffer);
 void RestoreRegion(Console& console, int left, int top, int right, int bottom,
                    const RegionBuffer& buffer);
 

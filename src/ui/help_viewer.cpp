@@ -319,8 +319,7 @@ void HelpWindow::Act(int code) {
       bottom_ -= 2 * visible;
       PrintPage(bottom_ + 1);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -362,8 +361,7 @@ std::string HelpWindow::ReadLine(int line) {
   if (to <= from) return text;
   std::size_t got = 0;
   // A read that fails has gone to the error trap; what did not come stays blank.
-  static_cast<void>(files_.Read(file_, static_cast<uint64_t>(from),
-                                text.data() + (from - position),
+  static_cast<void>(files_.Read(file_, static_cast<uint64_t>(from), text.data() + (from - position),
                                 static_cast<std::size_t>(to - from), got));
   return text;
 }

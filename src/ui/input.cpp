@@ -70,8 +70,7 @@ void MouseLimit(Console& console, int firstColumn, int lastColumn, int firstRow,
   console.machine().mouse.SetVerticalLimits(firstRow * 8 - 1, lastRow * 8 - 1);
 }
 
-MouseArea::MouseArea(Console& console, int firstColumn, int lastColumn, int firstRow,
-                     int lastRow)
+MouseArea::MouseArea(Console& console, int firstColumn, int lastColumn, int firstRow, int lastRow)
     : console_(console), active_(console.state().mouseActive) {
   if (!active_) return;
   saved_ = console.machine().mouse.limits();

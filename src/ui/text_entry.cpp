@@ -100,9 +100,7 @@ std::string EntryField::Run(const std::string& start) {
       continue;
     }
     switch (code) {
-      case key::kEnter:
-        console_.ShowCursor(false);
-        return text::TrimRight(working_);
+      case key::kEnter: console_.ShowCursor(false); return text::TrimRight(working_);
       case key::kEsc:
         console_.ShowCursor(false);
         endedByEsc_ = true;
@@ -124,21 +122,11 @@ std::string EntryField::Run(const std::string& start) {
           working_ += ' ';
         }
         break;
-      case key::kHome:
-        cursor_ = 1;
-        break;
-      case key::kEnd:
-        cursor_ = EndPosition();
-        break;
-      case key::kLeft:
-        cursor_ = cursor_ == 1 ? EndPosition() : cursor_ - 1;
-        break;
-      case key::kRight:
-        cursor_ = cursor_ + 1 > EndPosition() ? 1 : cursor_ + 1;
-        break;
-      case key::kInsert:
-        ToggleInsert();
-        break;
+      case key::kHome: cursor_ = 1; break;
+      case key::kEnd: cursor_ = EndPosition(); break;
+      case key::kLeft: cursor_ = cursor_ == 1 ? EndPosition() : cursor_ - 1; break;
+      case key::kRight: cursor_ = cursor_ + 1 > EndPosition() ? 1 : cursor_ + 1; break;
+      case key::kInsert: ToggleInsert(); break;
       case key::kCtrlHome:
         working_ = text::Spaces(maxLength_);
         cursor_ = 1;
@@ -149,8 +137,7 @@ std::string EntryField::Run(const std::string& start) {
       case key::kDown:
         if (extraction_) OpenPathList();
         break;
-      default:
-        break;  // Tab, characters above 127, function keys
+      default: break;  // Tab, characters above 127, function keys
     }
   }
 }
@@ -216,15 +203,14 @@ void EntryField::OpenPathList() {
   RegionBuffer saved;
   SaveRegion(console_, box.left, box.top(), box.savedRight(), box.savedBottom(), saved);
   DrawBox(console_, box.left, box.top(), box.right, box.bottom(), {kWhite, kCyan});
-  DrawShadow(console_, box.left, box.top(), box.right, box.bottom(), kDarkGrey,
-             kShadowRight);
+  DrawShadow(console_, box.left, box.top(), box.right, box.bottom(), kDarkGrey, kShadowRight);
   console_.Color(kWhite, kCyan);
   console_.PrintAt(box.top(), box.titleColumn, "[ Extraction Paths ]");
 
   // The file name: what follows the last "\" or ":" of the text.
   const std::size_t separator = working_.find_last_of("\\:");
-  const std::string fileName = text::TrimRight(
-      separator == std::string::npos ? working_ : working_.substr(separator + 1));
+  const std::string fileName =
+      text::TrimRight(separator == std::string::npos ? working_ : working_.substr(separator + 1));
 
   // A setting outside the list counts as its first entry ("None").
   if (state.settings.defaultExtraction < 1 || state.settings.defaultExtraction > kEntryCount) {
@@ -261,18 +247,18 @@ void EntryField::OpenPathList() {
           std::clamp(state.settings.defaultExtraction + kWheelLines * wheel, 1, kEntryCount);
     } else if (code == key::kDown) {
       state.settings.defaultExtraction = state.settings.defaultExtraction == kEntryCount
-                                    ? 1
-                                    : state.settings.defaultExtraction + 1;
+                                             ? 1
+                                             : state.settings.defaultExtraction + 1;
     } else if (code == key::kUp) {
       state.settings.defaultExtraction = state.settings.defaultExtraction == 1
-                                    ? kEntryCount
-                                    : state.settings.defaultExtraction - 1;
+                                             ? kEntryCount
+                                             : state.settings.defaultExtraction - 1;
     }
     DrawPathLine(state.settings.defaultExtraction, fileName, true);
   }
 
-  SetText(text::TrimRight(
-              state.settings.extractionPaths[static_cast<std::size_t>(state.settings.defaultExtraction)]) +
+  SetText(text::TrimRight(state.settings.extractionPaths[static_cast<std::size_t>(
+              state.settings.defaultExtraction)]) +
           fileName);
   RestoreRegion(console_, box.left, box.top(), box.savedRight(), box.savedBottom(), saved);
   // The extraction dialog's field sits on this row and column, so it is redrawn in place.
@@ -283,7 +269,8 @@ void EntryField::OpenPathList() {
 
 void EntryField::DrawPathLine(int entry, const std::string& fileName, bool highlighted) {
   const PathListGeometry box(console_.state().screenRows);
-  const std::string& path = console_.state().settings.extractionPaths[static_cast<std::size_t>(entry)];
+  const std::string& path =
+      console_.state().settings.extractionPaths[static_cast<std::size_t>(entry)];
   if (highlighted) {
     console_.Color(kWhite, kBlue);
   } else {

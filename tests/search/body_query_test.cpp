@@ -129,7 +129,7 @@ TEST(TextFinderTest, FindsTheFirstOccurrence) {
 
 TEST(TextFinderTest, ACaseBlindFinderReadsTheTextAsStored) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"QZ", "aqzbQz"}, {"PRINT", "LPRINT print"}, {"X1", "x2 X1"}, {"\xE3A", "\xE3a"},
+      {"QZ", "aqzbQz"}, {"PRINT", "LPRINT print"}, {"X1", "x2 X1"}, {"\xE3" "A", "\xE3" "a"},
       {"{Z", "[z {z"}, {"AB", "ab\x81\xA1"},
   };
   for (const auto& [needle, haystack] : cases) {

@@ -138,8 +138,8 @@ void RenderChunk(Output& output, std::vector<int16_t>& samples) {
                  : OpenMpt().openmpt_module_read_mono(output.module, output.rate,
                                                       output.chunkFrames, samples.data());
   }
-  std::fill(samples.begin() + static_cast<std::ptrdiff_t>(frames * output.channels),
-            samples.end(), int16_t{0});
+  std::fill(samples.begin() + static_cast<std::ptrdiff_t>(frames * output.channels), samples.end(),
+            int16_t{0});
 }
 
 // The card's sample format: 16-bit signed as rendered, or 8-bit unsigned.
@@ -157,7 +157,8 @@ void AudioThread(std::shared_ptr<Output> output) {
   spec.format = output->bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16NE;
   spec.rate = static_cast<uint32_t>(output->rate);
   spec.channels = static_cast<uint8_t>(output->channels);
-  const std::size_t samplesPerChunk = output->chunkFrames * static_cast<std::size_t>(output->channels);
+  const std::size_t samplesPerChunk =
+      output->chunkFrames * static_cast<std::size_t>(output->channels);
   const std::size_t chunkBytes = samplesPerChunk * static_cast<std::size_t>(output->bits / 8);
   pa_buffer_attr buffering{};
   buffering.maxlength = static_cast<uint32_t>(-1);
@@ -239,8 +240,8 @@ int PulseSoundKit::KitLoadDriver(std::string_view fileName, uint64_t offset,
 
   audioThread_ = std::thread(AudioThread, output);
   std::unique_lock lock(output->mutex);
-  const bool answered =
-      output->changed.wait_for(lock, kConnectWait, [&] { return output->link != Link::Connecting; });
+  const bool answered = output->changed.wait_for(lock, kConnectWait,
+                                                 [&] { return output->link != Link::Connecting; });
   if (answered && output->link == Link::Ready) {
     output_ = std::move(output);
     return driver_error::kNone;

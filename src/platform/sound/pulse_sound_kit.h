@@ -25,9 +25,9 @@ class PulseSoundKit final : public SoundKit {
   PulseSoundKit& operator=(const PulseSoundKit&) = delete;
 
   [[nodiscard]] int KitLoadDriver(std::string_view fileName, uint64_t offset,
-                    const DriverSettings& settings) override;
+                                  const DriverSettings& settings) override;
   [[nodiscard]] int KitLoadSong(FileHandle handle, uint64_t offset, bool emsPresent,
-                  SongHeaderRecord& header) override;
+                                SongHeaderRecord& header) override;
   void KitStartMixing(int channels, int flags) override;
   void KitStartSong() override;
   void KitStopSong() override;

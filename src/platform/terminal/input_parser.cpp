@@ -83,16 +83,24 @@ std::optional<uint8_t> CursorKeyOf(char final) {
 // The keys of "ESC [ n ~".
 std::optional<uint8_t> TildeKeyOf(int n) {
   switch (n) {
-    case 1: case 7: return scan::kHome;
+    case 1:
+    case 7: return scan::kHome;
     case 2: return scan::kInsert;
     case 3: return scan::kDelete;
-    case 4: case 8: return scan::kEnd;
+    case 4:
+    case 8: return scan::kEnd;
     case 5: return scan::kPageUp;
     case 6: return scan::kPageDown;
-    case 11: case 12: case 13: case 14: case 15:
-      return static_cast<uint8_t>(scan::kF1 + (n - 11));
-    case 17: case 18: case 19: case 20: case 21:
-      return static_cast<uint8_t>(scan::kF1 + 5 + (n - 17));
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return static_cast<uint8_t>(scan::kF1 + (n - 11));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return static_cast<uint8_t>(scan::kF1 + 5 + (n - 17));
     case 23: return scan::kF11;
     case 24: return scan::kF12;
     default: return std::nullopt;
@@ -127,7 +135,8 @@ KeyStroke WithModifiers(uint8_t base, int modifiers) {
 KeyStroke KeyOfByte(uint8_t byte) {
   switch (byte) {
     case 0: return KeyStroke{0, 3};  // Ctrl+@
-    case 8: case 127: return KeyStroke{8, scan::kBackspace};
+    case 8:
+    case 127: return KeyStroke{8, scan::kBackspace};
     case 9: return KeyStroke{9, scan::kTab};
     case 10: return KeyStroke{10, scan::kEnter};  // Ctrl+Enter on the PC
     case 13: return KeyStroke{13, scan::kEnter};
@@ -375,8 +384,8 @@ InputParser::Step InputParser::Wheel(int code, int column, int row, std::size_t 
   if ((code & 32) != 0 || button > 1) return step;
   step.hasEvent = true;
   step.event.type = InputEvent::Type::Mouse;
-  step.event.mouse = MouseReport{MouseReport::Kind::Wheel, column, row, heldButtons_,
-                                 button == 0 ? -1 : 1};
+  step.event.mouse =
+      MouseReport{MouseReport::Kind::Wheel, column, row, heldButtons_, button == 0 ? -1 : 1};
   return step;
 }
 

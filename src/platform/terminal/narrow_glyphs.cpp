@@ -4,6 +4,8 @@
 
 namespace quill::platform::terminal {
 
+// One row a terminal character, with the code page 437 characters drawn by it.
+// clang-format off
 char AcsKeyOf(uint8_t code) {
   switch (code) {
     case 0xC4: case 0xCD: return 'q';                       // ─ ═
@@ -34,6 +36,7 @@ char AcsKeyOf(uint8_t code) {
     default: return 0;
   }
 }
+// clang-format on
 
 std::array<NarrowGlyph, 256> NarrowGlyphTable(const std::string& acsc) {
   std::array<char, 128> terminalOf{};
@@ -46,7 +49,8 @@ std::array<NarrowGlyph, 256> NarrowGlyphTable(const std::string& acsc) {
     const auto c = static_cast<uint8_t>(code);
     const char key = AcsKeyOf(c);
     const char mapped = key != 0 ? terminalOf[static_cast<unsigned char>(key)] : 0;
-    table[code] = mapped != 0 ? NarrowGlyph{mapped, true} : NarrowGlyph{text::AsciiStandIn(c), false};
+    table[code] =
+        mapped != 0 ? NarrowGlyph{mapped, true} : NarrowGlyph{text::AsciiStandIn(c), false};
   }
   return table;
 }

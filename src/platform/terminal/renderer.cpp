@@ -186,9 +186,9 @@ void Renderer::ClearAll(std::string& out) {
 
 void Renderer::DrawNotice(std::string& out, int screenRows) {
   ClearAll(out);
-  std::string text = "The Lantern Reader needs a terminal of 80 x " +
-                     std::to_string(screenRows) + "; this one is " + std::to_string(columns_) +
-                     " x " + std::to_string(rows_) + ". Please enlarge it.";
+  std::string text = "The Lantern Reader needs a terminal of 80 x " + std::to_string(screenRows) +
+                     "; this one is " + std::to_string(columns_) + " x " + std::to_string(rows_) +
+                     ". Please enlarge it.";
   // A height chosen on the settings screen that no terminal at hand can show.
   if (screenRows > 25) text += " (quill --reset-settings goes back to 80 x 25.)";
   // Word-wrapped to the terminal's width, each line centred.
@@ -282,8 +282,8 @@ void Renderer::Present(Video& video, const MouseDriver& mouse) {
 
   int pointerRow = 0;
   int pointerColumn = 0;
-  if (mouse.PointerVisible() && mouse.HasMoved() && mouse.row() >= 1 &&
-      mouse.row() <= screenRows && mouse.column() >= 1 && mouse.column() <= Video::kColumns) {
+  if (mouse.PointerVisible() && mouse.HasMoved() && mouse.row() >= 1 && mouse.row() <= screenRows &&
+      mouse.column() >= 1 && mouse.column() <= Video::kColumns) {
     pointerRow = mouse.row();
     pointerColumn = mouse.column();
   }
@@ -297,8 +297,8 @@ void Renderer::Present(Video& video, const MouseDriver& mouse) {
   for (int row = 1; row <= screenRows; ++row) {
     int first = everything ? 1 : damage[row].first;
     int last = everything ? Video::kColumns : damage[row].last;
-    for (const auto& [r, c] : {std::pair{oldPointerRow, oldPointerColumn},
-                               std::pair{pointerRow, pointerColumn}}) {
+    for (const auto& [r, c] :
+         {std::pair{oldPointerRow, oldPointerColumn}, std::pair{pointerRow, pointerColumn}}) {
       if (r != row) continue;
       if (first > last) {
         first = last = c;

@@ -23,12 +23,12 @@ namespace quill::platform::terminal {
 
 // What the renderer needs to know about the terminal, from its terminfo entry and the locale.
 struct TerminalTraits {
-  int colours = 16;            // tigetnum("colors"); below 8 the screen is drawn in monochrome
-  bool utf8 = true;            // the locale's character set is UTF-8
-  std::string acsc;            // the alternate character set (used when not utf8)
+  int colours = 16;  // tigetnum("colors"); below 8 the screen is drawn in monochrome
+  bool utf8 = true;  // the locale's character set is UTF-8
+  std::string acsc;  // the alternate character set (used when not utf8)
   std::string enterAcs = "\x1b(0";
   std::string exitAcs = "\x1b(B";
-  bool cursorShape = true;     // understands DECSCUSR (ESC [ n SP q)
+  bool cursorShape = true;  // understands DECSCUSR (ESC [ n SP q)
   std::string hideCursor = "\x1b[?25l";
   std::string showCursor = "\x1b[?25h";
 };
@@ -73,7 +73,7 @@ class Renderer {
     Pen pen;
     bool penKnown = false;
     bool alternate = false;
-    int row = 0;     // terminal row and column of the cursor, 1-based; 0 unknown
+    int row = 0;  // terminal row and column of the cursor, 1-based; 0 unknown
     int column = 0;
   };
 
@@ -105,7 +105,7 @@ class Renderer {
   Output output_;
   int cursorVisible_ = -1;  // -1 unknown
   int cursorShape_ = -1;
-  int pointerRow_ = 0;      // where the pointer was drawn; 0 none
+  int pointerRow_ = 0;  // where the pointer was drawn; 0 none
   int pointerColumn_ = 0;
   uint64_t bytesWritten_ = 0;
   uint64_t presents_ = 0;

@@ -1,6 +1,5 @@
 #include "platform/terminal/shell_streams.h"
 
-
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -55,7 +54,7 @@ bool ShellStreams::Flush() {
 bool ShellStreams::ErrIsTerminal() const { return ::isatty(2) == 1; }
 
 int ShellStreams::ErrColumns() const {
-  winsize size {};
+  winsize size{};
   if (::ioctl(2, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return 80;
 }

@@ -32,8 +32,8 @@ constexpr int kTerminalOut = 1;
 constexpr int kStderr = 2;
 
 // Signals that end the program (after the terminal is restored), or that it acts on.
-constexpr int kRecordedSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
-                                    SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+constexpr int kRecordedSignals[] = {SIGTERM,  SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,
+                                    SIGUSR2,  SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
                                     SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // A closed pipe (a printer's filter) or a file-size limit fails the write that met it
@@ -139,8 +139,7 @@ void TerminalHost::Push(std::function<void()> undo, std::function<void()> redo) 
 void TerminalHost::PushOutput(std::string enter, std::string leave) {
   if (enter.empty() && leave.empty()) return;
   WriteAll(kTerminalOut, enter);
-  Push([leave] { WriteAll(kTerminalOut, leave); },
-       [enter] { WriteAll(kTerminalOut, enter); });
+  Push([leave] { WriteAll(kTerminalOut, leave); }, [enter] { WriteAll(kTerminalOut, enter); });
   // The crash handler undoes in the same order as the stack: the newest change first.
   const std::size_t room = sizeof gCrashRestore - gCrashRestoreLength;
   if (leave.size() <= room) {
@@ -181,9 +180,8 @@ bool TerminalHost::LearnTerminal(std::string& error) {
   for (const terminal::KeyString& learned : profile_.keys) {
     parser_.AddKeyString(learned.bytes, learned.key);
   }
-  renderer_ = std::make_unique<terminal::Renderer>(profile_.traits, [](std::string_view bytes) {
-    WriteAll(kTerminalOut, bytes);
-  });
+  renderer_ = std::make_unique<terminal::Renderer>(
+      profile_.traits, [](std::string_view bytes) { WriteAll(kTerminalOut, bytes); });
   return true;
 }
 
@@ -256,8 +254,8 @@ bool TerminalHost::EnterRawMode(std::string& error) {
   }
   gHaveSavedModes = true;
   struct termios raw = gSavedModes;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON | IXOFF);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 0;
@@ -280,7 +278,8 @@ void TerminalHost::InstallSignalHandlers() {
     Push([signal, previous] { sigaction(signal, &previous, nullptr); });
   };
   for (const int signal : kRecordedSignals) install(signal, RecordSignal, SA_RESTART);
-  for (const int signal : kCrashSignals) install(signal, RestoreAfterCrash, SA_RESETHAND | SA_NODEFER);
+  for (const int signal : kCrashSignals)
+    install(signal, RestoreAfterCrash, SA_RESETHAND | SA_NODEFER);
   for (const int signal : kIgnoredSignals) install(signal, SIG_IGN, 0);
 }
 
@@ -329,8 +328,8 @@ double TerminalHost::TimeOfDay() {
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
-  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 +
-                         std::min(local.tm_sec, 59) + static_cast<double>(now.tv_nsec) / 1e9;
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + std::min(local.tm_sec, 59) +
+                         static_cast<double>(now.tv_nsec) / 1e9;
   return std::clamp(seconds, 0.0, 86399.999);
 }
 
@@ -367,15 +366,13 @@ void TerminalHost::Deliver(Machine& machine) {
   parser_.Decode(Monotonic() - lastByteTime_, events_);
   for (const InputEvent& event : events_) {
     switch (event.type) {
-      case InputEvent::Type::Key:
-        machine.keyboard.Push(event.key);
-        break;
+      case InputEvent::Type::Key: machine.keyboard.Push(event.key); break;
       case InputEvent::Type::Mouse: {
         if (!mouseAvailable_) break;
         const int column = std::clamp(event.mouse.column - renderer_->columnOffset(), 1,
                                       static_cast<int>(Video::kColumns));
-        const int row = std::clamp(event.mouse.row - renderer_->rowOffset(), 1,
-                                   machine.video.rows());
+        const int row =
+            std::clamp(event.mouse.row - renderer_->rowOffset(), 1, machine.video.rows());
         if (event.mouse.kind == terminal::MouseReport::Kind::Wheel) {
           machine.mouse.HostWheel(column, row, event.mouse.wheel);
         } else {
@@ -383,9 +380,7 @@ void TerminalHost::Deliver(Machine& machine) {
         }
         break;
       }
-      case InputEvent::Type::Suspend:
-        Suspend(&machine);
-        break;
+      case InputEvent::Type::Suspend: Suspend(&machine); break;
     }
   }
 }
@@ -403,15 +398,12 @@ void TerminalHost::HandleSignals(Machine* machine) {
           Measure();
           if (machine != nullptr) machine->video.DamageAll();
           break;
-        case SIGTSTP:
-          Suspend(machine);
-          break;
+        case SIGTSTP: Suspend(machine); break;
         case SIGCONT:
           // Stopped from outside (SIGSTOP): whoever ran meanwhile may have changed the modes.
           ComeBack(machine);
           break;
-        default:
-          DieOf(signal);
+        default: DieOf(signal);
       }
     }
   }

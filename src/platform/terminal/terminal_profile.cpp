@@ -30,21 +30,36 @@ struct LearnedKey {
 
 // Key strings of the terminal's terminfo entry, so that terminals with odd keys work too.
 constexpr LearnedKey kLearnedKeys[] = {
-    {"kcuu1", {0, scan::kUp}},       {"kcud1", {0, scan::kDown}},
-    {"kcub1", {0, scan::kLeft}},     {"kcuf1", {0, scan::kRight}},
-    {"khome", {0, scan::kHome}},     {"kend", {0, scan::kEnd}},
-    {"kpp", {0, scan::kPageUp}},     {"knp", {0, scan::kPageDown}},
-    {"kich1", {0, scan::kInsert}},   {"kdch1", {0, scan::kDelete}},
-    {"kcbt", {0, scan::kTab}},       {"kf1", {0, 59}},
-    {"kf2", {0, 60}},                {"kf3", {0, 61}},
-    {"kf4", {0, 62}},                {"kf5", {0, 63}},
-    {"kf6", {0, 64}},                {"kf7", {0, 65}},
-    {"kf8", {0, 66}},                {"kf9", {0, 67}},
-    {"kf10", {0, 68}},               {"kf11", {0, scan::kF11}},
-    {"kf12", {0, scan::kF12}},       {"kLFT5", {0, scan::kCtrlLeft}},
-    {"kRIT5", {0, scan::kCtrlRight}}, {"kHOM5", {0, scan::kCtrlHome}},
-    {"kEND5", {0, scan::kCtrlEnd}},  {"kUP3", {0, scan::kAltUp}},
-    {"kDN3", {0, scan::kAltDown}},   {"kUP5", {0, scan::kCtrlUp}},
+    {"kcuu1", {0, scan::kUp}},
+    {"kcud1", {0, scan::kDown}},
+    {"kcub1", {0, scan::kLeft}},
+    {"kcuf1", {0, scan::kRight}},
+    {"khome", {0, scan::kHome}},
+    {"kend", {0, scan::kEnd}},
+    {"kpp", {0, scan::kPageUp}},
+    {"knp", {0, scan::kPageDown}},
+    {"kich1", {0, scan::kInsert}},
+    {"kdch1", {0, scan::kDelete}},
+    {"kcbt", {0, scan::kTab}},
+    {"kf1", {0, 59}},
+    {"kf2", {0, 60}},
+    {"kf3", {0, 61}},
+    {"kf4", {0, 62}},
+    {"kf5", {0, 63}},
+    {"kf6", {0, 64}},
+    {"kf7", {0, 65}},
+    {"kf8", {0, 66}},
+    {"kf9", {0, 67}},
+    {"kf10", {0, 68}},
+    {"kf11", {0, scan::kF11}},
+    {"kf12", {0, scan::kF12}},
+    {"kLFT5", {0, scan::kCtrlLeft}},
+    {"kRIT5", {0, scan::kCtrlRight}},
+    {"kHOM5", {0, scan::kCtrlHome}},
+    {"kEND5", {0, scan::kCtrlEnd}},
+    {"kUP3", {0, scan::kAltUp}},
+    {"kDN3", {0, scan::kAltDown}},
+    {"kUP5", {0, scan::kCtrlUp}},
     {"kDN5", {0, scan::kCtrlDown}},
 };
 
@@ -58,16 +73,14 @@ std::string StripPadding(std::string_view capability) {
     if (capability[at] == '$' && at + 1 < capability.size() && capability[at + 1] == '<') {
       std::size_t i = at + 2;
       const std::size_t digitsFrom = i;
-      while (i < capability.size() && std::isdigit(static_cast<unsigned char>(capability[i])))
-        ++i;
+      while (i < capability.size() && std::isdigit(static_cast<unsigned char>(capability[i]))) ++i;
       bool valid = i > digitsFrom;
       if (valid && i < capability.size() && capability[i] == '.') {
         ++i;
         while (i < capability.size() && std::isdigit(static_cast<unsigned char>(capability[i])))
           ++i;
       }
-      while (valid && i < capability.size() && (capability[i] == '*' || capability[i] == '/'))
-        ++i;
+      while (valid && i < capability.size() && (capability[i] == '*' || capability[i] == '/')) ++i;
       if (valid && i < capability.size() && capability[i] == '>') {
         at = i + 1;  // a delay: nothing to send
         continue;
@@ -150,8 +163,8 @@ std::string UndoEnableAcs(const TerminalProfile& profile) {
   const std::string& enable = profile.enableAcs;
   for (std::size_t i = 0; i + 2 < enable.size(); ++i) {
     const char intermediate = enable[i + 1];
-    if (enable[i] == '\x1b' && (intermediate == '(' || intermediate == ')' ||
-                                intermediate == '*' || intermediate == '+')) {
+    if (enable[i] == '\x1b' && (intermediate == '(' || intermediate == ')' || intermediate == '*' ||
+                                intermediate == '+')) {
       undo += '\x1b';
       undo += intermediate;
       undo += 'B';

@@ -34,8 +34,8 @@ struct TerminalProfile {
   std::string enableAcs;    // enacs: makes the line-drawing set reachable by smacs
   std::string plain;        // sgr0
   std::string bell = "\a";
-  bool mouse = false;       // whether to ask for mouse reports
-  int columns = 80;         // the entry's own size, for when the terminal does not say
+  bool mouse = false;  // whether to ask for mouse reports
+  int columns = 80;    // the entry's own size, for when the terminal does not say
   int rows = 25;
   std::vector<KeyString> keys;
 };
