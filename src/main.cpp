@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     std::string problem;
     libraryDirectory = quill::cli::DirectoryOf(*start->library, currentDirectory, problem);
     if (libraryDirectory.empty()) {
-      std::fprintf(stderr, "quill: %s\n", problem.c_str());
+      quill::platform::terminal::ShellStreams().Err("quill: " + problem + "\n");
       return quill::cli::kExitTrouble;
     }
   }
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto host = quill::platform::TerminalHost::Open(error);
   if (!host) {
-    std::fprintf(stderr, "quill: %s\n", error.c_str());
+    quill::platform::terminal::ShellStreams().Err("quill: " + error + "\n");
     return quill::cli::kExitTrouble;
   }
   quill::platform::Machine machine(*host);
