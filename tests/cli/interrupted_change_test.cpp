@@ -10,25 +10,12 @@
 #include "platform/file_change.h"
 #include "platform/shell_io.h"
 #include "platform/temporary_names.h"
+#include "support/recording_shell.h"
 
 namespace quill::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Streams final : public platform::ShellIo {
- public:
-  void Out(std::string_view bytes) override { out += bytes; }
-  void Err(std::string_view bytes) override { err += bytes; }
-  bool OutGood() const override { return true; }
-  bool ErrIsTerminal() const override { return false; }
-  int ErrColumns() const override { return 80; }
-  bool LocaleIsUtf8() const override { return true; }
-  double Seconds() override { return 0; }
-
-  std::string out;
-  std::string err;
-};
 
 // A delete of AI's first snippet killed between its renames (the index is in place, the packet
 // file not yet): --list then reads the packet whole and as after the delete.
@@ -49,7 +36,7 @@ TEST(InterruptedChange, AShellCommandFinishesItBeforeReading) {
   }
   ASSERT_TRUE(fs::exists(library / platform::kChangeRecordName));
 
-  Streams io;
+  RecordingShell io;
   ASSERT_EQ(RunShellCommand({"--list", "ai"}, io, library.string()), kExitSuccess) << io.err;
   EXPECT_EQ(std::count(io.out.begin(), io.out.end(), '\n'), 2) << io.out;
   EXPECT_EQ(RunShellCommand({"--show", "ai", "2"}, io, library.string()), kExitSuccess) << io.err;

@@ -22,6 +22,7 @@
 #include "screens/source_viewer.h"
 #include "state/error_trap.h"
 #include "support/rig.h"
+#include "support/recording_shell.h"
 #include "text/text.h"
 
 namespace quill::cli {
@@ -52,24 +53,6 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The shell's streams, recorded; a terminal and a clock when a test asks for them.
-class RecordingShell final : public platform::ShellIo {
- public:
-  void Out(std::string_view bytes) override { out += bytes; }
-  void Err(std::string_view bytes) override { err += bytes; }
-  bool OutGood() const override { return true; }
-  bool ErrIsTerminal() const override { return terminal; }
-  int ErrColumns() const override { return 80; }
-  bool LocaleIsUtf8() const override { return utf8; }
-  double Seconds() override { return now += secondsPerCall; }
-
-  std::string out;
-  std::string err;
-  bool terminal = false;
-  bool utf8 = true;
-  double now = 0.0;
-  double secondsPerCall = 0.0;
-};
-
 class ShellCommandsTest : public ::testing::Test {
  protected:
   ShellCommandsTest() {

@@ -15,25 +15,13 @@
 #include "cli/shell_commands.h"
 #include "library/packet_files.h"
 #include "startup/startup.h"
+#include "support/recording_shell.h"
 #include "support/rig.h"
 
 namespace quill::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingShell final : public platform::ShellIo {
- public:
-  void Out(std::string_view bytes) override { out += bytes; }
-  void Err(std::string_view bytes) override { err += bytes; }
-  bool OutGood() const override { return true; }
-  bool ErrIsTerminal() const override { return false; }
-  int ErrColumns() const override { return 80; }
-  bool LocaleIsUtf8() const override { return true; }
-  double Seconds() override { return 0.0; }
-  std::string out;
-  std::string err;
-};
 
 // What both searches are given: the dialog's fields 7 to 13 and the shell's options.
 struct Criteria {
