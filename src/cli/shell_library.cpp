@@ -51,10 +51,12 @@ std::string_view FolderName(PacketKind kind) {
 std::vector<std::string> FolderPackets(platform::DosFiles& files, PacketKind kind) {
   // Entry 0 stays unused, so the sort sees the list as the folders hold it (from 1).
   std::vector<std::string> names(1);
-  platform::FindEntry entry;
+  // By name only: the directory entries' types answer the attribute mask, without a look at
+  // every file.
+  std::vector<platform::FindEntry> entries;
   const std::string pattern = "*." + std::string(PacketExtension(kind));
-  for (int error = files.FindFirst(pattern, 0, entry); error == dos_error::kNone;
-       error = files.FindNext(entry)) {
+  if (files.FindNames(pattern, 0, entries) != dos_error::kNone) entries.clear();
+  for (const platform::FindEntry& entry : entries) {
     names.push_back(entry.name.substr(0, entry.name.find('.')));
   }
   text::SortNames(names, 1, static_cast<int>(names.size()) - 1);
@@ -131,12 +133,10 @@ bool CheckedIndex::InsidePacket(int number) const {
 }
 
 IndexReader::IndexReader(platform::DosFiles& files, const std::string& name) : files_(files) {
-  error_ = files_.OpenIfThere(name, platform::OpenMode::BinaryRead, handle_);
+  uint64_t size = 0;
+  error_ = files_.OpenIfThere(name, platform::OpenMode::BinaryRead, handle_, &size);
   if (error_ != dos_error::kNone) return;
   open_ = true;
-  uint64_t size = 0;
-  error_ = files_.Length(handle_, size);
-  if (error_ != dos_error::kNone) return;
   size_ = size;
   count_ = size / SnippetIndexRecord::kSize;
   const uint64_t twiceRest = 2 * (size % SnippetIndexRecord::kSize);

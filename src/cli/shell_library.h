@@ -86,7 +86,9 @@ class IndexReader {
   uint64_t bufferFrom_ = 0;  // the file offset of the buffer's first byte
   std::size_t filled_ = 0;
   std::string record_;
-  std::array<char, 840 * library::SnippetIndexRecord::kSize> buffer_{};
+  // Filled by each read before its bytes are used: left uninitialised, as a reader is made for
+  // every packet a command goes through.
+  std::array<char, 840 * library::SnippetIndexRecord::kSize> buffer_;
 };
 
 // What a packet's index says without holding it: its number of records and the first record

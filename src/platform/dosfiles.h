@@ -130,7 +130,9 @@ class DosFiles {
   // Opens an existing file to read (Input or BinaryRead). A name that leads to no file (nor to
   // a directory) gives kFileNotFound without the error sink hearing of it: for a reader that
   // takes a missing file as an empty one, in one look-up instead of a search and an open.
-  [[nodiscard]] int OpenIfThere(std::string_view dosName, OpenMode mode, FileHandle& handle);
+  // `length`, when given, is the file's length as it was opened.
+  [[nodiscard]] int OpenIfThere(std::string_view dosName, OpenMode mode, FileHandle& handle,
+                                uint64_t* length = nullptr);
   [[nodiscard]] int Close(FileHandle handle);
   // A close whose outcome has nothing left to tell: of a file that was only read, of one on a
   // path that has already failed, or the second close after a failed one. The error sink still
@@ -210,12 +212,15 @@ class DosFiles {
   // Where a DOS name leads: its drive, the host directory that holds it, and its entry there.
   // `wildcardLeaf` lets the last component be a search pattern.
   int Locate(std::string_view dosName, bool wildcardLeaf, Location& where) const;
+  // The same without asking whether the drive's root is there.
+  int LocateOnDrive(std::string_view dosName, bool wildcardLeaf, Location& where) const;
   // Every entry of a directory search, in the order the searches return them.
   int Collect(std::string_view pattern, int attributeMask, std::vector<FindEntry>& found,
               bool namesOnly = false) const;
   int CollectNamed(const Location& where, int attributeMask, std::vector<FindEntry>& found) const;
   bool IsOpen(uint64_t device, uint64_t inode, bool writing) const;
-  int OpenFound(std::string_view dosName, OpenMode mode, FileHandle& handle, bool quietWhenAbsent);
+  int OpenFound(std::string_view dosName, OpenMode mode, FileHandle& handle, bool quietWhenAbsent,
+                uint64_t* length = nullptr);
 
   int Fail(int error) const;
   int Inject(FileOp op, std::string_view name) const;

@@ -330,15 +330,31 @@ bool DosFiles::DriveReady(char letter) const {
 }
 
 int DosFiles::Locate(std::string_view dosName, bool wildcardLeaf, Location& where) const {
+  where.drive = 0;
+  where.exists = false;
+  const int error = LocateOnDrive(dosName, wildcardLeaf, where);
+  // An entry found below the drive's root shows that the root is there, so the common look-up
+  // of an existing file costs no call for it; anything else first asks whether the drive
+  // answers, as a drive whose root has gone is not ready.
+  const bool rootShown = error == dos_error::kNone && where.exists && where.hostPath != where.root;
+  if (where.drive != 0 && !rootShown && !RootReady(drives_, where.drive)) {
+    return dos_error::kDiskNotReady;
+  }
+  return error;
+}
+
+int DosFiles::LocateOnDrive(std::string_view dosName, bool wildcardLeaf, Location& where) const {
   const dos_names::DosPath name = dos_names::ParseDosPath(dosName, wildcardLeaf);
   if (name.fault == dos_names::NameFault::Blank || name.fault == dos_names::NameFault::BadDrive) {
     return dos_error::kBadFileName;
   }
-  where.drive = name.drive != 0     ? name.drive
-                : name.unixAbsolute ? HostRootDrive(drives_, currentDrive_)
-                                    : currentDrive_;
-  if (!RootReady(drives_, where.drive)) return dos_error::kDiskNotReady;
-  where.root = drives_.at(where.drive);
+  const char drive = name.drive != 0     ? name.drive
+                     : name.unixAbsolute ? HostRootDrive(drives_, currentDrive_)
+                                         : currentDrive_;
+  const auto mapped = drives_.find(drive);
+  if (mapped == drives_.end()) return dos_error::kDiskNotReady;
+  where.drive = drive;
+  where.root = mapped->second;
   if (name.fault != dos_names::NameFault::None) return dos_error::kBadFileName;
   const std::vector<std::string>& components = name.components;
 
@@ -417,13 +433,14 @@ int DosFiles::Open(std::string_view dosName, OpenMode mode, FileHandle& handle) 
   return OpenFound(dosName, mode, handle, false);
 }
 
-int DosFiles::OpenIfThere(std::string_view dosName, OpenMode mode, FileHandle& handle) {
+int DosFiles::OpenIfThere(std::string_view dosName, OpenMode mode, FileHandle& handle,
+                          uint64_t* length) {
   if (mode != OpenMode::Input && mode != OpenMode::BinaryRead) return Fail(dos_error::kBadFileMode);
-  return OpenFound(dosName, mode, handle, true);
+  return OpenFound(dosName, mode, handle, true, length);
 }
 
 int DosFiles::OpenFound(std::string_view dosName, OpenMode mode, FileHandle& handle,
-                        bool quietWhenAbsent) {
+                        bool quietWhenAbsent, uint64_t* length) {
   Touch();
   if (const int error = Inject(FileOp::Open, dosName); error != 0) return Fail(error);
   Location where;
@@ -482,7 +499,12 @@ int DosFiles::OpenFound(std::string_view dosName, OpenMode mode, FileHandle& han
     ::close(descriptor);
     return Fail(dos_error::kNotARegularFile);
   }
-  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  // A regular file reads and writes the same with or without O_NONBLOCK; the flag is taken off
+  // only where the program writes, so that the common open to read costs no more calls.
+  if (canWrite) {
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  }
+  if (length != nullptr) *length = static_cast<uint64_t>(info.st_size);
   auto file = std::make_unique<OpenFile>();
   file->descriptor = descriptor;
   file->mode = mode;

@@ -247,6 +247,7 @@ TEST_F(DosFilesTest, FailuresGiveTheirErrorNumbersAndLeaveNoTrace) {
   Write("FULL/A.TXT", "a");
   fs::create_directory(root_ / "EMPTY");
   files_.MapDrive('N', (root_ / "not-there").string());
+  files_.MapDrive('F', (root_ / "EXISTS.TXT").string());
   FileHandle reader = 0;
   ASSERT_EQ(files_.Open("SECOND.TXT", OpenMode::Input, reader), 0);
 
@@ -269,6 +270,10 @@ TEST_F(DosFilesTest, FailuresGiveTheirErrorNumbersAndLeaveNoTrace) {
       {"a file used as a directory", open("EXISTS.TXT\\A.TXT", OpenMode::Input), 76},
       {"unmapped drive", open("Q:\\A.TXT", OpenMode::Input), 71},
       {"drive whose root is gone", open("N:A.TXT", OpenMode::Output), 71},
+      {"reading on a drive whose root is gone", open("N:\\SUB\\A.TXT", OpenMode::Input), 71},
+      {"drive whose root is a file", open("F:A.TXT", OpenMode::Input), 71},
+      {"the root of a drive whose root is a file", open("F:\\", OpenMode::Input), 71},
+      {"kill on a drive whose root is gone", [this] { return files_.Kill("N:A.TXT"); }, 71},
       {"wildcard in a name", open("BAD*.TXT", OpenMode::Output), 64},
       {"name longer than 8.3", open("TOOLONGNAME.TXT", OpenMode::Output), 64},
       {"extension longer than 3", open("A.TEXT", OpenMode::Append), 64},
@@ -673,7 +678,9 @@ TEST_F(DosFilesTest, APlainNameIsFoundWithoutAListingAndOpenIfThereIsQuiet) {
   EXPECT_EQ(files_.OpenIfThere("NOWHERE\\ABSENT.TXT", OpenMode::Input, handle),
             dos_error::kFileNotFound);
   EXPECT_TRUE(reported_.empty());
-  ASSERT_EQ(files_.OpenIfThere("mixed.txt", OpenMode::BinaryRead, handle), 0);
+  uint64_t length = 0;
+  ASSERT_EQ(files_.OpenIfThere("mixed.txt", OpenMode::BinaryRead, handle, &length), 0);
+  EXPECT_EQ(length, 5u);
   EXPECT_EQ(files_.Close(handle), 0);
   EXPECT_EQ(files_.OpenIfThere("NEW.TXT", OpenMode::Output, handle), dos_error::kBadFileMode);
   EXPECT_FALSE(fs::exists(root_ / "NEW.TXT"));
