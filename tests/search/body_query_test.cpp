@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quill::search {
@@ -140,16 +141,28 @@ TEST(TextFinderTest, ACaseBlindFinderReadsTheTextAsStored) {
   EXPECT_EQ(TextFinder("{", true).Find("["), std::string_view::npos);
 }
 
-// Every length and position around the 16- and 64-byte steps of the wide comparisons.
+// Every length and position around the 16- and 64-byte steps of the wide comparisons, for pairs
+// that differ in bit 5 only (a letter's two cases, and two that are not letters) and pairs that
+// do not; the other 254 byte values fill the text, so that none of them is taken for a hit.
 TEST(ByteScanTest, FindsTheFirstOfEitherByteAtEveryPosition) {
-  for (std::size_t size = 0; size < 150; ++size) {
-    const std::string text(size, '.');
-    EXPECT_EQ(FindEitherByte(text.data(), size, 'q', 'Q'), nullptr);
-    for (std::size_t at = 0; at < size; ++at) {
-      std::string with = text;
-      with[at] = at % 2 == 0 ? 'q' : 'Q';
-      if (at + 3 < size) with[at + 3] = 'q';
-      EXPECT_EQ(FindEitherByte(with.data(), size, 'q', 'Q'), with.data() + at) << size << " " << at;
+  const std::pair<char, char> pairs[] = {{'q', 'Q'}, {'{', '['}, {'\xFA', '\xDA'}, {'a', 'b'},
+                                         {'Z', 'z' + 1}, {'\0', '\xFF'}};
+  for (const auto& [a, b] : pairs) {
+    std::string others;
+    for (int c = 0; c < 256; ++c) {
+      if (static_cast<char>(c) != a && static_cast<char>(c) != b) others += static_cast<char>(c);
+    }
+    for (std::size_t size = 0; size < 150; ++size) {
+      std::string text(size, ' ');
+      for (std::size_t i = 0; i < size; ++i) text[i] = others[(i * 7) % others.size()];
+      EXPECT_EQ(FindEitherByte(text.data(), size, a, b), nullptr) << int(a) << " " << size;
+      for (std::size_t at = 0; at < size; ++at) {
+        std::string with = text;
+        with[at] = at % 2 == 0 ? a : b;
+        if (at + 3 < size) with[at + 3] = a;
+        EXPECT_EQ(FindEitherByte(with.data(), size, a, b), with.data() + at)
+            << int(a) << " " << size << " " << at;
+      }
     }
   }
 }
