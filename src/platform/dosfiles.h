@@ -20,11 +20,14 @@
 // them to the directories of a POSIX host.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +98,36 @@ struct FindEntry {
 
 using FileHandle = int;
 
+class DosFiles;
+
+// A file opened only to be read, apart from the handles (DosFiles::OpenToRead). Its reads touch
+// nothing the file layer shares: no handle table, no activity hook, no error sink. So several
+// threads may each read files of their own at once; what they met is told on the program's
+// thread (DosFiles::NoteActivity, DosFiles::ReportFailure). Closed when it goes.
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile() = default;
+  ~ReadOnlyFile() { Close(); }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // The file's length when it was opened.
+  uint64_t size() const { return size_; }
+  // Reads up to `size` bytes at byte offset `offset`; `got` tells how many came.
+  [[nodiscard]] int Read(uint64_t offset, void* data, std::size_t size, std::size_t& got) const;
+  void Close();
+
+ private:
+  friend class DosFiles;
+
+  int descriptor_ = -1;
+  uint64_t size_ = 0;
+  // Only while a test's fault injector is set: the layer that consults it, and the name.
+  const DosFiles* faults_ = nullptr;
+  std::string name_;
+};
+
 class DosFiles {
  public:
   DosFiles();
@@ -133,6 +166,16 @@ class DosFiles {
   // `length`, when given, is the file's length as it was opened.
   [[nodiscard]] int OpenIfThere(std::string_view dosName, OpenMode mode, FileHandle& handle,
                                 uint64_t* length = nullptr);
+  // Opens an existing regular file to read, as OpenIfThere does (a name that leads to no file
+  // gives kFileNotFound), into a file object of the caller's instead of a handle. Safe to call
+  // from several threads at once while the program's thread goes on with its own calls (those
+  // that change a drive or a current directory wait for the look-ups); a file the program has
+  // open for writing is not refused. Neither the error sink nor the activity hook hears of it.
+  [[nodiscard]] int OpenToRead(std::string_view dosName, ReadOnlyFile& file) const;
+  // For readers of ReadOnlyFiles, on the program's thread: that files were read, and a failure
+  // that they met, for the error trap.
+  void NoteActivity() const { Touch(); }
+  void ReportFailure(int error) const { static_cast<void>(Fail(error)); }
   [[nodiscard]] int Close(FileHandle handle);
   // A close whose outcome has nothing left to tell: of a file that was only read, of one on a
   // path that has already failed, or the second close after a failed one. The error sink still
@@ -200,17 +243,23 @@ class DosFiles {
   // that error number and no effect. `name` is the DOS name the operation was given (for
   // Read, Write, Close the name the handle was opened with; for Rename the old name, for
   // Replace the target).
+  // The injector is called by one thread at a time, also for ReadOnlyFiles read elsewhere.
   void SetFaultInjector(std::function<int(FileOp, std::string_view name)> injector) {
+    const std::lock_guard lock(injectorLock_);
     faultInjector_ = std::move(injector);
+    injecting_ = static_cast<bool>(faultInjector_);
   }
 
  private:
+  friend class ReadOnlyFile;
   struct OpenFile;
   struct Search;
   struct Location;
 
   // Where a DOS name leads: its drive, the host directory that holds it, and its entry there.
   // `wildcardLeaf` lets the last component be a search pattern.
+  // OpenToRead calls it from several threads at once (under namesLock_, shared): whatever it
+  // might keep between calls needs a lock of its own.
   int Locate(std::string_view dosName, bool wildcardLeaf, Location& where) const;
   // The same without asking whether the drive's root is there.
   int LocateOnDrive(std::string_view dosName, bool wildcardLeaf, Location& where) const;
@@ -235,6 +284,11 @@ class DosFiles {
   std::function<void(int)> errorSink_;
   std::function<void()> activityHook_;
   std::function<int(FileOp, std::string_view)> faultInjector_;
+  mutable std::recursive_mutex injectorLock_;
+  std::atomic<bool> injecting_ = false;
+  // Held shared by OpenToRead's look-ups, alone by the calls that change the drive table or a
+  // current directory.
+  mutable std::shared_mutex namesLock_;
   bool flushes_ = true;
 };
 

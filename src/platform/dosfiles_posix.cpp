@@ -238,12 +238,14 @@ DosFiles::~DosFiles() {
 
 void DosFiles::MapDrive(char letter, std::string hostDirectory) {
   letter = text::UpperCase(letter);
+  const std::unique_lock lock(namesLock_);
   drives_[letter] = NormalHostDirectory(hostDirectory);
   currentDirectory_[letter].clear();
 }
 
 void DosFiles::UnmapDrive(char letter) {
   letter = text::UpperCase(letter);
+  const std::unique_lock lock(namesLock_);
   drives_.erase(letter);
   currentDirectory_.erase(letter);
 }
@@ -251,6 +253,7 @@ void DosFiles::UnmapDrive(char letter) {
 bool DosFiles::SetCurrentDrive(char letter) {
   letter = text::UpperCase(letter);
   if (drives_.count(letter) == 0) return false;
+  const std::unique_lock lock(namesLock_);
   currentDrive_ = letter;
   return true;
 }
@@ -281,6 +284,7 @@ bool DosFiles::SetCurrentHostDirectory(const std::string& hostDirectory) {
       }
     }
     if (best != 0) {
+      const std::unique_lock lock(namesLock_);
       currentDrive_ = best;
       currentDirectory_[best] = bestBelow;
       return true;
@@ -746,6 +750,7 @@ int DosFiles::ChangeDirectory(std::string_view dosName) {
     if (!below.empty()) below += kHostSeparator;
     below += part;
   }
+  const std::unique_lock lock(namesLock_);
   currentDirectory_[where.drive] = below;
   return dos_error::kNone;
 }
@@ -890,11 +895,71 @@ int DosFiles::Fail(int error) const {
 }
 
 int DosFiles::Inject(FileOp op, std::string_view name) const {
+  if (!injecting_) return dos_error::kNone;
+  const std::lock_guard lock(injectorLock_);
   return faultInjector_ ? faultInjector_(op, name) : dos_error::kNone;
 }
 
 void DosFiles::Touch() const {
   if (activityHook_) activityHook_();
+}
+
+int DosFiles::OpenToRead(std::string_view dosName, ReadOnlyFile& file) const {
+  file.Close();
+  if (const int error = Inject(FileOp::Open, dosName); error != 0) return error;
+  Location where;
+  {
+    const std::shared_lock lock(namesLock_);
+    if (Locate(dosName, false, where) != 0) return dos_error::kFileNotFound;
+  }
+  if (!where.exists || S_ISDIR(where.info.st_mode)) return dos_error::kFileNotFound;
+  if (!S_ISREG(where.info.st_mode)) return dos_error::kNotARegularFile;
+  // Not blocking on the open itself, should the name have become a pipe in the meantime; what
+  // was opened is checked again, as the name may lead elsewhere than it did a moment ago.
+  const int descriptor = ::open(where.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return ErrorOfErrno(errno);
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return dos_error::kNotARegularFile;
+  }
+  file.descriptor_ = descriptor;
+  file.size_ = static_cast<uint64_t>(info.st_size);
+  if (injecting_) {
+    file.faults_ = this;
+    file.name_ = std::string(dosName);
+  }
+  return dos_error::kNone;
+}
+
+int ReadOnlyFile::Read(uint64_t offset, void* data, std::size_t size, std::size_t& got) const {
+  got = 0;
+  if (descriptor_ < 0) return dos_error::kBadFileNameOrNumber;
+  if (faults_ != nullptr) {
+    if (const int error = faults_->Inject(FileOp::Read, name_); error != 0) return error;
+  }
+  // O_NONBLOCK has no effect on a regular file's reads.
+  auto* bytes = static_cast<char*>(data);
+  while (got < size) {
+    const ssize_t count =
+        ::pread(descriptor_, bytes + got, size - got, static_cast<off_t>(offset + got));
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      got = 0;
+      return ErrorOfErrno(errno);
+    }
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  return dos_error::kNone;
+}
+
+void ReadOnlyFile::Close() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  size_ = 0;
+  faults_ = nullptr;
+  name_.clear();
 }
 
 }  // namespace quill::platform

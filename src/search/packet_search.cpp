@@ -1,8 +1,15 @@
 #include "search/packet_search.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "library/packet_files.h"
 #include "search/body_query.h"
@@ -39,65 +46,57 @@ int RoundedCount(uint64_t size, std::size_t recordSize) {
 }
 
 // A file read through a buffer: most requests are served from bytes read earlier, and a
-// request that is not refills the buffer from its first byte on.
+// request that is not refills the buffer from its first byte on. The buffer is not filled in
+// advance, so a small file touches only the pages its bytes go to.
 class BufferedFile {
  public:
-  BufferedFile(DosFiles& files, std::size_t capacity) : files_(files), buffer_(capacity) {}
-  ~BufferedFile() { Close(); }
-  BufferedFile(const BufferedFile&) = delete;
-  BufferedFile& operator=(const BufferedFile&) = delete;
+  explicit BufferedFile(std::size_t capacity) : capacity_(capacity) {}
 
-  // A missing file is an empty one, and the error trap does not hear of it.
-  [[nodiscard]] int Open(std::string_view name) {
+  // A missing file is an empty one.
+  [[nodiscard]] int Open(const DosFiles& files, std::string_view name) {
     Close();
-    if (const int error = files_.OpenIfThere(name, platform::OpenMode::BinaryRead, handle_);
-        error != dos_error::kNone) {
-      return error == dos_error::kFileNotFound ? dos_error::kNone : error;
-    }
-    open_ = true;
-    if (const int error = files_.Length(handle_, size_); error != dos_error::kNone) {
-      Close();
-      return error;
-    }
-    return dos_error::kNone;
+    const int error = files.OpenToRead(name, file_);
+    return error == dos_error::kFileNotFound ? dos_error::kNone : error;
   }
 
   void Close() {
-    if (open_) files_.CloseQuietly(handle_);
-    open_ = false;
-    size_ = 0;
+    file_.Close();
     bufferFrom_ = 0;
     bufferSize_ = 0;
+    readError_ = dos_error::kNone;
   }
 
-  uint64_t size() const { return size_; }
+  uint64_t size() const { return file_.size(); }
+  // The first read that failed since the file was opened.
+  int readError() const { return readError_; }
 
   // The bytes [offset, offset + count) as far as the file holds them (count at most the
   // buffer's capacity); fewer when the file could not be read.
   std::string_view Bytes(uint64_t offset, std::size_t count) {
-    if (offset >= size_) return {};
-    count = static_cast<std::size_t>(std::min<uint64_t>(count, size_ - offset));
+    const uint64_t size = file_.size();
+    if (offset >= size) return {};
+    count = static_cast<std::size_t>(std::min<uint64_t>(count, size - offset));
     if (offset < bufferFrom_ || offset + count > bufferFrom_ + bufferSize_) {
-      const auto wanted =
-          static_cast<std::size_t>(std::min<uint64_t>(buffer_.size(), size_ - offset));
+      if (!buffer_) buffer_.reset(new char[capacity_]);
+      const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(capacity_, size - offset));
       std::size_t got = 0;
-      const int error = files_.Read(handle_, offset, buffer_.data(), wanted, got);
+      const int error = file_.Read(offset, buffer_.get(), wanted, got);
+      if (error != dos_error::kNone && readError_ == dos_error::kNone) readError_ = error;
       bufferFrom_ = offset;
       bufferSize_ = error == dos_error::kNone ? got : 0;
     }
     const auto start = static_cast<std::size_t>(offset - bufferFrom_);
-    return std::string_view(buffer_.data() + start,
+    return std::string_view(buffer_.get() + start,
                             std::min(count, bufferSize_ - std::min(bufferSize_, start)));
   }
 
  private:
-  DosFiles& files_;
-  std::vector<char> buffer_;
-  FileHandle handle_ = 0;
-  bool open_ = false;
-  uint64_t size_ = 0;
+  const std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  platform::ReadOnlyFile file_;
   uint64_t bufferFrom_ = 0;
   std::size_t bufferSize_ = 0;
+  int readError_ = dos_error::kNone;
 };
 
 // One snippet's text in its packet file, as it is stored.
@@ -130,57 +129,340 @@ bool Contains(std::string_view field, std::string_view text, bool fold) {
   return std::string_view(folded, n).find(text) != std::string_view::npos;
 }
 
+// The criteria as each packet is compared with them; read only while the search runs, so the
+// threads that search packets share them.
+struct Comparison {
+  explicit Comparison(const SearchCriteria& criteria)
+      // The texts as they are compared: upper case unless their case counts. The dialog hands
+      // the subject over in upper case, and the records' subjects are compared in upper case
+      // too, so that a subject stored in mixed case is found as well.
+      : subject(FoldedCopy(criteria.subjectText)),
+        author(criteria.authorCaseSensitive ? criteria.authorText
+                                            : FoldedCopy(criteria.authorText)),
+        codeOf(criteria.codeOfCaseSensitive ? criteria.codeOfText
+                                            : FoldedCopy(criteria.codeOfText)),
+        foldAuthor(!criteria.authorCaseSensitive),
+        foldCodeOf(!criteria.codeOfCaseSensitive),
+        anything(!criteria.Empty()) {
+    if (!criteria.bodyText.empty()) {
+      body.emplace(criteria.bodyCaseSensitive ? criteria.bodyText : FoldedCopy(criteria.bodyText),
+                   !criteria.bodyCaseSensitive);
+    }
+  }
+
+  const std::string subject;
+  const std::string author;
+  const std::string codeOf;
+  const bool foldAuthor;
+  const bool foldCodeOf;
+  const bool anything;
+  std::optional<BodyQuery> body;
+};
+
+// What the search of one packet found: its matching index records in index order, as they are
+// stored, and the first failure to open or read one of its files (which ended the packet).
+struct PacketFindings {
+  std::string records;
+  int count = 0;
+  int error = dos_error::kNone;
+  uint64_t bytes = 0;  // the sizes of the files it opened
+
+  std::string_view Record(int r) const {
+    return std::string_view(records).substr(static_cast<std::size_t>(r) * SnippetIndexRecord::kSize,
+                                            SnippetIndexRecord::kSize);
+  }
+  void Clear() {
+    records.clear();
+    count = 0;
+    error = dos_error::kNone;
+    bytes = 0;
+  }
+};
+
+// Searches packets one at a time through two buffers of its own; one for each thread. It
+// calls the file layer only through OpenToRead and the files it opens.
+class PacketSearcher {
+ public:
+  PacketSearcher(const DosFiles& files, PacketKind kind, const Comparison& comparison)
+      : files_(files),
+        kind_(kind),
+        comparison_(comparison),
+        index_(kIndexBuffer),
+        packet_(kPacketBuffer),
+        text_(packet_) {}
+
+  // Searches packet `name` (trimmed) for its first `limit` matches; `stop` ends it between
+  // records.
+  void Search(std::string_view name, int limit, const std::atomic<bool>& stop,
+              PacketFindings& found);
+
+ private:
+  bool Matches(std::string_view record);
+
+  const DosFiles& files_;
+  const PacketKind kind_;
+  const Comparison& comparison_;
+  BufferedFile index_;
+  BufferedFile packet_;
+  PacketText text_;
+  std::string_view name_;  // of the packet being searched
+  bool packetOpened_ = false;
+  int packetError_ = dos_error::kNone;  // of opening the packet file
+};
+
+void PacketSearcher::Search(std::string_view name, int limit, const std::atomic<bool>& stop,
+                            PacketFindings& found) {
+  found.Clear();
+  if (limit <= 0) return;
+  if (const int error = index_.Open(files_, library::IndexFileName(name, kind_));
+      error != dos_error::kNone) {
+    found.error = error;
+    return;
+  }
+  found.bytes = index_.size();
+  const int count = RoundedCount(index_.size(), SnippetIndexRecord::kSize);
+  name_ = name;
+  packetOpened_ = false;
+  packetError_ = dos_error::kNone;
+  std::array<char, SnippetIndexRecord::kSize> record{};
+  for (int j = 0; j < count && found.count < limit; ++j) {
+    if (stop.load(std::memory_order_relaxed)) break;
+    const std::string_view bytes = index_.Bytes(
+        static_cast<uint64_t>(j) * SnippetIndexRecord::kSize, SnippetIndexRecord::kSize);
+    // An index that cannot be read further ends the packet.
+    if (index_.readError() != dos_error::kNone) break;
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    std::fill(record.begin() + static_cast<std::ptrdiff_t>(bytes.size()), record.end(),
+              ' ');  // a last record cut short reads padded
+    const std::string_view view(record.data(), record.size());
+    if (!Matches(view)) continue;
+    found.records.append(view);
+    ++found.count;
+  }
+  for (const int error : {index_.readError(), packetError_, packet_.readError()}) {
+    if (found.error == dos_error::kNone) found.error = error;
+  }
+  if (packetOpened_) found.bytes += packet_.size();
+  index_.Close();
+  packet_.Close();
+}
+
+bool PacketSearcher::Matches(std::string_view record) {
+  const Comparison& c = comparison_;
+  if (!c.anything) return false;
+  if (!c.subject.empty() &&
+      !Contains(record.substr(SnippetIndexRecord::kSubjectOffset, SnippetIndexRecord::kTextWidth),
+                c.subject, true)) {
+    return false;
+  }
+  if (!c.author.empty() &&
+      !Contains(record.substr(SnippetIndexRecord::kAuthorOffset, SnippetIndexRecord::kTextWidth),
+                c.author, c.foldAuthor)) {
+    return false;
+  }
+  if (c.codeOf.empty() && !c.body) return true;
+
+  // The header, as far as the packet holds it: a position outside the packet has none.
+  if (!packetOpened_) {
+    packetOpened_ = true;
+    // A packet that cannot be opened reads as empty: no header of it matches.
+    if (const int error = packet_.Open(files_, library::PacketFileName(name_, kind_));
+        error != dos_error::kNone) {
+      packetError_ = error;
+    }
+  }
+  const int64_t position = library::DecodeDecimal(
+      record.substr(SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth));
+  if (position < 1 || static_cast<uint64_t>(position) > packet_.size()) return false;
+  const auto headerAt = static_cast<uint64_t>(position - 1);
+  const std::string_view header = packet_.Bytes(headerAt, SnippetHeader::kSize);
+  if (!c.codeOf.empty()) {
+    const std::string_view field =
+        header.size() > kCodeOfOffset ? header.substr(kCodeOfOffset, kCodeOfWidth) : "";
+    if (!Contains(field, c.codeOf, c.foldCodeOf)) return false;
+  }
+  if (!c.body) return true;
+  if (header.size() < SnippetHeader::kSize) return false;
+
+  // The text is stored with one terminator per line where its byte count counts two.
+  const int64_t byteCount =
+      library::DecodeDecimal(header.substr(kByteCountOffset, kByteCountWidth));
+  const int64_t lineCount =
+      library::DecodeDecimal(header.substr(SnippetHeader::kLineCountOffset, kHeaderLineCountWidth));
+  if (byteCount <= lineCount) return false;
+  const uint64_t textAt = headerAt + SnippetHeader::kSize;
+  const uint64_t length =
+      std::min(static_cast<uint64_t>(byteCount - lineCount), packet_.size() - textAt);
+  text_.Select(textAt, static_cast<std::size_t>(length));
+  return c.body->Matches(text_);
+}
+
+// The packets of a search, searched ahead on worker threads while the program's thread takes
+// their findings in packet order. Without workers, or when it comes to a packet no worker has
+// begun, the program's thread searches it itself; so a search of one packet, or of a few small
+// ones, starts no thread at all. Workers are added as the packets searched so far show that
+// the rest is worth them (Grow), and are stopped and joined when it goes.
+class PacketsAhead {
+ public:
+  PacketsAhead(const DosFiles& files, PacketKind kind, const Comparison& comparison,
+               const std::vector<std::string>& names)
+      : files_(files),
+        kind_(kind),
+        comparison_(comparison),
+        names_(names),
+        own_(files, kind, comparison),
+        slots_(kWindow),
+        // Asked once: the library reads it from the system each time.
+        mostWorkers_(std::min<std::size_t>(
+            kMostWorkers, std::max(1u, std::thread::hardware_concurrency()) - 1)) {}
+  ~PacketsAhead() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    workToDo_.notify_all();
+    workers_.clear();  // joins them
+  }
+  PacketsAhead(const PacketsAhead&) = delete;
+  PacketsAhead& operator=(const PacketsAhead&) = delete;
+
+  // The findings of packet `k`, the packets taken in order, each once, with at most `limit`
+  // records (the matches the found list still has room for). They last until Release.
+  const PacketFindings& Take(std::size_t k, int limit);
+  void Release(std::size_t k);
+  // Starts the workers that the rest of the packets is worth, judged by the packets taken so
+  // far (`taken`, whose files had `bytes` bytes in all).
+  void Grow(std::size_t taken, uint64_t bytes);
+
+ private:
+  // Packets searched ahead of the one taken, at most; the findings wait in their slots.
+  static constexpr std::size_t kWindow = 32;
+  static constexpr std::size_t kMostWorkers = 4;
+  // What opening and reading a packet's two small files costs, in bytes searched in the time.
+  static constexpr uint64_t kPacketCost = 16 * 1024;
+  // The least work a thread is started for: much more than starting it costs.
+  static constexpr uint64_t kWorkForAThread = 1024 * 1024;
+
+  struct Slot {
+    PacketFindings findings;
+    bool ready = false;
+  };
+
+  void Work();
+  void Finish(Slot& slot);
+
+  const DosFiles& files_;
+  const PacketKind kind_;
+  const Comparison& comparison_;
+  const std::vector<std::string>& names_;
+  PacketSearcher own_;  // the program's thread's
+  std::vector<Slot> slots_;
+  const std::size_t mostWorkers_;
+  std::vector<std::jthread> workers_;
+
+  std::mutex mutex_;
+  std::condition_variable workToDo_;
+  std::condition_variable findingsReady_;
+  std::atomic<bool> stopping_ = false;
+  std::size_t next_ = 0;   // the first packet no one has begun
+  std::size_t taken_ = 0;  // the packet the program's thread takes next
+  // Matches of the packets searched so far (all before next_): packet next_ needs at most
+  // kMaxFoundRecords - known_, and none when the found list will be full before it.
+  int known_ = 0;
+  int idle_ = 0;  // workers waiting for a packet
+};
+
+void PacketsAhead::Finish(Slot& slot) {
+  known_ += slot.findings.count;
+  slot.ready = true;
+}
+
+const PacketFindings& PacketsAhead::Take(std::size_t k, int limit) {
+  Slot& slot = slots_[k % kWindow];
+  std::unique_lock lock(mutex_);
+  if (next_ == k) {
+    // No worker has begun it.
+    ++next_;
+    lock.unlock();
+    own_.Search(text::TrimRight(names_[k]), limit, stopping_, slot.findings);
+    lock.lock();
+    Finish(slot);
+  }
+  findingsReady_.wait(lock, [&slot] { return slot.ready; });
+  return slot.findings;
+}
+
+void PacketsAhead::Release(std::size_t k) {
+  bool wake = false;
+  {
+    const std::lock_guard lock(mutex_);
+    Slot& slot = slots_[k % kWindow];
+    slot.findings.Clear();
+    slot.ready = false;
+    taken_ = k + 1;
+    wake = idle_ > 0;
+  }
+  if (wake) workToDo_.notify_one();
+}
+
+void PacketsAhead::Work() {
+  PacketSearcher searcher(files_, kind_, comparison_);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    ++idle_;
+    workToDo_.wait(lock, [this] {
+      return stopping_ ||
+             (next_ < names_.size() && next_ < taken_ + kWindow && known_ < kMaxFoundRecords);
+    });
+    --idle_;
+    if (stopping_) return;
+    const std::size_t k = next_++;
+    const int limit = kMaxFoundRecords - known_;
+    Slot& slot = slots_[k % kWindow];
+    lock.unlock();
+    searcher.Search(text::TrimRight(names_[k]), limit, stopping_, slot.findings);
+    lock.lock();
+    Finish(slot);
+    // Only the program's thread waits for findings, and only for the packet it takes next.
+    if (k == taken_) findingsReady_.notify_one();
+  }
+}
+
+void PacketsAhead::Grow(std::size_t taken, uint64_t bytes) {
+  const std::size_t left = names_.size() - std::min(names_.size(), taken);
+  if (taken == 0 || left < 2 || workers_.size() >= mostWorkers_) return;
+  const std::size_t most = std::min(mostWorkers_, left - 1);
+  const uint64_t work = (bytes / taken + kPacketCost) * left;
+  const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(most, work / kWorkForAThread));
+  while (workers_.size() < wanted) {
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      return;  // no more threads to be had: the program's thread does the rest
+    }
+  }
+}
+
+// The search as the program's thread runs it: the found list written in packet order, the
+// progress told, and the questions asked between packets.
 class Search {
  public:
   Search(DosFiles& files, PacketKind kind, const SearchCriteria& criteria, SearchProgress& progress)
-      : files_(files),
-        kind_(kind),
-        progress_(progress),
-        // The texts as they are compared: upper case unless their case counts. The dialog
-        // hands the subject over in upper case, and the records' subjects are compared in
-        // upper case too, so that a subject stored in mixed case is found as well.
-        subject_(FoldedCopy(criteria.subjectText)),
-        author_(criteria.authorCaseSensitive ? criteria.authorText
-                                             : FoldedCopy(criteria.authorText)),
-        codeOf_(criteria.codeOfCaseSensitive ? criteria.codeOfText
-                                             : FoldedCopy(criteria.codeOfText)),
-        foldAuthor_(!criteria.authorCaseSensitive),
-        foldCodeOf_(!criteria.codeOfCaseSensitive),
-        index_(files, kIndexBuffer),
-        packet_(files, kPacketBuffer) {
-    if (!criteria.bodyText.empty()) {
-      body_.emplace(criteria.bodyCaseSensitive ? criteria.bodyText : FoldedCopy(criteria.bodyText),
-                    !criteria.bodyCaseSensitive);
-      text_.emplace(packet_);
-    }
-    anything_ = !criteria.Empty();
-  }
+      : files_(files), kind_(kind), progress_(progress), comparison_(criteria) {}
 
   SearchResult Run(const std::vector<std::string>& packets, bool askBetweenPackets,
                    std::string_view foundListName);
 
  private:
-  // Goes through one packet; false when the search must end.
-  bool SearchPacket(const std::string& base);
-  bool Matches(std::string_view record);
-  bool AddFound(const std::string& base, std::string_view record);
+  // Adds the findings of one packet to the found list; false when the search must end.
+  bool AddFindings(const std::string& name, const PacketFindings& found);
 
   DosFiles& files_;
   const PacketKind kind_;
   SearchProgress& progress_;
-  const std::string subject_;
-  const std::string author_;
-  const std::string codeOf_;
-  const bool foldAuthor_;
-  const bool foldCodeOf_;
-  bool anything_ = false;
-  std::optional<BodyQuery> body_;
-  BufferedFile index_;
-  BufferedFile packet_;
-  std::string name_;  // of the packet being searched
-  bool packetOpened_ = false;
-  std::optional<PacketText> text_;
+  const Comparison comparison_;
   FileHandle found_ = 0;
+  std::string foundRecord_;
   SearchResult result_;
 };
 
@@ -192,11 +474,22 @@ SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetwee
     result_.error = error;
     return result_;
   }
-  for (const std::string& base : packets) {
-    if (!SearchPacket(base)) break;
-    if (askBetweenPackets && progress_.StopRequested()) {
-      result_.stopped = true;
-      break;
+  {
+    PacketsAhead ahead(files_, kind_, comparison_, packets);
+    uint64_t bytes = 0;
+    for (std::size_t k = 0; k < packets.size(); ++k) {
+      const std::string name = text::TrimRight(packets[k]);
+      progress_.PacketStarted(name);
+      const PacketFindings& found = ahead.Take(k, kMaxFoundRecords - result_.matches);
+      bytes += found.bytes;
+      const bool goOn = AddFindings(name, found);
+      ahead.Release(k);
+      if (!goOn) break;
+      if (askBetweenPackets && progress_.StopRequested()) {
+        result_.stopped = true;
+        break;
+      }
+      ahead.Grow(k + 1, bytes);
     }
   }
   const int closed = files_.Close(found_);
@@ -209,84 +502,25 @@ SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetwee
   return result_;
 }
 
-bool Search::SearchPacket(const std::string& base) {
-  const std::string name = text::TrimRight(base);
-  progress_.PacketStarted(name);
-  if (index_.Open(library::IndexFileName(name, kind_)) != dos_error::kNone) return true;
-  const int count = RoundedCount(index_.size(), SnippetIndexRecord::kSize);
-  name_ = name;
-  packetOpened_ = false;
-  bool goOn = true;
-  for (int j = 0; j < count && goOn; ++j) {
-    std::string record(index_.Bytes(static_cast<uint64_t>(j) * SnippetIndexRecord::kSize,
-                                    SnippetIndexRecord::kSize));
-    record.resize(SnippetIndexRecord::kSize, ' ');  // a last record cut short reads padded
-    if (!Matches(record)) continue;
-    goOn = AddFound(name, record);
+bool Search::AddFindings(const std::string& name, const PacketFindings& found) {
+  // The packet's files were read on whichever thread: the error trap and the wait for input
+  // hear of it here.
+  files_.NoteActivity();
+  if (found.error != dos_error::kNone) files_.ReportFailure(found.error);
+  for (int r = 0; r < found.count; ++r) {
+    foundRecord_ = library::EncodeText(name, FoundRecord::kPacketWidth);
+    foundRecord_ += found.Record(r);
+    const uint64_t offset = static_cast<uint64_t>(result_.matches) * FoundRecord::kSize;
+    if (const int error = files_.Write(found_, offset, foundRecord_.data(), foundRecord_.size());
+        error != dos_error::kNone) {
+      result_.error = error;
+      return false;
+    }
+    ++result_.matches;
+    progress_.MatchFound(result_.matches);
+    if (result_.matches >= kMaxFoundRecords) return false;
   }
-  index_.Close();
-  packet_.Close();
-  return goOn;
-}
-
-bool Search::Matches(std::string_view record) {
-  if (!anything_) return false;
-  if (!subject_.empty() &&
-      !Contains(record.substr(SnippetIndexRecord::kSubjectOffset, SnippetIndexRecord::kTextWidth),
-                subject_, true)) {
-    return false;
-  }
-  if (!author_.empty() &&
-      !Contains(record.substr(SnippetIndexRecord::kAuthorOffset, SnippetIndexRecord::kTextWidth),
-                author_, foldAuthor_)) {
-    return false;
-  }
-  if (codeOf_.empty() && !body_) return true;
-
-  // The header, as far as the packet holds it: a position outside the packet has none.
-  if (!packetOpened_) {
-    packetOpened_ = true;
-    // A failure leaves it empty: no header of this packet matches.
-    static_cast<void>(packet_.Open(library::PacketFileName(name_, kind_)));
-  }
-  const int64_t position = library::DecodeDecimal(
-      record.substr(SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth));
-  if (position < 1 || static_cast<uint64_t>(position) > packet_.size()) return false;
-  const auto headerAt = static_cast<uint64_t>(position - 1);
-  const std::string_view header = packet_.Bytes(headerAt, SnippetHeader::kSize);
-  if (!codeOf_.empty()) {
-    const std::string_view field =
-        header.size() > kCodeOfOffset ? header.substr(kCodeOfOffset, kCodeOfWidth) : "";
-    if (!Contains(field, codeOf_, foldCodeOf_)) return false;
-  }
-  if (!body_) return true;
-  if (header.size() < SnippetHeader::kSize) return false;
-
-  // The text is stored with one terminator per line where its byte count counts two.
-  const int64_t byteCount =
-      library::DecodeDecimal(header.substr(kByteCountOffset, kByteCountWidth));
-  const int64_t lineCount =
-      library::DecodeDecimal(header.substr(SnippetHeader::kLineCountOffset, kHeaderLineCountWidth));
-  if (byteCount <= lineCount) return false;
-  const uint64_t textAt = headerAt + SnippetHeader::kSize;
-  const uint64_t length =
-      std::min(static_cast<uint64_t>(byteCount - lineCount), packet_.size() - textAt);
-  text_->Select(textAt, static_cast<std::size_t>(length));
-  return body_->Matches(*text_);
-}
-
-bool Search::AddFound(const std::string& base, std::string_view record) {
-  const std::string bytes =
-      library::EncodeText(base, FoundRecord::kPacketWidth) + std::string(record);
-  const uint64_t offset = static_cast<uint64_t>(result_.matches) * FoundRecord::kSize;
-  if (const int error = files_.Write(found_, offset, bytes.data(), bytes.size());
-      error != dos_error::kNone) {
-    result_.error = error;
-    return false;
-  }
-  ++result_.matches;
-  progress_.MatchFound(result_.matches);
-  return result_.matches < kMaxFoundRecords;
+  return true;
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // each match written to the found list "YEW.FND" as it is found.
 //
 // Only the index records are read for the subject and author; the packet file is read only for
-// snippets whose earlier criteria held, through one buffer of fixed size that the whole search
-// reuses, so the memory it takes does not grow with the library.
+// snippets whose earlier criteria held, through buffers of fixed size that the whole search
+// reuses, so the memory it takes does not grow with the library. A search of many packets, or
+// of large ones, reads and compares packets ahead on a few threads of its own; the found list,
+// the progress and the questions between packets still come in packet order, on the caller's
+// thread.
 #pragma once
 
 #include <string>
