@@ -121,6 +121,8 @@ BodyQuery::BodyQuery(std::string_view bodyText, bool caseBlind) {
       if (ampersand == std::string_view::npos) break;
       alternativeText.remove_prefix(ampersand + 1);
     }
+    firstTerm_.push_back(termCount_);
+    termCount_ += alternative.size();
     alternatives_.push_back(std::move(alternative));
     if (bar == std::string_view::npos) break;
     bodyText.remove_prefix(bar + 1);
@@ -154,6 +156,25 @@ bool BodyQuery::WindowMatches(const Alternative& alternative, std::string_view b
   return true;
 }
 
+std::size_t BodyQuery::FirstWindows(const std::size_t* firstEnd, std::size_t* firstWindow) const {
+  constexpr std::size_t kNowhere = std::string_view::npos;
+  std::size_t start = kNowhere;
+  for (std::size_t a = 0; a < alternatives_.size(); ++a) {
+    std::size_t window = 0;
+    for (std::size_t t = 0; t < alternatives_[a].size(); ++t) {
+      const std::size_t end = firstEnd[firstTerm_[a] + t];
+      if (end == kNowhere) {
+        window = kNowhere;
+        break;
+      }
+      window = std::max(window, end / kBodyChunkSize);
+    }
+    firstWindow[a] = window;
+    start = std::min(start, window);
+  }
+  return start;
+}
+
 bool BodyQuery::Matches(TextSource& text) const {
   std::size_t textSize = text.size();
   if (textSize == 0) return false;
@@ -162,12 +183,26 @@ bool BodyQuery::Matches(TextSource& text) const {
   // out its alternative in every window, and no window before the one that holds the word's
   // first occurrence whole can hold it: so most texts are read once, in large pieces.
   constexpr std::size_t kNowhere = std::string_view::npos;
-  std::vector<std::vector<std::size_t>> firstEnd(alternatives_.size());
+  // Where each term's word first ends (counting the terms of all alternatives), and the first
+  // window each alternative could match in: on the stack for the queries people type.
+  constexpr std::size_t kOnStack = 16;
+  std::array<std::size_t, kOnStack> endsOnStack;
+  std::array<std::size_t, kOnStack> windowsOnStack;
+  std::vector<std::size_t> endsOnHeap;
+  std::vector<std::size_t> windowsOnHeap;
+  std::size_t* const firstEnd = termCount_ <= kOnStack
+                                    ? endsOnStack.data()
+                                    : (endsOnHeap.resize(termCount_), endsOnHeap.data());
+  std::size_t* const firstWindow =
+      alternatives_.size() <= kOnStack
+          ? windowsOnStack.data()
+          : (windowsOnHeap.resize(alternatives_.size()), windowsOnHeap.data());
   std::size_t pending = 0;
   for (std::size_t a = 0; a < alternatives_.size(); ++a) {
-    for (const Term& term : alternatives_[a]) {
-      firstEnd[a].push_back(term.word.size() == 0 ? 0 : kNowhere);
-      if (term.word.size() != 0) ++pending;
+    for (std::size_t t = 0; t < alternatives_[a].size(); ++t) {
+      const bool empty = alternatives_[a][t].word.size() == 0;
+      firstEnd[firstTerm_[a] + t] = empty ? 0 : kNowhere;
+      if (!empty) ++pending;
     }
   }
   const std::size_t wordOverlap = longestWord_ > 0 ? longestWord_ - 1 : 0;
@@ -178,31 +213,18 @@ bool BodyQuery::Matches(TextSource& text) const {
     if (piece.size() < to - from) textSize = from + piece.size();
     for (std::size_t a = 0; a < alternatives_.size(); ++a) {
       for (std::size_t t = 0; t < alternatives_[a].size(); ++t) {
-        if (firstEnd[a][t] != kNowhere) continue;
+        std::size_t& end = firstEnd[firstTerm_[a] + t];
+        if (end != kNowhere) continue;
         const TextFinder& word = alternatives_[a][t].word;
         if (const std::size_t p = word.Find(piece); p != std::string_view::npos) {
-          firstEnd[a][t] = from + p + word.size() - 1;
+          end = from + p + word.size() - 1;
           --pending;
         }
       }
     }
   }
 
-  // The first window each alternative could match in; kNowhere when it cannot match at all.
-  std::vector<std::size_t> firstWindow(alternatives_.size(), kNowhere);
-  std::size_t start = kNowhere;
-  for (std::size_t a = 0; a < alternatives_.size(); ++a) {
-    std::size_t window = 0;
-    for (const std::size_t end : firstEnd[a]) {
-      if (end == kNowhere) {
-        window = kNowhere;
-        break;
-      }
-      window = std::max(window, end / kBodyChunkSize);
-    }
-    firstWindow[a] = window;
-    start = std::min(start, window);
-  }
+  const std::size_t start = FirstWindows(firstEnd, firstWindow);
   if (start == kNowhere) return false;
 
   // Then chunk by chunk, from the first window that could match.

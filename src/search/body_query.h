@@ -81,7 +81,8 @@ class BodyQuery {
   // The most bytes Matches asks its source for at once.
   std::size_t LargestRequest() const { return kScanPiece + overlap_; }
 
-  // Whether some chunk of the text matches.
+  // Whether some chunk of the text matches. A query is only read while it matches, so several
+  // threads may match texts with one query at once.
   bool Matches(TextSource& text) const;
   bool Matches(std::string_view text) const;
 
@@ -97,7 +98,14 @@ class BodyQuery {
   bool WindowMatches(const Alternative& alternative, std::string_view bytes, std::size_t bytesFrom,
                      std::size_t begin, std::size_t end, std::size_t textSize) const;
 
+  // The first window each alternative could match in, given where each term's word first ends
+  // (npos for nowhere, counting the terms of all alternatives); the least of them, npos when no
+  // alternative can match at all.
+  std::size_t FirstWindows(const std::size_t* firstEnd, std::size_t* firstWindow) const;
+
   std::vector<Alternative> alternatives_;
+  std::vector<std::size_t> firstTerm_;  // of each alternative, counting the terms of all
+  std::size_t termCount_ = 0;
   std::size_t overlap_ = 0;
   std::size_t longestWord_ = 0;
 };

@@ -304,8 +304,9 @@ bool PacketSearcher::Matches(std::string_view record) {
 // the rest is worth them (Grow), and are stopped and joined when it goes.
 class PacketsAhead {
  public:
+  // `workers` as SearchPacketFiles takes it.
   PacketsAhead(const DosFiles& files, PacketKind kind, const Comparison& comparison,
-               const std::vector<std::string>& names)
+               const std::vector<std::string>& names, int workers)
       : files_(files),
         kind_(kind),
         comparison_(comparison),
@@ -313,8 +314,11 @@ class PacketsAhead {
         own_(files, kind, comparison),
         slots_(kWindow),
         // Asked once: the library reads it from the system each time.
-        mostWorkers_(std::min<std::size_t>(
-            kMostWorkers, std::max(1u, std::thread::hardware_concurrency()) - 1)) {}
+        mostWorkers_(std::min<std::size_t>(kMostWorkers,
+                                           std::max(1u, std::thread::hardware_concurrency()) - 1)),
+        fixed_(workers != kWorkersAsWorthIt) {
+    if (fixed_) Start(static_cast<std::size_t>(std::max(workers, 0)));
+  }
   ~PacketsAhead() {
     {
       const std::lock_guard lock(mutex_);
@@ -348,6 +352,7 @@ class PacketsAhead {
     bool ready = false;
   };
 
+  void Start(std::size_t workers);
   void Work();
   void Finish(Slot& slot);
 
@@ -358,6 +363,7 @@ class PacketsAhead {
   PacketSearcher own_;  // the program's thread's
   std::vector<Slot> slots_;
   const std::size_t mostWorkers_;
+  const bool fixed_;  // the number of workers was given
   std::vector<std::jthread> workers_;
 
   std::mutex mutex_;
@@ -430,10 +436,13 @@ void PacketsAhead::Work() {
 
 void PacketsAhead::Grow(std::size_t taken, uint64_t bytes) {
   const std::size_t left = names_.size() - std::min(names_.size(), taken);
-  if (taken == 0 || left < 2 || workers_.size() >= mostWorkers_) return;
+  if (fixed_ || taken == 0 || left < 2 || workers_.size() >= mostWorkers_) return;
   const std::size_t most = std::min(mostWorkers_, left - 1);
   const uint64_t work = (bytes / taken + kPacketCost) * left;
-  const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(most, work / kWorkForAThread));
+  Start(static_cast<std::size_t>(std::min<uint64_t>(most, work / kWorkForAThread)));
+}
+
+void PacketsAhead::Start(std::size_t wanted) {
   while (workers_.size() < wanted) {
     try {
       workers_.emplace_back([this] { Work(); });
@@ -451,7 +460,7 @@ class Search {
       : files_(files), kind_(kind), progress_(progress), comparison_(criteria) {}
 
   SearchResult Run(const std::vector<std::string>& packets, bool askBetweenPackets,
-                   std::string_view foundListName);
+                   std::string_view foundListName, int workers);
 
  private:
   // Adds the findings of one packet to the found list; false when the search must end.
@@ -467,7 +476,7 @@ class Search {
 };
 
 SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetweenPackets,
-                         std::string_view foundListName) {
+                         std::string_view foundListName, int workers) {
   // A found list of an earlier run, even one that was cut off, is replaced.
   if (const int error = files_.Open(foundListName, platform::OpenMode::Output, found_);
       error != dos_error::kNone) {
@@ -475,7 +484,7 @@ SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetwee
     return result_;
   }
   {
-    PacketsAhead ahead(files_, kind_, comparison_, packets);
+    PacketsAhead ahead(files_, kind_, comparison_, packets, workers);
     uint64_t bytes = 0;
     for (std::size_t k = 0; k < packets.size(); ++k) {
       const std::string name = text::TrimRight(packets[k]);
@@ -528,9 +537,9 @@ bool Search::AddFindings(const std::string& name, const PacketFindings& found) {
 SearchResult SearchPacketFiles(DosFiles& files, PacketKind kind,
                                const std::vector<std::string>& packets,
                                const SearchCriteria& criteria, SearchProgress& progress,
-                               std::string_view foundListName) {
+                               std::string_view foundListName, int workers) {
   Search search(files, kind, criteria, progress);
-  return search.Run(packets, criteria.scopeAll, foundListName);
+  return search.Run(packets, criteria.scopeAll, foundListName, workers);
 }
 
 }  // namespace quill::search

@@ -60,6 +60,11 @@ struct SearchResult {
   bool stopped = false;  // ended by StopRequested
 };
 
+// How many threads search packets ahead of the caller's: as many as the work is worth (none for
+// one packet or a few small ones), or, for tests, the number given, so that a small library is
+// searched on threads too.
+inline constexpr int kWorkersAsWorthIt = -1;
+
 // Searches the packets `packets` (base names, in list order) of `kind` (collection or custom
 // packets), making "YEW.FND" afresh. Damaged records (a position outside the packet,
 // a byte count smaller than the line count, a text running past the packet's end) are searched
@@ -69,7 +74,8 @@ struct SearchResult {
 SearchResult SearchPacketFiles(platform::DosFiles& files, PacketKind kind,
                                const std::vector<std::string>& packets,
                                const SearchCriteria& criteria, SearchProgress& progress,
-                               std::string_view foundListName = library::kFoundListName);
+                               std::string_view foundListName = library::kFoundListName,
+                               int workers = kWorkersAsWorthIt);
 
 // The search as the main loop runs it: the progress box with the packet names and the match
 // counter, Esc between the packets of an all-packets search, and "No Matches Found." (or the

@@ -3,7 +3,6 @@
 #include "platform/dosfiles.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quill::platform {
@@ -162,7 +162,6 @@ TEST_F(DosFilesTest, CurrentDirectoryAndDosPathsOfHostPaths) {
   files_.MapDrive('E', "/");
   ASSERT_TRUE(files_.DosPathOf("/usr/bin/quill", dos));
   EXPECT_EQ(dos, "E:\\usr\\bin\\quill");
-
 }
 
 TEST_F(DosFilesTest, TheBuiltInDriveTableAndAUsersOwn) {
@@ -209,14 +208,21 @@ TEST_F(DosFilesTest, TheBuiltInDriveTableAndAUsersOwn) {
 
   // A user's table moves C: and adds drives; what it cannot read it hands back.
   std::vector<std::string> rejected;
-  plain.ReadDriveTable("# my drives\n"
-                       "c: " + library.string() + "/\r\n"
-                       "\n"
-                       "  D:\t" + home.string() + "  \n"
-                       "E: relative/path\n"
-                       "F " + home.string() + "\n"
-                       "1: /\n",
-                       rejected);
+  plain.ReadDriveTable(
+      "# my drives\n"
+      "c: " +
+          library.string() +
+          "/\r\n"
+          "\n"
+          "  D:\t" +
+          home.string() +
+          "  \n"
+          "E: relative/path\n"
+          "F " +
+          home.string() +
+          "\n"
+          "1: /\n",
+      rejected);
   EXPECT_EQ(rejected, (std::vector<std::string>{"E: relative/path", "F " + home.string(), "1: /"}));
   ASSERT_EQ(plain.Resolve("C:\\OUT.BAS", host), 0);
   EXPECT_EQ(host, (library / "OUT.BAS").string());
@@ -230,10 +236,14 @@ TEST_F(DosFilesTest, ShortNameRules) {
     std::string_view name;
     bool valid;
   } cases[] = {
-      {"PROGS.YEW", true}, {"progs.yew", true}, {"A", true},          {"ABCDEFGH.IJK", true},
-      {"NOEXT", true},     {"$$$~1.TM_", true}, {"", false},          {"ABCDEFGHI.TXT", false},
-      {"A.TEXT", false},   {"A.B.C", false},    {".PROFILE", false},  {"A.", false},
-      {"..", false},       {"A B.TXT", false},  {"A*.TXT", false},    {"A+B.TXT", false},
+      {"PROGS.YEW", true}, {"progs.yew", true},
+      {"A", true},         {"ABCDEFGH.IJK", true},
+      {"NOEXT", true},     {"$$$~1.TM_", true},
+      {"", false},         {"ABCDEFGHI.TXT", false},
+      {"A.TEXT", false},   {"A.B.C", false},
+      {".PROFILE", false}, {"A.", false},
+      {"..", false},       {"A B.TXT", false},
+      {"A*.TXT", false},   {"A+B.TXT", false},
       {"A\\B", false},     {"my-long-program-name", false},
   };
   for (const auto& c : cases) EXPECT_EQ(DosFiles::IsValidShortName(c.name), c.valid) << c.name;
@@ -297,19 +307,18 @@ TEST_F(DosFilesTest, FailuresGiveTheirErrorNumbersAndLeaveNoTrace) {
        64},
       {"rename into a missing directory",
        [this] { return files_.Rename("EXISTS.TXT", "NODIR\\NEW.TXT"); }, 76},
-      {"replace from a missing file", [this] { return files_.Replace("MISSING.TXT", "EXISTS.TXT"); },
-       53},
+      {"replace from a missing file",
+       [this] { return files_.Replace("MISSING.TXT", "EXISTS.TXT"); }, 53},
       {"replace a directory", [this] { return files_.Replace("EXISTS.TXT", "EMPTY"); }, 75},
       {"make an existing directory", [this] { return files_.MakeDirectory("full"); }, 75},
-      {"make a directory with a long name",
-       [this] { return files_.MakeDirectory("LONGDIRNAME"); }, 64},
+      {"make a directory with a long name", [this] { return files_.MakeDirectory("LONGDIRNAME"); },
+       64},
       {"make a directory below a missing one",
        [this] { return files_.MakeDirectory("NODIR\\SUB"); }, 76},
       {"remove a directory that holds files", [this] { return files_.RemoveDirectory("FULL"); },
        75},
       {"remove a missing directory", [this] { return files_.RemoveDirectory("NODIR"); }, 76},
-      {"remove a file as a directory", [this] { return files_.RemoveDirectory("EXISTS.TXT"); },
-       76},
+      {"remove a file as a directory", [this] { return files_.RemoveDirectory("EXISTS.TXT"); }, 76},
       {"remove the current directory", [this] { return files_.RemoveDirectory("."); }, 75},
       {"change to a missing directory", [this] { return files_.ChangeDirectory("NODIR"); }, 76},
       {"change to a file", [this] { return files_.ChangeDirectory("EXISTS.TXT"); }, 76},
@@ -413,8 +422,8 @@ TEST_F(DosFilesTest, OnlyRegularFilesOpen) {
   fs::create_symlink(root_ / "PLAIN.YEW", root_ / "LINKED.YEW");
   const std::string before = Tree();
   for (const char* name : {"SUBDIR.YEW", "PIPE.YEW", "ZERO.YEW", "TODIR.YEW", "DANGLING.YEW"}) {
-    for (OpenMode mode : {OpenMode::Input, OpenMode::BinaryRead, OpenMode::Binary,
-                          OpenMode::Output, OpenMode::Append}) {
+    for (OpenMode mode : {OpenMode::Input, OpenMode::BinaryRead, OpenMode::Binary, OpenMode::Output,
+                          OpenMode::Append}) {
       reported_.clear();
       FileHandle handle = 0;
       EXPECT_EQ(files_.Open(name, mode, handle), 64) << name << " mode " << static_cast<int>(mode);
@@ -503,8 +512,8 @@ TEST_F(DosFilesTest, InjectedFaultsFailWithoutEffect) {
   const std::string replace = std::to_string(static_cast<int>(FileOp::Replace));
   const std::string kill = std::to_string(static_cast<int>(FileOp::Kill));
   EXPECT_EQ(asked, (std::vector<std::string>{open + ":NEW.TXT", open + ":progs.yew",
-                                              write + ":progs.yew", close + ":progs.yew",
-                                              replace + ":PROGS.YEW", kill + ":YEW.TMP"}));
+                                             write + ":progs.yew", close + ":progs.yew",
+                                             replace + ":PROGS.YEW", kill + ":YEW.TMP"}));
 }
 
 // A search by names only tells files, folders and links apart as a full search does.
@@ -533,9 +542,9 @@ TEST_F(DosFilesTest, ASearchByNamesFindsWhatAFullSearchFinds) {
 }
 
 TEST_F(DosFilesTest, SearchesFollowDosWildcardsAndAttributeMasks) {
-  for (const char* name : {"AI.YEW", "Mixed.Yew", "progs.yew", "zebra.yew", "toolongname.yew",
-                           "a.b.yew", "noext", ".hidden", "readme.txt", "with space.yew",
-                           "ab.cde"}) {
+  for (const char* name :
+       {"AI.YEW", "Mixed.Yew", "progs.yew", "zebra.yew", "toolongname.yew", "a.b.yew", "noext",
+        ".hidden", "readme.txt", "with space.yew", "ab.cde"}) {
     Write(name, "1234");
   }
   fs::create_directory(root_ / "sub.yew");
@@ -684,6 +693,61 @@ TEST_F(DosFilesTest, APlainNameIsFoundWithoutAListingAndOpenIfThereIsQuiet) {
   EXPECT_EQ(files_.Close(handle), 0);
   EXPECT_EQ(files_.OpenIfThere("NEW.TXT", OpenMode::Output, handle), dos_error::kBadFileMode);
   EXPECT_FALSE(fs::exists(root_ / "NEW.TXT"));
+}
+
+// A file opened to read on its own finds names as Open does and reads the same bytes, from
+// several threads at once, telling neither the error sink nor the activity hook; injected
+// faults still reach it.
+TEST_F(DosFilesTest, AReadOnlyFileReadsOnItsOwnFromAnyThread) {
+  Write("packet.yew", "0123456789");
+  fs::create_directories(root_ / "SUB");
+  int touches = 0;
+  files_.SetActivityHook([&touches] { ++touches; });
+  ReadOnlyFile file;
+  EXPECT_EQ(files_.OpenToRead("ABSENT.YEW", file), dos_error::kFileNotFound);
+  EXPECT_EQ(files_.OpenToRead("SUB", file), dos_error::kFileNotFound);
+  EXPECT_EQ(files_.OpenToRead("NOWHERE\\PACKET.YEW", file), dos_error::kFileNotFound);
+  EXPECT_FALSE(file.IsOpen());
+  if (fs::exists("/dev/null")) {
+    EXPECT_EQ(files_.OpenToRead("Z:\\dev\\null", file), dos_error::kNotARegularFile);
+  }
+
+  std::vector<std::string> seen(4);
+  {
+    std::vector<std::jthread> readers;
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+      readers.emplace_back([this, &seen, t] {
+        for (int round = 0; round < 50; ++round) {
+          ReadOnlyFile own;
+          if (files_.OpenToRead("PACKET.YEW", own) != 0) return;
+          std::string bytes(own.size(), ' ');
+          std::size_t got = 0;
+          if (own.Read(t, bytes.data(), bytes.size(), got) != 0) return;
+          seen[t] = bytes.substr(0, got);
+        }
+      });
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"0123456789", "123456789", "23456789", "3456789"}));
+  EXPECT_TRUE(reported_.empty());
+  EXPECT_EQ(touches, 0);
+
+  std::vector<std::string> asked;
+  files_.SetFaultInjector([&asked](FileOp op, std::string_view name) {
+    asked.push_back((op == FileOp::Open ? "open " : "read ") + std::string(name));
+    return op == FileOp::Read ? dos_error::kDeviceIoError : 0;
+  });
+  ASSERT_EQ(files_.OpenToRead("packet.YEW", file), 0);
+  char byte = 0;
+  std::size_t got = 0;
+  EXPECT_EQ(file.Read(0, &byte, 1, got), dos_error::kDeviceIoError);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(asked, (std::vector<std::string>{"open packet.YEW", "read packet.YEW"}));
+  EXPECT_TRUE(reported_.empty());
+  files_.ReportFailure(dos_error::kDeviceIoError);
+  files_.NoteActivity();
+  EXPECT_EQ(reported_, std::vector<int>{dos_error::kDeviceIoError});
+  EXPECT_EQ(touches, 1);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The packet search on the virtual host's files: the criteria, the found list's bytes in packet
 // order, the 999-record limit, Esc between packets, damaged records, a stale found list, a
-// found list that cannot be made, many packets and empty or missing indexes.
+// found list that cannot be made, many packets and empty or missing indexes; and the same
+// found list, progress and questions when packets are searched ahead on worker threads.
 #include "search/packet_search.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +20,10 @@
 namespace quill::search {
 namespace {
 
-using PacketKind::Collection;
-using PacketKind::Custom;
 using library::SnippetHeader;
 using library::SnippetIndexRecord;
+using PacketKind::Collection;
+using PacketKind::Custom;
 using test::Rig;
 namespace fs = std::filesystem;
 
@@ -62,8 +65,9 @@ class PacketSearchTest : public ::testing::Test {
   PacketSearchTest() { InstallErrorTrap(rig_.machine(), rig_.state()); }
 
   SearchResult Run(const std::vector<std::string>& packets, const SearchCriteria& criteria,
-                   PacketKind kind = PacketKind::Collection) {
-    return SearchPacketFiles(rig_.machine().files, kind, packets, criteria, progress_);
+                   PacketKind kind = PacketKind::Collection, int workers = kWorkersAsWorthIt) {
+    return SearchPacketFiles(rig_.machine().files, kind, packets, criteria, progress_,
+                             library::kFoundListName, workers);
   }
   // The subjects of the found list, in its order.
   std::vector<std::string> FoundSubjects() {
@@ -111,10 +115,13 @@ TEST_F(PacketSearchTest, FoundListHoldsTheNameAndTheRecordByteForByteInPacketOrd
 }
 
 TEST_F(PacketSearchTest, CriteriaMustAllHold) {
-  Add(rig_, "MIXED", PacketKind::Custom, {.subject = "Mouse in mixed case", .author = "Anne Weber"});
+  Add(rig_, "MIXED", PacketKind::Custom,
+      {.subject = "Mouse in mixed case", .author = "Anne Weber"});
   Add(rig_, "MIXED", PacketKind::Custom, {.subject = "MOUSE", .author = "BOB", .codeOf = "PDS"});
   Add(rig_, "MIXED", PacketKind::Custom,
-      {.subject = "KEYS", .author = "anne weber", .codeOf = "qbasic",
+      {.subject = "KEYS",
+       .author = "anne weber",
+       .codeOf = "qbasic",
        .lines = {"' Reads the keys", "K$ = INKEY$"}});
 
   struct Case {
@@ -123,18 +130,22 @@ TEST_F(PacketSearchTest, CriteriaMustAllHold) {
     std::vector<std::string> found;
   };
   const std::vector<Case> cases = {
-      {"a record's subject in mixed case", Subject("MOUSE"),
+      {"a record's subject in mixed case",
+       Subject("MOUSE"),
        {"MIXED:Mouse in mixed case", "MIXED:MOUSE"}},
-      {"subject and author", {.subjectText = "MOUSE", .authorText = "Anne"},
+      {"subject and author",
+       {.subjectText = "MOUSE", .authorText = "Anne"},
        {"MIXED:Mouse in mixed case"}},
-      {"author not case-sensitive", {.authorText = "ANNE WEBER"},
+      {"author not case-sensitive",
+       {.authorText = "ANNE WEBER"},
        {"MIXED:Mouse in mixed case", "MIXED:KEYS"}},
-      {"author case-sensitive", {.authorText = "anne", .authorCaseSensitive = true},
+      {"author case-sensitive",
+       {.authorText = "anne", .authorCaseSensitive = true},
        {"MIXED:KEYS"}},
-      {"code of not case-sensitive", {.codeOfText = "qb"},
+      {"code of not case-sensitive",
+       {.codeOfText = "qb"},
        {"MIXED:Mouse in mixed case", "MIXED:KEYS"}},
-      {"code of case-sensitive", {.codeOfText = "qb", .codeOfCaseSensitive = true},
-       {"MIXED:KEYS"}},
+      {"code of case-sensitive", {.codeOfText = "qb", .codeOfCaseSensitive = true}, {"MIXED:KEYS"}},
       {"body and author", {.authorText = "weber", .bodyText = "inkey$"}, {"MIXED:KEYS"}},
       {"body case-sensitive", {.bodyText = "inkey$", .bodyCaseSensitive = true}, {}},
       {"nothing asked", {}, {}},
@@ -175,8 +186,7 @@ TEST_F(PacketSearchTest, StopsAtTheNineHundredNinetyNinthRecord) {
   EXPECT_EQ(result.matches, 999);
   const std::string found = rig_.ReadFile("YEW.FND");
   ASSERT_EQ(found.size(), 999u * 86);
-  EXPECT_EQ(found.substr(998 * 86, 86),
-            "TWO     " + rig_.ReadFile("TWO.IDX").substr(398 * 78, 78));
+  EXPECT_EQ(found.substr(998 * 86, 86), "TWO     " + rig_.ReadFile("TWO.IDX").substr(398 * 78, 78));
   EXPECT_EQ(progress_.counts.back(), 999);
   EXPECT_EQ(progress_.asked, 1);  // the search ended inside the second packet
 }
@@ -307,6 +317,212 @@ TEST_F(PacketSearchTest, ManyPacketsAndEmptyOrMissingIndexes) {
   EXPECT_FALSE(rig_.Exists("P0.YEW"));
   EXPECT_FALSE(rig_.Exists("P1.YEW"));
   EXPECT_EQ(rig_.state().errorCode, 0);
+}
+
+// Records whose subject holds "HIT" where `hit(i)` says so, written straight into an index.
+std::string IndexOf(int records, const std::function<bool(int)>& hit) {
+  std::string index;
+  for (int i = 1; i <= records; ++i) {
+    SnippetIndexRecord record;
+    record.position = i;
+    record.subject = (hit(i) ? "HIT " : "MISS ") + std::to_string(i);
+    index += record.Encode();
+  }
+  return index;
+}
+
+// The found list as one thread makes it: every hit in packet order, then index order, cut at
+// the 999th.
+TEST_F(PacketSearchTest, ThreadsKeepPacketOrderAndCutAtExactlyTheSameRecord) {
+  // Packets of 1 to 120 records, hits thinning out towards the end, so that the later packets
+  // (which workers finish first when they run ahead) would fill the list differently.
+  std::vector<std::string> packets;
+  std::string expected;
+  int hits = 0;
+  int cutPacket = -1;
+  for (int p = 0; p < 60; ++p) {
+    const std::string base = "P" + std::to_string(p);
+    packets.push_back(base);
+    const int records = 1 + (p * 37) % 120;
+    const auto hit = [p](int i) { return (i + p) % (1 + p % 5) == 0; };
+    const std::string index = IndexOf(records, hit);
+    rig_.WriteFile(base + ".IDX", index);
+    for (int i = 1; i <= records && hits < 999; ++i) {
+      if (!hit(i)) continue;
+      expected += library::EncodeText(base, 8) + index.substr((i - 1) * 78u, 78);
+      if (++hits == 999) cutPacket = p;
+    }
+  }
+  ASSERT_GT(cutPacket, 10);
+  ASSERT_LT(cutPacket, 50);
+  for (const int workers : {0, 1, 3, 8}) {
+    progress_ = Recorder();
+    const SearchResult result = Run(packets, Subject("HIT"), Collection, workers);
+    EXPECT_EQ(result.matches, 999) << workers;
+    EXPECT_EQ(rig_.ReadFile("YEW.FND"), expected) << workers;
+    // The packets started up to the one the list filled in, the counter each time, and the
+    // question between packets before it.
+    EXPECT_EQ(progress_.packets.size(), static_cast<std::size_t>(cutPacket + 1)) << workers;
+    EXPECT_EQ(progress_.counts.size(), 999u) << workers;
+    EXPECT_EQ(progress_.counts.back(), 999) << workers;
+    EXPECT_EQ(progress_.asked, cutPacket) << workers;
+  }
+}
+
+TEST_F(PacketSearchTest, EscBetweenPacketsStopsWorkersAndKeepsWhatWasFound) {
+  std::vector<std::string> packets;
+  for (int p = 0; p < 40; ++p) {
+    packets.push_back("P" + std::to_string(p));
+    rig_.WriteFile(packets.back() + ".IDX", IndexOf(3, [](int) { return true; }));
+  }
+  for (const int workers : {0, 4}) {
+    progress_ = Recorder();
+    progress_.stopAfter = 7;
+    const SearchResult result = Run(packets, Subject("HIT"), Collection, workers);
+    EXPECT_TRUE(result.stopped) << workers;
+    EXPECT_EQ(result.matches, 21) << workers;
+    EXPECT_EQ(rig_.ReadFile("YEW.FND").size(), 21u * 86) << workers;
+    EXPECT_EQ(progress_.packets.size(), 7u) << workers;
+    EXPECT_EQ(progress_.packets.back(), "P6") << workers;
+  }
+}
+
+// A packet whose index or packet file cannot be opened or read adds nothing of what it could
+// not read; the other packets are searched whole, the error trap hears of the failure, and the
+// search itself has no error.
+TEST_F(PacketSearchTest, AFileThatCannotBeReadEndsOnlyItsPacket) {
+  std::vector<std::string> packets;
+  for (int p = 0; p < 12; ++p) {
+    packets.push_back("P" + std::to_string(p));
+    Add(rig_, packets.back(), Collection, {.lines = {"PRINT NEEDLE"}});
+    Add(rig_, packets.back(), Collection, {.subject = "SECOND", .lines = {"NEEDLE"}});
+  }
+  struct Case {
+    const char* what;
+    platform::FileOp op;
+    const char* file;
+  };
+  const std::vector<Case> cases = {
+      {"an index that cannot be read", platform::FileOp::Read, "P4.IDX"},
+      {"an index that cannot be opened", platform::FileOp::Open, "P4.IDX"},
+      {"a packet file that cannot be read", platform::FileOp::Read, "P4.YEW"},
+      {"a packet file that cannot be opened", platform::FileOp::Open, "P4.YEW"},
+  };
+  for (const Case& c : cases) {
+    for (const int workers : {0, 3}) {
+      rig_.machine().files.SetFaultInjector([&c](platform::FileOp op, std::string_view name) {
+        return op == c.op && name == c.file ? 57 : 0;
+      });
+      rig_.state().errorCode = 0;
+      progress_ = Recorder();
+      const SearchResult result = Run(packets, Body("NEEDLE"), Collection, workers);
+      rig_.machine().files.SetFaultInjector(nullptr);
+      EXPECT_EQ(result.error, 0) << c.what << ", " << workers;
+      EXPECT_EQ(result.matches, 22) << c.what << ", " << workers;
+      const std::vector<std::string> found = FoundSubjects();
+      EXPECT_EQ(std::count_if(found.begin(), found.end(),
+                              [](const std::string& f) { return f.starts_with("P4:"); }),
+                0)
+          << c.what << ", " << workers;
+      EXPECT_EQ(found.back(), "P11:SECOND") << c.what << ", " << workers;
+      EXPECT_EQ(rig_.state().errorCode, 57) << c.what << ", " << workers;
+      EXPECT_EQ(progress_.packets.size(), 12u) << c.what << ", " << workers;
+    }
+  }
+}
+
+// Libraries of several shapes and the criteria that read them differently: the search on
+// worker threads makes the found list, the result and the progress that one thread makes.
+TEST_F(PacketSearchTest, ThreadsFindWhatOneThreadFinds) {
+  struct Library {
+    const char* what;
+    std::function<std::vector<std::string>(Rig&)> build;
+  };
+  const std::vector<Library> libraries = {
+      {"many small packets, some without files or with empty indexes",
+       [](Rig& rig) {
+         std::vector<std::string> packets;
+         for (int p = 0; p < 90; ++p) {
+           packets.push_back("S" + std::to_string(p));
+           if (p % 9 == 0) continue;
+           if (p % 9 == 1) {
+             rig.WriteFile(packets.back() + ".IDX", "");
+             continue;
+           }
+           for (int i = 0; i < 1 + p % 4; ++i) {
+             Add(rig, packets.back(), Collection,
+                 {.subject = i % 2 == 0 ? "MOUSE DRIVER" : "SORT",
+                  .author = p % 3 == 0 ? "Anne Weber" : "Bob",
+                  .codeOf = p % 2 == 0 ? "QB45" : "PDS",
+                  .lines = {"CLS", p % 5 == 0 ? "PRINT NEEDLE" : "PRINT HAY", "END"}});
+           }
+         }
+         return packets;
+       }},
+      {"a few packets of long texts that refill the buffer",
+       [](Rig& rig) {
+         std::vector<std::string> packets;
+         for (int p = 0; p < 6; ++p) {
+           packets.push_back("L" + std::to_string(p));
+           for (int i = 0; i < 3; ++i) {
+             std::vector<std::string> lines(9000, "PRINT \"HAY AND MORE HAY\"; X");
+             if ((p + i) % 2 == 0) lines[1000 * (p + i) + 5] = "PRINT NEEDLE";
+             Add(rig, packets.back(), Collection,
+                 {.subject = "MOUSE LONG", .author = "Anne Weber", .lines = lines});
+           }
+         }
+         return packets;
+       }},
+      {"more matches than the found list holds",
+       [](Rig& rig) {
+         std::vector<std::string> packets;
+         for (int p = 0; p < 25; ++p) {
+           packets.push_back("M" + std::to_string(p));
+           rig.WriteFile(packets.back() + ".IDX",
+                         IndexOf(40 + p * 7, [p](int i) { return (i * p) % 3 != 1; }));
+         }
+         return packets;
+       }},
+  };
+  const std::vector<SearchCriteria> criteria = {Body("NEEDLE"),
+                                                Body("needle", true),
+                                                Body("NEEDLE|CLS&SORT"),
+                                                Subject("MOUSE"),
+                                                Subject("HIT"),
+                                                {.authorText = "anne", .codeOfText = "QB"},
+                                                {.subjectText = "MOUSE", .bodyText = "HAY&NEEDLE"}};
+  for (const Library& library : libraries) {
+    Rig rig;
+    InstallErrorTrap(rig.machine(), rig.state());
+    const std::vector<std::string> packets = library.build(rig);
+    for (std::size_t c = 0; c < criteria.size(); ++c) {
+      std::string alone;
+      SearchResult one;
+      Recorder oneProgress;
+      for (const int workers : {0, 1, 2, 5}) {
+        Recorder progress;
+        const SearchResult result =
+            SearchPacketFiles(rig.machine().files, Collection, packets, criteria[c], progress,
+                              library::kFoundListName, workers);
+        const std::string found = rig.Exists("YEW.FND") ? rig.ReadFile("YEW.FND") : "";
+        if (workers == 0) {
+          alone = found;
+          one = result;
+          oneProgress = progress;
+          continue;
+        }
+        const std::string what = std::string(library.what) + ", criteria " + std::to_string(c) +
+                                 ", " + std::to_string(workers) + " workers";
+        EXPECT_EQ(found, alone) << what;
+        EXPECT_EQ(result.matches, one.matches) << what;
+        EXPECT_EQ(result.error, one.error) << what;
+        EXPECT_EQ(progress.packets, oneProgress.packets) << what;
+        EXPECT_EQ(progress.counts, oneProgress.counts) << what;
+        EXPECT_EQ(progress.asked, oneProgress.asked) << what;
+      }
+    }
+    EXPECT_EQ(rig.state().errorCode, 0) << library.what;
+  }
 }
 
 }  // namespace
