@@ -904,24 +904,65 @@ void DosFiles::Touch() const {
   if (activityHook_) activityHook_();
 }
 
+namespace {
+
+// A name of letters, digits and a few signs, not beginning with a dot: one that names an entry
+// of the current directory as it is written, if there is one of exactly that name.
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-' || c == '$';
+  });
+}
+
+// Opened without blocking, should the name have become a pipe in the meantime (a regular file
+// reads the same with O_NONBLOCK).
+int OpenToReadAt(const std::string& hostPath) {
+  return ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+}  // namespace
+
 int DosFiles::OpenToRead(std::string_view dosName, ReadOnlyFile& file) const {
   file.Close();
   if (const int error = Inject(FileOp::Open, dosName); error != 0) return error;
-  Location where;
-  {
-    const std::shared_lock lock(namesLock_);
-    if (Locate(dosName, false, where) != 0) return dos_error::kFileNotFound;
+  // A plain name is opened as it is written, in one call, when the current directory holds it
+  // so; otherwise (another case, another directory, no such file) it is looked up first.
+  int descriptor = -1;
+  if (IsPlainName(dosName)) {
+    std::string hostPath;
+    {
+      const std::shared_lock lock(namesLock_);
+      const auto root = drives_.find(currentDrive_);
+      const auto below = currentDirectory_.find(currentDrive_);
+      if (root != drives_.end()) {
+        hostPath =
+            JoinHost(root->second, below == currentDirectory_.end()
+                                       ? std::vector<std::string>{}
+                                       : text::SplitComponents(below->second, kHostSeparators));
+      }
+    }
+    if (!hostPath.empty()) descriptor = OpenToReadAt(JoinHost(hostPath, std::string(dosName)));
   }
-  if (!where.exists || S_ISDIR(where.info.st_mode)) return dos_error::kFileNotFound;
-  if (!S_ISREG(where.info.st_mode)) return dos_error::kNotARegularFile;
-  // Not blocking on the open itself, should the name have become a pipe in the meantime; what
-  // was opened is checked again, as the name may lead elsewhere than it did a moment ago.
-  const int descriptor = ::open(where.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return ErrorOfErrno(errno);
+  if (descriptor < 0) {
+    Location where;
+    {
+      const std::shared_lock lock(namesLock_);
+      if (Locate(dosName, false, where) != 0) return dos_error::kFileNotFound;
+    }
+    if (!where.exists || S_ISDIR(where.info.st_mode)) return dos_error::kFileNotFound;
+    if (!S_ISREG(where.info.st_mode)) return dos_error::kNotARegularFile;
+    descriptor = OpenToReadAt(where.hostPath);
+    if (descriptor < 0) return ErrorOfErrno(errno);
+  }
+  // What was opened is checked: the name may lead elsewhere than it did a moment ago.
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+  const bool checked = ::fstat(descriptor, &info) == 0;
+  if (!checked || !S_ISREG(info.st_mode)) {
     ::close(descriptor);
-    return dos_error::kNotARegularFile;
+    return checked && S_ISDIR(info.st_mode) ? dos_error::kFileNotFound
+                                            : dos_error::kNotARegularFile;
   }
   file.descriptor_ = descriptor;
   file.size_ = static_cast<uint64_t>(info.st_size);
