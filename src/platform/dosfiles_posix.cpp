@@ -937,13 +937,19 @@ int DosFiles::OpenToRead(std::string_view dosName, ReadOnlyFile& file) const {
       const auto root = drives_.find(currentDrive_);
       const auto below = currentDirectory_.find(currentDrive_);
       if (root != drives_.end()) {
-        hostPath =
-            JoinHost(root->second, below == currentDirectory_.end()
-                                       ? std::vector<std::string>{}
-                                       : text::SplitComponents(below->second, kHostSeparators));
+        // The current directory is kept as host names joined by the host's separator.
+        hostPath = root->second;
+        if (below != currentDirectory_.end() && !below->second.empty()) {
+          if (hostPath.back() != kHostSeparator) hostPath += kHostSeparator;
+          hostPath += below->second;
+        }
       }
     }
-    if (!hostPath.empty()) descriptor = OpenToReadAt(JoinHost(hostPath, std::string(dosName)));
+    if (!hostPath.empty()) {
+      if (hostPath.back() != kHostSeparator) hostPath += kHostSeparator;
+      hostPath += dosName;
+      descriptor = OpenToReadAt(hostPath);
+    }
   }
   if (descriptor < 0) {
     Location where;

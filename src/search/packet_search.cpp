@@ -5,6 +5,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -354,6 +356,13 @@ class PacketsAhead {
 
   void Start(std::size_t workers);
   void Work();
+  // Whether a packet may be begun: one is left, its slot is free, and the found list will not
+  // be full before it. With the lock held.
+  bool CanBegin() const {
+    return next_ < names_.size() && next_ < taken_ + kWindow && known_ < kMaxFoundRecords;
+  }
+  // Searches the packet no one has begun on the program's thread, the lock let go meanwhile.
+  void SearchHere(std::unique_lock<std::mutex>& lock, int limit);
   void Finish(Slot& slot);
 
   const DosFiles& files_;
@@ -386,16 +395,27 @@ void PacketsAhead::Finish(Slot& slot) {
 const PacketFindings& PacketsAhead::Take(std::size_t k, int limit) {
   Slot& slot = slots_[k % kWindow];
   std::unique_lock lock(mutex_);
-  if (next_ == k) {
-    // No worker has begun it.
-    ++next_;
-    lock.unlock();
-    own_.Search(text::TrimRight(names_[k]), limit, stopping_, slot.findings);
-    lock.lock();
-    Finish(slot);
+  while (!slot.ready) {
+    if (next_ == k) {
+      // No worker has begun it.
+      SearchHere(lock, limit);
+    } else if (CanBegin()) {
+      // A worker has it: the next packet no one has begun is searched here meanwhile.
+      SearchHere(lock, kMaxFoundRecords - known_);
+    } else {
+      findingsReady_.wait(lock);
+    }
   }
-  findingsReady_.wait(lock, [&slot] { return slot.ready; });
   return slot.findings;
+}
+
+void PacketsAhead::SearchHere(std::unique_lock<std::mutex>& lock, int limit) {
+  const std::size_t j = next_++;
+  Slot& slot = slots_[j % kWindow];
+  lock.unlock();
+  own_.Search(text::TrimRight(names_[j]), limit, stopping_, slot.findings);
+  lock.lock();
+  Finish(slot);
 }
 
 void PacketsAhead::Release(std::size_t k) {
@@ -416,10 +436,7 @@ void PacketsAhead::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idle_;
-    workToDo_.wait(lock, [this] {
-      return stopping_ ||
-             (next_ < names_.size() && next_ < taken_ + kWindow && known_ < kMaxFoundRecords);
-    });
+    workToDo_.wait(lock, [this] { return stopping_ || CanBegin(); });
     --idle_;
     if (stopping_) return;
     const std::size_t k = next_++;
