@@ -121,11 +121,6 @@ std::optional<ShellPacket> FindPacket(platform::DosFiles& files, std::string_vie
   return std::nullopt;
 }
 
-bool PositionInsidePacket(int64_t position, uint64_t packetSize, PacketKind kind) {
-  const uint64_t needed = kind == PacketKind::Tutorial ? 1 : SnippetHeader::kSize;
-  return position >= 1 && static_cast<uint64_t>(position) - 1 + needed <= packetSize;
-}
-
 bool CheckedIndex::InsidePacket(int number) const {
   if (number < 1 || number > static_cast<int>(records.size())) return false;
   return PositionInsidePacket(records[static_cast<std::size_t>(number - 1)].position, packetSize,

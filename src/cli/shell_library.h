@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/packet_files.h"
 #include "library/packet_records.h"
 #include "platform/dosfiles.h"
 #include "state/packet_kind.h"
@@ -102,9 +103,7 @@ struct IndexCheck {
 std::optional<IndexCheck> CheckIndex(platform::DosFiles& files, const ShellPacket& packet,
                                      std::string& problem);
 
-// Whether a record at `position` (from 1) of a packet of `packetSize` bytes has its header,
-// an article its first byte, inside the packet file.
-bool PositionInsidePacket(int64_t position, uint64_t packetSize, PacketKind kind);
+using library::PositionInsidePacket;
 
 // "AI.IDX: damaged index: entry 2 points outside AI.YEW".
 std::string OutsideMessage(const ShellPacket& packet, int number);

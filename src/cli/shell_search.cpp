@@ -19,16 +19,57 @@ using library::SnippetIndexRecord;
 
 namespace {
 
-// The progress bar follows the packets.
+// The progress bar follows the packets, and a damaged packet is named as the search meets it:
+// the search reads every packet's index and opens its file, so that they need no reading of
+// their own; a packet the search could not read whole, or did not come to, is looked at again
+// (Finish).
 class ShellSearchProgress final : public search::SearchProgress {
  public:
-  ShellSearchProgress(platform::ShellIo& io, long packets) : bar_(io, "Searching", packets) {}
+  ShellSearchProgress(ShellSession& session, PacketKind kind,
+                      const std::vector<std::string>& packets)
+      : session_(session),
+        kind_(kind),
+        packets_(packets),
+        bar_(session.io, "Searching", static_cast<long>(packets.size())) {}
   void PacketStarted(std::string_view baseName) override { bar_.Step(started_++, baseName); }
-  void Finish() { bar_.Finish(); }
+  bool ChecksPackets() const override { return true; }
+  void PacketChecked(std::string_view baseName, const search::PacketCheck& check) override {
+    const ShellPacket packet{std::string(baseName), kind_};
+    ++checked_;
+    if (!check.complete) {
+      Check(packet);
+    } else if (check.firstOutside != 0) {
+      bar_.Finish();
+      session_.Complain(OutsideMessage(packet, check.firstOutside));
+      damaged_ = true;
+    }
+  }
+  // After the search: the packets it did not come to are looked at.
+  void Finish() {
+    for (std::size_t k = checked_; k < packets_.size(); ++k) {
+      Check(ShellPacket{text::TrimRight(packets_[k]), kind_});
+    }
+    checked_ = packets_.size();
+    bar_.Finish();
+  }
+  // Whether a packet searched is damaged (and named as such).
+  bool damaged() const { return damaged_; }
 
  private:
+  void Check(const ShellPacket& packet) {
+    bar_.Finish();
+    bool sound = true;
+    CheckPacketIndex(session_, packet, sound);
+    damaged_ = damaged_ || !sound;
+  }
+
+  ShellSession& session_;
+  const PacketKind kind_;
+  const std::vector<std::string>& packets_;
   ProgressBar bar_;
   long started_ = 0;
+  std::size_t checked_ = 0;
+  bool damaged_ = false;
 };
 
 // A criterion typed in the shell, in the library's code page: from UTF-8 in a UTF-8 locale,
@@ -162,7 +203,8 @@ void PrintMatch(ShellSession& session, const CommandLine& line, PacketKind kind,
 // written or read.
 search::SearchResult SearchAndPrint(ShellSession& session, const CommandLine& line, PacketKind kind,
                                     const std::vector<std::string>& packets,
-                                    const search::SearchCriteria& criteria, std::string& trouble) {
+                                    const search::SearchCriteria& criteria, std::string& trouble,
+                                    bool& damaged) {
   const std::string directory = platform::MakePrivateDirectory();
   std::string foundList;
   if (directory.empty() ||
@@ -171,10 +213,11 @@ search::SearchResult SearchAndPrint(ShellSession& session, const CommandLine& li
     trouble = "no temporary directory for the found list";
     return {};
   }
-  ShellSearchProgress progress(session.io, static_cast<long>(packets.size()));
+  ShellSearchProgress progress(session, kind, packets);
   const search::SearchResult result =
       search::SearchPacketFiles(session.files, kind, packets, criteria, progress, foundList);
   progress.Finish();
+  damaged = progress.damaged();
   int readError = dos_error::kNone;
   if (result.error == dos_error::kNone && result.matches > 0) {
     readError = PrintFoundList(session, line, kind, foundList);
@@ -200,15 +243,9 @@ int RunSearch(ShellSession& session, const CommandLine& line) {
 
   // A damaged packet is named and searched as far as it reads; the status then says so.
   bool damaged = false;
-  for (const std::string& base : packets) {
-    bool sound = true;
-    CheckPacketIndex(session, ShellPacket{base, kind}, sound);
-    damaged = damaged || !sound;
-  }
-
   std::string trouble;
   const search::SearchResult result =
-      SearchAndPrint(session, line, kind, packets, *criteria, trouble);
+      SearchAndPrint(session, line, kind, packets, *criteria, trouble, damaged);
   if (!trouble.empty()) {
     session.Complain(trouble);
     return kExitTrouble;

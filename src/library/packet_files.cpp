@@ -87,6 +87,11 @@ std::string IndexFileName(std::string_view base, PacketKind kind) {
   return std::string(base) + extension;
 }
 
+bool PositionInsidePacket(int64_t position, uint64_t packetSize, PacketKind kind) {
+  const uint64_t needed = kind == PacketKind::Tutorial ? 1 : SnippetHeader::kSize;
+  return position >= 1 && static_cast<uint64_t>(position) - 1 + needed <= packetSize;
+}
+
 int CountRecords(DosFiles& files, std::string_view fileName, std::size_t recordSize) {
   if (recordSize == 0 || !FileIsThere(files, fileName)) return 0;
   OpenedFile file(files, fileName, OpenMode::BinaryRead);

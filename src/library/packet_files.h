@@ -38,6 +38,10 @@ std::string IndexFileName(std::string_view base, PacketKind kind);
 // The number of records of `recordSize` bytes in a file: its size divided by the record size,
 // rounded to the nearest whole number with halves to the even neighbour. 0 for a missing
 // file, which is not created.
+// Whether a record at `position` (from 1) of a packet of `packetSize` bytes has its header,
+// an article its first byte, inside the packet file.
+bool PositionInsidePacket(int64_t position, uint64_t packetSize, PacketKind kind);
+
 int CountRecords(platform::DosFiles& files, std::string_view fileName, std::size_t recordSize);
 int CountSnippets(platform::DosFiles& files, std::string_view base, PacketKind kind);
 int CountFoundRecords(platform::DosFiles& files);

@@ -69,6 +69,8 @@ class BufferedFile {
   }
 
   uint64_t size() const { return file_.size(); }
+  // False for a missing file, which reads as empty.
+  bool isOpen() const { return file_.IsOpen(); }
   // The first read that failed since the file was opened.
   int readError() const { return readError_; }
 
@@ -168,6 +170,7 @@ struct PacketFindings {
   int count = 0;
   int error = dos_error::kNone;
   uint64_t bytes = 0;  // the sizes of the files it opened
+  PacketCheck check;   // when the search checks packets
 
   std::string_view Record(int r) const {
     return std::string_view(records).substr(static_cast<std::size_t>(r) * SnippetIndexRecord::kSize,
@@ -178,6 +181,7 @@ struct PacketFindings {
     count = 0;
     error = dos_error::kNone;
     bytes = 0;
+    check = {};
   }
 };
 
@@ -185,10 +189,12 @@ struct PacketFindings {
 // calls the file layer only through OpenToRead and the files it opens.
 class PacketSearcher {
  public:
-  PacketSearcher(const DosFiles& files, PacketKind kind, const Comparison& comparison)
+  PacketSearcher(const DosFiles& files, PacketKind kind, const Comparison& comparison,
+                 bool checking)
       : files_(files),
         kind_(kind),
         comparison_(comparison),
+        checking_(checking),
         index_(kIndexBuffer),
         packet_(kPacketBuffer),
         text_(packet_) {}
@@ -200,10 +206,12 @@ class PacketSearcher {
 
  private:
   bool Matches(std::string_view record);
+  void OpenPacket();
 
   const DosFiles& files_;
   const PacketKind kind_;
   const Comparison& comparison_;
+  const bool checking_;  // every record's position looked at, for a PacketCheck
   BufferedFile index_;
   BufferedFile packet_;
   PacketText text_;
@@ -226,9 +234,13 @@ void PacketSearcher::Search(std::string_view name, int limit, const std::atomic<
   name_ = name;
   packetOpened_ = false;
   packetError_ = dos_error::kNone;
+  if (checking_) OpenPacket();
   std::array<char, SnippetIndexRecord::kSize> record{};
-  for (int j = 0; j < count && found.count < limit; ++j) {
-    if (stop.load(std::memory_order_relaxed)) break;
+  int j = 0;
+  for (; j < count; ++j) {
+    // A check goes on through the records after the last match.
+    const bool matching = found.count < limit && !stop.load(std::memory_order_relaxed);
+    if (!matching && !checking_) break;
     const std::string_view bytes = index_.Bytes(
         static_cast<uint64_t>(j) * SnippetIndexRecord::kSize, SnippetIndexRecord::kSize);
     // An index that cannot be read further ends the packet.
@@ -237,16 +249,37 @@ void PacketSearcher::Search(std::string_view name, int limit, const std::atomic<
     std::fill(record.begin() + static_cast<std::ptrdiff_t>(bytes.size()), record.end(),
               ' ');  // a last record cut short reads padded
     const std::string_view view(record.data(), record.size());
-    if (!Matches(view)) continue;
+    if (checking_ && found.check.firstOutside == 0 &&
+        !library::PositionInsidePacket(
+            library::DecodeDecimal(view.substr(SnippetIndexRecord::kPositionOffset,
+                                               SnippetIndexRecord::kPositionWidth)),
+            packet_.size(), kind_)) {
+      found.check.firstOutside = j + 1;
+    }
+    if (!matching || !Matches(view)) continue;
     found.records.append(view);
     ++found.count;
   }
   for (const int error : {index_.readError(), packetError_, packet_.readError()}) {
     if (found.error == dos_error::kNone) found.error = error;
   }
+  if (checking_) {
+    found.check.complete =
+        j == count && found.error == dos_error::kNone && index_.isOpen() && packet_.isOpen();
+    found.check.packetSize = packet_.size();
+  }
   if (packetOpened_) found.bytes += packet_.size();
   index_.Close();
   packet_.Close();
+}
+
+void PacketSearcher::OpenPacket() {
+  packetOpened_ = true;
+  // A packet that cannot be opened reads as empty: no header of it matches.
+  if (const int error = packet_.Open(files_, library::PacketFileName(name_, kind_));
+      error != dos_error::kNone) {
+    packetError_ = error;
+  }
 }
 
 bool PacketSearcher::Matches(std::string_view record) {
@@ -265,14 +298,7 @@ bool PacketSearcher::Matches(std::string_view record) {
   if (c.codeOf.empty() && !c.body) return true;
 
   // The header, as far as the packet holds it: a position outside the packet has none.
-  if (!packetOpened_) {
-    packetOpened_ = true;
-    // A packet that cannot be opened reads as empty: no header of it matches.
-    if (const int error = packet_.Open(files_, library::PacketFileName(name_, kind_));
-        error != dos_error::kNone) {
-      packetError_ = error;
-    }
-  }
+  if (!packetOpened_) OpenPacket();
   const int64_t position = library::DecodeDecimal(
       record.substr(SnippetIndexRecord::kPositionOffset, SnippetIndexRecord::kPositionWidth));
   if (position < 1 || static_cast<uint64_t>(position) > packet_.size()) return false;
@@ -307,13 +333,14 @@ bool PacketSearcher::Matches(std::string_view record) {
 class PacketsAhead {
  public:
   // `workers` as SearchPacketFiles takes it.
-  PacketsAhead(const DosFiles& files, PacketKind kind, const Comparison& comparison,
+  PacketsAhead(const DosFiles& files, PacketKind kind, const Comparison& comparison, bool checking,
                const std::vector<std::string>& names, int workers)
       : files_(files),
         kind_(kind),
         comparison_(comparison),
+        checking_(checking),
         names_(names),
-        own_(files, kind, comparison),
+        own_(files, kind, comparison, checking),
         slots_(kWindow),
         // Asked once: the library reads it from the system each time.
         mostWorkers_(std::min<std::size_t>(kMostWorkers,
@@ -368,6 +395,7 @@ class PacketsAhead {
   const DosFiles& files_;
   const PacketKind kind_;
   const Comparison& comparison_;
+  const bool checking_;
   const std::vector<std::string>& names_;
   PacketSearcher own_;  // the program's thread's
   std::vector<Slot> slots_;
@@ -432,7 +460,7 @@ void PacketsAhead::Release(std::size_t k) {
 }
 
 void PacketsAhead::Work() {
-  PacketSearcher searcher(files_, kind_, comparison_);
+  PacketSearcher searcher(files_, kind_, comparison_, checking_);
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idle_;
@@ -501,7 +529,8 @@ SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetwee
     return result_;
   }
   {
-    PacketsAhead ahead(files_, kind_, comparison_, packets, workers);
+    const bool checking = progress_.ChecksPackets();
+    PacketsAhead ahead(files_, kind_, comparison_, checking, packets, workers);
     uint64_t bytes = 0;
     for (std::size_t k = 0; k < packets.size(); ++k) {
       const std::string name = text::TrimRight(packets[k]);
@@ -509,6 +538,7 @@ SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetwee
       const PacketFindings& found = ahead.Take(k, kMaxFoundRecords - result_.matches);
       bytes += found.bytes;
       const bool goOn = AddFindings(name, found);
+      if (checking) progress_.PacketChecked(name, found.check);
       ahead.Release(k);
       if (!goOn) break;
       if (askBetweenPackets && progress_.StopRequested()) {

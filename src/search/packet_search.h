@@ -41,6 +41,15 @@ struct SearchCriteria {
 // A found list holds at most this many records; the search ends at the last one.
 using library::kMaxFoundRecords;
 
+// What a packet's two files were like when the search read them, for a search that names the
+// damaged packets it meets (the shell's). `complete` when both files opened and the whole
+// index was read; otherwise nothing else is known and the packet is best looked at again.
+struct PacketCheck {
+  bool complete = false;
+  uint64_t packetSize = 0;
+  int firstOutside = 0;  // the first record (from 1) whose position lies outside the packet, or 0
+};
+
 // What the search tells whoever shows it while it runs.
 class SearchProgress {
  public:
@@ -50,6 +59,11 @@ class SearchProgress {
   // Asked after each packet of an all-packets search: true ends the search there, keeping
   // what was found.
   virtual bool StopRequested() { return false; }
+  // True asks the search to open each packet file and look at every record's position, and
+  // to tell PacketChecked of each packet it went through (in order, after its matches), so
+  // that the packets need no reading of their own beforehand.
+  virtual bool ChecksPackets() const { return false; }
+  virtual void PacketChecked(std::string_view /*baseName*/, const PacketCheck& /*check*/) {}
 };
 
 struct SearchResult {

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -165,6 +166,49 @@ TEST(ShellSearch, NothingFoundIsStatusOneAndLeavesNoFoundListBehind) {
             kExitTrouble);
   EXPECT_EQ(shell.err, "quill: no packet QBTUTOR here (no QBTUTOR.YEW) (--custom searches CUSTOM)\n");
   fs::remove_all(library.parent_path());
+}
+
+// The search reads each packet's index and file on its own threads and names the damaged ones
+// as it meets them; a packet it could not read whole is looked at again, and so are those after
+// the 999th match, which it does not come to: the messages are in packet order either way.
+TEST(ShellSearch, DamagedPacketsAreNamedInOrderWhetherTheSearchReachesThemOrNot) {
+  const fs::path samples = CopyOfSamples();
+  const fs::path library = samples.parent_path() / "many";
+  fs::create_directories(library);
+  const auto name = [](int n) {
+    std::string digits = std::to_string(n);
+    return "P" + std::string(3 - digits.size(), '0') + digits;
+  };
+  for (int n = 1; n <= 400; ++n) {
+    fs::copy_file(samples / "AI.YEW", library / (name(n) + ".YEW"));
+    fs::copy_file(samples / "AI.IDX", library / (name(n) + ".IDX"));
+  }
+  const auto pointOutside = [&](int n, int entry) {
+    const fs::path index = library / (name(n) + ".IDX");
+    std::ifstream in(index, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    bytes.replace(static_cast<std::size_t>(entry - 1) * 78 + 1, 10,
+                  library::EncodeDecimal(99999999, 10, false));
+    std::ofstream(index, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  pointOutside(2, 2);
+  fs::remove(library / "P005.IDX");
+  pointOutside(390, 1);
+
+  RecordingShell shell;
+  // A body of blanks only asks for nothing: every snippet whose text can be read matches.
+  EXPECT_EQ(RunShellCommand({"--search", "--body", " "}, shell, library.string()), kExitTrouble);
+  EXPECT_EQ(shell.err,
+            "quill: P002.IDX: damaged index: entry 2 points outside P002.YEW\n"
+            "quill: P005.IDX: missing: P005.YEW has no index\n"
+            "quill: P390.IDX: damaged index: entry 1 points outside P390.YEW\n"
+            "quill: the search stops at 999 matches, as the group search does\n");
+  EXPECT_EQ(std::count(shell.out.begin(), shell.out.end(), '\n'), 999);
+  // Three matches a packet, two of P002's and none of P005's: the 999th is P335's first.
+  EXPECT_EQ(shell.out.substr(0, 12), "P001       1");
+  EXPECT_EQ(shell.out.substr(shell.out.rfind('\n', shell.out.size() - 2) + 1, 12), "P335       1");
+  fs::remove_all(samples.parent_path());
 }
 
 }  // namespace
