@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "library/packet_files.h"
 #include "search/body_query.h"
@@ -378,6 +380,8 @@ class PacketsAhead {
 
   struct Slot {
     PacketFindings findings;
+    // What a worker's search of it threw (it runs out of memory), thrown again when it is taken.
+    std::exception_ptr failure;
     bool ready = false;
   };
 
@@ -434,6 +438,7 @@ const PacketFindings& PacketsAhead::Take(std::size_t k, int limit) {
       findingsReady_.wait(lock);
     }
   }
+  if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
   return slot.findings;
 }
 
@@ -471,7 +476,11 @@ void PacketsAhead::Work() {
     const int limit = kMaxFoundRecords - known_;
     Slot& slot = slots_[k % kWindow];
     lock.unlock();
-    searcher.Search(text::TrimRight(names_[k]), limit, stopping_, slot.findings);
+    try {
+      searcher.Search(text::TrimRight(names_[k]), limit, stopping_, slot.findings);
+    } catch (...) {
+      slot.failure = std::current_exception();
+    }
     lock.lock();
     Finish(slot);
     // Only the program's thread waits for findings, and only for the packet it takes next.
