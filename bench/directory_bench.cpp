@@ -49,7 +49,7 @@ void BM_ScanFolders(benchmark::State& state) {
   for (auto _ : state) library.Scan();
   state.SetLabel(std::to_string(state.range(0)) + " packets");
 }
-BENCHMARK(BM_ScanFolders)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanFolders)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_FolderTotal(benchmark::State& state) {
   Library library(static_cast<int>(state.range(0)));
@@ -59,7 +59,7 @@ void BM_FolderTotal(benchmark::State& state) {
   }
   state.SetLabel(std::to_string(state.range(0)) + " packets");
 }
-BENCHMARK(BM_FolderTotal)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderTotal)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

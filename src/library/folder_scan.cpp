@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "platform/dos_names.h"
 #include "text/name_sort.h"
 #include "text/text.h"
 
@@ -27,20 +27,20 @@ namespace {
 }  // namespace
 
 void ScanPacketFolders(platform::DosFiles& files, ProgramState& state) {
-  // One listing of the directory, by names only, shared out by extension: every matching file,
+  // One listing of the directory, by names only, for the three folders: every matching file,
   // however many there are.
-  NameList* folders[] = {&state.folders.basics.names, &state.folders.custom.names,
-                         &state.folders.tutorials.names};
-  constexpr std::string_view kExtensions[] = {"YEW", "CST", "TUT"};
-  for (NameList* names : folders) names->Clear();
+  const platform::DosFiles::ListingScope listing(files);
+  const std::pair<NameList*, std::string_view> folders[] = {
+      {&state.folders.basics.names, "*.YEW"},
+      {&state.folders.custom.names, "*.CST"},
+      {&state.folders.tutorials.names, "*.TUT"}};
   std::vector<platform::FindEntry> entries;
-  // A missing or unreadable directory holds no packets.
-  if (files.FindNames("*.*", 0, entries) != platform::dos_error::kNone) entries.clear();
-  for (const platform::FindEntry& entry : entries) {
-    const platform::dos_names::EntryFormBytes form = platform::dos_names::EntryFormOf(entry.name);
-    const std::string_view extension(form.data() + 8, 3);
-    for (std::size_t i = 0; i < std::size(kExtensions); ++i) {
-      if (extension == kExtensions[i]) folders[i]->Add(entry.name.substr(0, entry.name.find('.')));
+  for (const auto& [names, pattern] : folders) {
+    names->Clear();
+    // A missing or unreadable directory holds no packets.
+    if (files.FindNames(pattern, 0, entries) != platform::dos_error::kNone) continue;
+    for (const platform::FindEntry& entry : entries) {
+      names->Add(entry.name.substr(0, entry.name.find('.')));
     }
   }
   state.folders.basics.count = FinishFolder(state.folders.basics.names);

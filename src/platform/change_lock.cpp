@@ -26,7 +26,10 @@ int ChangeLock::TakeLibrary(const DosFiles& files, int waitMilliseconds) {
   if (const int error = files.Resolve(kLockFileName, hostPath); error != dos_error::kNone) {
     return error;
   }
-  return Take(hostPath, true, waitMilliseconds);
+  const int error = Take(hostPath, true, waitMilliseconds);
+  // The lock file may be new in the library.
+  files.ForgetListings();
+  return error;
 }
 
 int ChangeLock::TakeFile(const DosFiles& files, std::string_view dosName, int waitMilliseconds) {

@@ -117,11 +117,16 @@ std::string EntryForm(std::string_view name) {
 }
 
 bool MatchesForm(const EntryFormBytes& pattern, std::string_view name) {
-  const EntryFormBytes entry = EntryFormOf(name);
+  return FormsMatch(pattern, EntryFormOf(name));
+}
+
+bool FormsMatch(const EntryFormBytes& pattern, const EntryFormBytes& entry) {
+  // All eleven characters without a branch, as a directory's worth of names goes through here.
+  bool differs = false;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '?' && pattern[i] != entry[i]) return false;
+    differs |= (pattern[i] != '?') & (pattern[i] != entry[i]);
   }
-  return true;
+  return !differs;
 }
 
 bool MatchesPattern(std::string_view pattern, std::string_view name) {

@@ -16,6 +16,12 @@
 //   and the drive test also reports its failure to the error sink, the program's error trap;
 //   a failed operation has no effect.
 //
+// - A name without wildcards is looked up, never found by listing its directory. Inside a
+//   listing scope (ListingScope) each directory is read at most once: the searches and the
+//   case-blind look-ups that find no exact name answer from that one listing, which the
+//   program's own changes through these calls drop at once and which is never kept across a
+//   wait for input (ForgetListings).
+//
 // The name rules themselves, which need no disk, are in dos_names.h; dosfiles_posix.cpp applies
 // them to the directories of a POSIX host.
 #pragma once
@@ -31,6 +37,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct stat;
 
 namespace quill::platform {
 
@@ -228,6 +236,29 @@ class DosFiles {
   [[nodiscard]] int FindNames(std::string_view pattern, int attributeMask,
                               std::vector<FindEntry>& found) const;
 
+  // While a scope is open (scopes nest), a directory read for a search or a case-blind look-up
+  // is kept, with each entry's upper-case and entry forms, and every later search or look-up
+  // in it answers from that listing: one command's steps (the reader's start up to its ready
+  // screen, a shell command) read a large library once. A change the program makes through
+  // these calls (a file created, Kill, Rename, Replace, MakeDirectory, RemoveDirectory) drops
+  // the kept listings, so its own changes are seen at once; when the last scope closes they go
+  // too, and outside every scope each search reads its directory afresh.
+  class ListingScope {
+   public:
+    explicit ListingScope(const DosFiles& files);
+    ~ListingScope();
+    ListingScope(const ListingScope&) = delete;
+    ListingScope& operator=(const ListingScope&) = delete;
+
+   private:
+    const DosFiles& files_;
+  };
+  // Drops the kept listings: when the program waits (for the user, another copy or the user may
+  // change the library meanwhile) and after a change made to a directory by other means.
+  void ForgetListings() const;
+  // How many times a directory has been read for a search or a look-up, for tests.
+  uint64_t DirectoryReads() const;
+
   // The DOS name of a host path on the drive whose root holds it (the current drive first),
   // for example "C:\usr\bin\quill"; letter case is kept. False when no drive holds it.
   bool DosPathOf(const std::string& hostPath, std::string& dosPath) const;
@@ -255,6 +286,16 @@ class DosFiles {
   struct OpenFile;
   struct Search;
   struct Location;
+  struct Listing;
+  struct Listings;
+
+  // The exact name first, else the first entry (by byte order) of `directory` that differs from
+  // `name` only in letter case. 0, 53, or the error of the directory itself.
+  int LookUp(const std::string& directory, const std::string& name, std::string& realName,
+             struct ::stat& info) const;
+  // The entries of a host directory: the kept listing inside a scope, else a fresh one. Null
+  // with the errno value in `code` when the directory cannot be read.
+  std::shared_ptr<const Listing> ListingOf(const std::string& directory, int& code) const;
 
   // Where a DOS name leads: its drive, the host directory that holds it, and its entry there.
   // `wildcardLeaf` lets the last component be a search pattern.
@@ -290,6 +331,7 @@ class DosFiles {
   // current directory.
   mutable std::shared_mutex namesLock_;
   bool flushes_ = true;
+  std::unique_ptr<Listings> listings_;
 };
 
 }  // namespace quill::platform

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <set>
 
 #include "platform/dos_names.h"
@@ -123,36 +124,170 @@ struct DosFiles::Location {
   std::string hostPath;
 };
 
+// A directory as one reading gave it: every entry but "." and "..", in byte order of the names,
+// with what the searches and the case-blind look-ups compare worked out once.
+struct DosFiles::Listing {
+  struct Entry {
+    std::string name;                  // as the host has it
+    std::string upper;                 // in upper case: what look-ups compare and searches return
+    dos_names::EntryFormBytes form{};  // of a valid 8.3 name
+    unsigned char type = DT_UNKNOWN;   // the directory entry's type
+    bool shortName = false;            // a valid 8.3 name, which searches can return
+    bool twin = false;                 // another entry differs from it only in letter case
+  };
+  std::vector<Entry> entries;
+  // For each upper-case name the first entry by byte order that has it: an open-addressing
+  // table of entry numbers plus one (0 is an empty slot), its size a power of two.
+  std::vector<uint32_t> byUpper;
+
+  // Reads `directory`; false with errno set when it cannot be read.
+  bool Read(const std::string& directory);
+  const Entry* FirstIgnoringCase(std::string_view upper) const;
+};
+
+// The listings kept while a scope is open, by host directory; the lock lets files be looked up
+// from more than one thread.
+struct DosFiles::Listings {
+  std::mutex lock;
+  int scopes = 0;
+  std::map<std::string, std::shared_ptr<const Listing>> kept;
+  uint64_t reads = 0;
+};
+
 namespace {
 
-// Finds `name` in the host directory `directory`: the exact name first, else the first entry
-// (by byte order) that differs only in the case of its letters. 0, 53, or the error of the
-// directory itself.
-[[nodiscard]] int LookUp(const std::string& directory, const std::string& name,
-                         std::string& realName, struct stat& info) {
+// The first eight bytes of a name as one number, which settles most comparisons of byte order.
+uint64_t NamePrefix(std::string_view name) {
+  uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    prefix = (prefix << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  }
+  return prefix;
+}
+
+}  // namespace
+
+bool DosFiles::Listing::Read(const std::string& directory) {
+  // The names as they come, in one buffer, sorted by reference before each entry is made.
+  struct Raw {
+    uint64_t prefix;
+    uint32_t at;
+    uint32_t length;
+    unsigned char type;
+  };
+  std::string bytes;
+  std::vector<Raw> raw;
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return false;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    raw.push_back({NamePrefix(name), static_cast<uint32_t>(bytes.size()),
+                   static_cast<uint32_t>(name.size()), entry->d_type});
+    bytes += name;
+  }
+  ::closedir(listing);
+  auto nameOf = [&bytes](const Raw& r) { return std::string_view(bytes).substr(r.at, r.length); };
+  std::sort(raw.begin(), raw.end(), [&nameOf](const Raw& a, const Raw& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return nameOf(a) < nameOf(b);
+  });
+  entries.reserve(raw.size());
+  for (const Raw& r : raw) {
+    const std::string_view name = nameOf(r);
+    Entry& added = entries.emplace_back();
+    added.name = name;
+    added.upper = text::UpperCase(name);
+    added.type = r.type;
+    added.shortName = dos_names::IsValidShortName(name);
+    if (added.shortName) added.form = dos_names::EntryFormOf(name);
+  }
+
+  std::size_t slots = 16;
+  while (slots < 2 * entries.size()) slots *= 2;
+  byUpper.assign(slots, 0);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& entry = entries[i];
+    std::size_t slot = std::hash<std::string_view>{}(entry.upper) & (slots - 1);
+    for (; byUpper[slot] != 0; slot = (slot + 1) & (slots - 1)) {
+      Entry& first = entries[byUpper[slot] - 1];
+      if (first.upper == entry.upper) {
+        first.twin = entry.twin = true;
+        break;
+      }
+    }
+    if (byUpper[slot] == 0) byUpper[slot] = static_cast<uint32_t>(i + 1);
+  }
+  return true;
+}
+
+const DosFiles::Listing::Entry* DosFiles::Listing::FirstIgnoringCase(std::string_view upper) const {
+  const std::size_t mask = byUpper.size() - 1;
+  for (std::size_t slot = std::hash<std::string_view>{}(upper)&mask; byUpper[slot] != 0;
+       slot = (slot + 1) & mask) {
+    const Entry& entry = entries[byUpper[slot] - 1];
+    if (entry.upper == upper) return &entry;
+  }
+  return nullptr;
+}
+
+DosFiles::ListingScope::ListingScope(const DosFiles& files) : files_(files) {
+  const std::lock_guard hold(files_.listings_->lock);
+  ++files_.listings_->scopes;
+}
+
+DosFiles::ListingScope::~ListingScope() {
+  const std::lock_guard hold(files_.listings_->lock);
+  if (--files_.listings_->scopes == 0) files_.listings_->kept.clear();
+}
+
+void DosFiles::ForgetListings() const {
+  const std::lock_guard hold(listings_->lock);
+  listings_->kept.clear();
+}
+
+uint64_t DosFiles::DirectoryReads() const {
+  const std::lock_guard hold(listings_->lock);
+  return listings_->reads;
+}
+
+std::shared_ptr<const DosFiles::Listing> DosFiles::ListingOf(const std::string& directory,
+                                                             int& code) const {
+  const std::lock_guard hold(listings_->lock);
+  if (listings_->scopes > 0) {
+    if (const auto kept = listings_->kept.find(directory); kept != listings_->kept.end()) {
+      return kept->second;
+    }
+  }
+  ++listings_->reads;
+  auto listing = std::make_shared<Listing>();
+  if (!listing->Read(directory)) {
+    code = errno;
+    return nullptr;
+  }
+  if (listings_->scopes > 0) listings_->kept[directory] = listing;
+  return listing;
+}
+
+int DosFiles::LookUp(const std::string& directory, const std::string& name, std::string& realName,
+                     struct stat& info) const {
   if (::stat(JoinHost(directory, name).c_str(), &info) == 0) {
     realName = name;
     return dos_error::kNone;
   }
   if (errno != ENOENT) return ErrorOfErrno(errno);
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return ErrorOfErrno(errno);
-  std::string best;
-  bool found = false;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (!dos_names::EqualIgnoringCase(candidate, name)) continue;
-    if (!found || candidate < best) best = std::string(candidate);
-    found = true;
-  }
-  ::closedir(listing);
-  if (!found || ::stat(JoinHost(directory, best).c_str(), &info) != 0) {
+  int code = 0;
+  const std::shared_ptr<const Listing> listing = ListingOf(directory, code);
+  if (!listing) return ErrorOfErrno(code);
+  const Listing::Entry* best = listing->FirstIgnoringCase(text::UpperCase(name));
+  if (best == nullptr || ::stat(JoinHost(directory, best->name).c_str(), &info) != 0) {
     return dos_error::kFileNotFound;
   }
-  realName = best;
+  realName = best->name;
   return dos_error::kNone;
 }
+
+namespace {
 
 // A directory to search that cannot be read: missing, or the error it gives.
 int ErrorOfMissingDirectory(int code) {
@@ -227,7 +362,7 @@ char HostRootDrive(const std::map<char, std::string>& drives, char current) {
 
 }  // namespace
 
-DosFiles::DosFiles() {
+DosFiles::DosFiles() : listings_(std::make_unique<Listings>()) {
   MapDrive('C', HomeDirectory());
   MapDrive('Z', "/");
 }
@@ -496,6 +631,7 @@ int DosFiles::OpenFound(std::string_view dosName, OpenMode mode, FileHandle& han
     descriptor = ::open(where.hostPath.c_str(), O_CLOEXEC | O_NONBLOCK | O_RDONLY);
   }
   if (descriptor < 0) return Fail(ErrorOfErrno(errno));
+  if (!where.exists) ForgetListings();  // a name is new in its directory
 
   // What was opened is checked again: the name may lead elsewhere than it did a moment ago.
   struct stat info {};
@@ -655,7 +791,10 @@ int DosFiles::Kill(std::string_view dosName) {
   if (S_ISDIR(where.info.st_mode)) return Fail(dos_error::kPathFileAccessError);
   if (IsOpen(where.info.st_dev, where.info.st_ino, true)) return Fail(dos_error::kFileAlreadyOpen);
   if (HasReadOnlyAttribute(where.info)) return Fail(dos_error::kPermissionDenied);
-  if (::unlink(where.hostPath.c_str()) != 0) return Fail(ErrorOfErrno(errno));
+  const int result = ::unlink(where.hostPath.c_str());
+  const int code = errno;
+  ForgetListings();
+  if (result != 0) return Fail(ErrorOfErrno(code));
   return dos_error::kNone;
 }
 
@@ -681,7 +820,9 @@ int DosFiles::Rename(std::string_view from, std::string_view to) {
   if (result != 0 && (errno == EINVAL || errno == ENOSYS) && !sameEntry) {
     result = ::rename(source.hostPath.c_str(), destination.c_str());
   }
-  if (result != 0) return Fail(ErrorOfErrno(errno));
+  const int code = errno;
+  ForgetListings();
+  if (result != 0) return Fail(ErrorOfErrno(code));
   return dos_error::kNone;
 }
 
@@ -698,9 +839,10 @@ int DosFiles::Replace(std::string_view source, std::string_view target) {
   if (to.exists && S_ISDIR(to.info.st_mode)) return Fail(dos_error::kPathFileAccessError);
   if (!to.exists && !IsValidShortName(to.written)) return Fail(dos_error::kBadFileName);
   if (to.hostPath == from.hostPath) return dos_error::kNone;
-  if (::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0) {
-    return Fail(ErrorOfErrno(errno));
-  }
+  const int result = ::rename(from.hostPath.c_str(), to.hostPath.c_str());
+  const int code = errno;
+  ForgetListings();
+  if (result != 0) return Fail(ErrorOfErrno(code));
   return dos_error::kNone;
 }
 
@@ -711,7 +853,10 @@ int DosFiles::MakeDirectory(std::string_view dosName) {
   if (const int error = Locate(dosName, false, where); error != 0) return Fail(error);
   if (where.exists) return Fail(dos_error::kPathFileAccessError);
   if (!IsValidShortName(where.written)) return Fail(dos_error::kBadFileName);
-  if (::mkdir(where.hostPath.c_str(), 0777) != 0) return Fail(ErrorOfErrno(errno));
+  const int result = ::mkdir(where.hostPath.c_str(), 0777);
+  const int code = errno;
+  ForgetListings();
+  if (result != 0) return Fail(ErrorOfErrno(code));
   return dos_error::kNone;
 }
 
@@ -732,7 +877,10 @@ int DosFiles::RemoveDirectory(std::string_view dosName) {
       return Fail(dos_error::kPathFileAccessError);
     }
   }
-  if (::rmdir(where.hostPath.c_str()) != 0) return Fail(ErrorOfErrno(errno));
+  const int result = ::rmdir(where.hostPath.c_str());
+  const int code = errno;
+  ForgetListings();
+  if (result != 0) return Fail(ErrorOfErrno(code));
   return dos_error::kNone;
 }
 
@@ -771,43 +919,34 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask, std::vector<F
   if (!dos_names::HasWildcard(where.written) && IsValidShortName(where.written)) {
     return CollectNamed(where, attributeMask, found);
   }
-  DIR* listing = ::opendir(where.directory.c_str());
-  if (listing == nullptr) return ErrorOfMissingDirectory(errno);
-  // Only the names the pattern matches are sorted and looked at, so that a search in a large
-  // directory costs little more than reading it.
-  struct Listed {
-    std::string name;
-    std::string upper;
-    unsigned char type;
-    bool operator<(const Listed& other) const { return name < other.name; }
-  };
-  std::vector<Listed> names;
+  int code = 0;
+  const std::shared_ptr<const Listing> listing = ListingOf(where.directory, code);
+  if (!listing) return ErrorOfMissingDirectory(code);
   const dos_names::EntryFormBytes wanted = dos_names::EntryFormOf(where.written);
-  while (const dirent* entry = ::readdir(listing)) {
-    if (!IsValidShortName(entry->d_name) || !dos_names::MatchesForm(wanted, entry->d_name)) {
-      continue;
-    }
-    names.push_back({entry->d_name, text::UpperCase(entry->d_name), entry->d_type});
-  }
-  std::sort(names.begin(), names.end());
-
-  std::set<std::string> seen;
-  for (auto& [name, upper, type] : names) {
-    if (seen.count(upper) != 0) continue;
+  // Opened for the first name that needs a look at its file, which then costs no look-up of
+  // the directory.
+  int directory = -1;
+  // Of names that differ only in case, the first the search takes stands for them all.
+  std::set<std::string_view> twinsTaken;
+  for (const Listing::Entry& entry : listing->entries) {
+    if (!entry.shortName || !dos_names::FormsMatch(wanted, entry.form)) continue;
+    if (entry.twin && twinsTaken.count(entry.upper) != 0) continue;
     struct stat info {};
-    const mode_t mode = namesOnly ? ModeOfEntryType(type) : 0;
+    const mode_t mode = namesOnly ? ModeOfEntryType(entry.type) : 0;
     if (mode != 0) {
       info.st_mode = mode | S_IWUSR;
-    } else if (::fstatat(::dirfd(listing), name.c_str(), &info, 0) != 0) {
-      // Relative to the open listing, which spares looking the directory up for every name.
-      continue;
+    } else {
+      if (directory < 0) {
+        directory = ::open(where.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      }
+      if (directory < 0 || ::fstatat(directory, entry.name.c_str(), &info, 0) != 0) continue;
     }
-    const int attributes = AttributesOf(name, info);
+    const int attributes = AttributesOf(entry.name, info);
     if (!Wanted(attributes, attributeMask)) continue;
-    seen.insert(upper);
-    found.push_back({std::move(upper), attributes, namesOnly ? 0 : EntrySize(info)});
+    if (entry.twin) twinsTaken.insert(entry.upper);
+    found.push_back({entry.upper, attributes, namesOnly ? 0 : EntrySize(info)});
   }
-  ::closedir(listing);
+  if (directory >= 0) ::close(directory);
   return found.empty() ? dos_error::kFileNotFound : dos_error::kNone;
 }
 

@@ -31,6 +31,9 @@ void Machine::NothingNew(PollKind kind) {
   }
   const unsigned bit = 1u << static_cast<unsigned>(kind);
   if ((idleKinds_ & bit) != 0) {
+    // While the program waits, the user or another copy may change the library: no listing of
+    // a directory is kept across the wait.
+    files.ForgetListings();
     Present();
     host_.WaitForInput(*this, clock.SecondsToNextTick());
     idleKinds_ = 0;

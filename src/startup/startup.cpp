@@ -336,6 +336,9 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   ui::Console console(machine, state);
   BackgroundMusic music;
   InstallErrorTrap(machine, state);
+  // The start reads the library's directory once up to the ready screen (a screen on the way
+  // that waits for the user drops the listing, as every wait does).
+  std::optional<platform::DosFiles::ListingScope> listings(std::in_place, machine.files);
   // Before anything is read: a change of the library that a kill interrupted is finished or
   // taken back, and what a killed settings save left beside the program file is removed.
   platform::FinishInterruptedChange(machine.files);
@@ -376,6 +379,7 @@ void RunProgram(platform::Machine& machine, ProgramState& state, std::string_vie
   const int last = state.screenRows;
   if (state.mouseActive) ui::MouseLimit(console, 1, 80, 4, last);
   OpenStartFolders(console);
+  listings.reset();
 
   // Every folder's selection starts on its first entry (MainLoop); keys typed during the
   // start are dropped.

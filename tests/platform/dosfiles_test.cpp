@@ -750,5 +750,105 @@ TEST_F(DosFilesTest, AReadOnlyFileReadsOnItsOwnFromAnyThread) {
   EXPECT_EQ(touches, 1);
 }
 
+// The names a search finds, or "<error n>".
+std::string Names(const DosFiles& files, std::string_view pattern, int mask = 0) {
+  std::vector<FindEntry> found;
+  if (const int error = files.FindAll(pattern, mask, found); error != 0) {
+    return "<error " + std::to_string(error) + ">";
+  }
+  std::string names;
+  for (const FindEntry& entry : found) names += (names.empty() ? "" : " ") + entry.name;
+  return names;
+}
+
+// Inside a listing scope a directory is read once: the searches and the look-ups that miss
+// their exact name answer from that listing, with the same choices, and the program's own
+// creates, renames and deletes are seen at once.
+TEST_F(DosFilesTest, AScopeReadsADirectoryOnceAndSeesTheProgramsOwnChanges) {
+  Write("p1.yew", "p1");
+  Write("P2.YEW", "P2");
+  Write("P2.IDX", "1234");
+  Write("Ab.txt", "first by byte order");
+  Write("aB.txt", "exact");
+  Write("ab.TXT", "last");
+  Write("Sub/x.txt", "");
+  auto any = [this](std::string_view name, int mask = 0) {
+    FindEntry entry;
+    const int error = files_.FindAny(name, mask, entry);
+    return error != 0 ? "<error " + std::to_string(error) + ">"
+                      : entry.name + " " + std::to_string(entry.size);
+  };
+  auto create = [this](std::string_view name) {
+    FileHandle handle = 0;
+    if (files_.Open(name, OpenMode::Output, handle) == 0) files_.CloseQuietly(handle);
+    return std::string();
+  };
+  const struct {
+    std::function<std::string()> step;
+    std::string expected;
+    uint64_t reads;  // directory reads the step makes
+  } steps[] = {
+      // Find-next order is the byte order of the names on the disk.
+      {[&] { return Names(files_, "*.YEW"); }, "P2.YEW P1.YEW", 1},
+      {[&] { return any("P1.YEW"); }, "P1.YEW 2", 0},  // not the exact name: from the listing
+      {[&] { return any("p2.idx"); }, "P2.IDX 4", 0},
+      {[&] { return any("ABSENT.TXT"); }, "<error 53>", 0},
+      {[&] { return ReadThrough("AB.TXT"); }, "first by byte order", 0},
+      {[&] { return ReadThrough("aB.txt"); }, "exact", 0},
+      {[&] { return Names(files_, "*.TXT"); }, "AB.TXT", 0},
+      {[&] { return Names(files_, "sub\\*.*"); }, "X.TXT", 1},  // another directory
+      {[&] { return Names(files_, "SUB\\*.*"); }, "X.TXT", 0},
+      {[&] { return create("New.Yew"); }, "", 0},
+      {[&] { return Names(files_, "*.YEW"); }, "NEW.YEW P2.YEW P1.YEW", 1},
+      {[&] { return any("NEW.YEW"); }, "NEW.YEW 0", 0},
+      {[&] { return std::to_string(files_.Rename("P1.YEW", "Q1.YEW")); }, "0", 0},
+      {[&] { return Names(files_, "*.YEW"); }, "NEW.YEW P2.YEW Q1.YEW", 1},
+      {[&] { return any("p1.yew"); }, "<error 53>", 0},
+      {[&] { return std::to_string(files_.Kill("p2.yew")); }, "0", 0},
+      {[&] { return any("p2.yew"); }, "<error 53>", 1},
+      {[&] { return std::to_string(files_.Replace("NEW.YEW", "q1.yew")); }, "0", 0},
+      {[&] { return Names(files_, "*.YEW"); }, "Q1.YEW", 1},
+      {[&] { return std::to_string(files_.MakeDirectory("Dir")); }, "0", 0},
+      {[&] { return any("DIR", dos_attribute::kDirectory); }, "DIR 0", 1},
+      {[&] { return std::to_string(files_.RemoveDirectory("dir")); }, "0", 0},
+      {[&] { return any("DIR", dos_attribute::kDirectory); }, "<error 53>", 1},
+  };
+  const DosFiles::ListingScope scope(files_);
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const uint64_t before = files_.DirectoryReads();
+    EXPECT_EQ(steps[i].step(), steps[i].expected) << "step " << i;
+    EXPECT_EQ(files_.DirectoryReads() - before, steps[i].reads) << "step " << i;
+  }
+  EXPECT_TRUE(reported_.empty());
+}
+
+// Outside every scope each search reads its directory afresh and sees what others have put
+// there; a scope's listing goes with the scope, or when it is dropped (as at a wait for input).
+TEST_F(DosFilesTest, AListingIsKeptOnlyInsideAScope) {
+  Write("P1.YEW", "");
+  EXPECT_EQ(Names(files_, "*.YEW"), "P1.YEW");
+  Write("P2.YEW", "");
+  EXPECT_EQ(Names(files_, "*.YEW"), "P1.YEW P2.YEW");
+  EXPECT_EQ(files_.DirectoryReads(), 2u);
+  {
+    const DosFiles::ListingScope scope(files_);
+    const DosFiles::ListingScope nested(files_);
+    EXPECT_EQ(Names(files_, "*.YEW"), "P1.YEW P2.YEW");
+    Write("P3.YEW", "");  // by another program: the kept listing does not know it
+    EXPECT_EQ(Names(files_, "*.YEW"), "P1.YEW P2.YEW");
+    EXPECT_EQ(files_.DirectoryReads(), 3u);
+    files_.ForgetListings();
+    EXPECT_EQ(Names(files_, "*.YEW"), "P1.YEW P2.YEW P3.YEW");
+    EXPECT_EQ(files_.DirectoryReads(), 4u);
+  }
+  Write("P4.YEW", "");
+  EXPECT_EQ(Names(files_, "*.YEW"), "P1.YEW P2.YEW P3.YEW P4.YEW");
+  EXPECT_EQ(files_.DirectoryReads(), 5u);
+  // A directory that cannot be read gives its error, in a scope as outside one.
+  const DosFiles::ListingScope scope(files_);
+  EXPECT_EQ(Names(files_, "GONE\\*.*"), "<error 76>");
+  EXPECT_EQ(Names(files_, "P1.YEW\\*.*"), "<error 76>");
+}
+
 }  // namespace
 }  // namespace quill::platform

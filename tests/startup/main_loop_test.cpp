@@ -1,11 +1,12 @@
 // The start-up and the main loop on the virtual host: the frame, the folders that open at
 // start, the focus, and the ways the program ends.
-#include <optional>
-
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "startup/startup.h"
 #include "support/rig.h"
+#include "ui/input.h"
 
 namespace quill {
 namespace {
@@ -164,8 +165,7 @@ TEST(MainLoop, TooLittleExtendedMemoryEndsWithItsMessage) {
   Rig rig;
   rig.machine().xms.SetFreeKb(300);
   rig.Start([&rig] { RunProgram(rig.machine(), rig.state(), ""); });
-  EXPECT_EQ(rig.Text(21, 12, 60),
-            "Sorry, you require an additional 212 KBytes of XMS memory.  ");
+  EXPECT_EQ(rig.Text(21, 12, 60), "Sorry, you require an additional 212 KBytes of XMS memory.  ");
   rig.Advance(6.0);
   EXPECT_FALSE(rig.Running());
 }
@@ -184,6 +184,48 @@ TEST(MainLoop, TallerScreensFollowTheHeight) {
     EXPECT_EQ(rig.Char(rows - 6, 8), 0xC0);  // the BASICS box's bottom corner
     EXPECT_EQ(rig.Char(rows - 5, 5), 0xDA);  // the status box's top corner
   }
+}
+
+// The start reads the library's directory once, however the look-ups on the way spell their
+// names; nothing of that listing outlives the start, so an index copied in while the reader
+// waits counts in F4's total.
+TEST(MainScreen, TheStartReadsTheLibraryOnceAndKeepsNoListingAfterIt) {
+  Rig rig;
+  rig.WriteFile("AI.IDX", std::string(78, ' '));
+  Start(rig);
+  ASSERT_TRUE(rig.Running()) << rig.failure();
+  // The library's directory and the one of the program's own file.
+  EXPECT_EQ(rig.machine().files.DirectoryReads(), 2u);
+  EXPECT_EQ(rig.Text(8, 9, 10), " AI       ");
+  rig.WriteFile("DOS.IDX", std::string(2 * 78, ' '));
+  rig.Key("F4");
+  EXPECT_EQ(rig.Text(21, 49, 23), "Total # of snippets: 3 ") << rig.RowText(21);
+  EXPECT_EQ(rig.machine().files.DirectoryReads(), 3u);
+}
+
+// A screen on the way of the start that waits for the user (the first run's settings, the
+// installer) keeps no listing across the wait: what the user copies in meanwhile is found.
+TEST(MainScreen, NoListingIsKeptAcrossAWaitForTheUser) {
+  Rig rig;
+  rig.WriteFile("AI.YEW", "");
+  std::vector<std::string> found;
+  rig.Start([&rig, &found] {
+    platform::DosFiles& files = rig.machine().files;
+    const platform::DosFiles::ListingScope scope(files);
+    for (int round = 0; round < 2; ++round) {
+      std::vector<platform::FindEntry> entries;
+      std::string names;
+      if (files.FindAll("*.YEW", 0, entries) == 0) {
+        for (const auto& entry : entries) names += entry.name + " ";
+      }
+      found.push_back(names);
+      while (round == 0 && ui::ReadKey(rig.console()).empty()) {
+      }
+    }
+  });
+  rig.WriteFile("ZEBRA.YEW", "");
+  rig.Key("Enter");
+  EXPECT_EQ(found, (std::vector<std::string>{"AI.YEW ", "AI.YEW ZEBRA.YEW "}));
 }
 
 }  // namespace
