@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quill::platform {
@@ -731,6 +732,18 @@ TEST_F(DosFilesTest, AReadOnlyFileReadsOnItsOwnFromAnyThread) {
   EXPECT_EQ(seen, (std::vector<std::string>{"0123456789", "123456789", "23456789", "3456789"}));
   EXPECT_TRUE(reported_.empty());
   EXPECT_EQ(touches, 0);
+
+  // The name as written wins; another case finds the first name in byte order.
+  Write("Exact.Idx", "written");
+  Write("EXACT.IDX", "upper");
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"Exact.Idx", "written"}, {"EXACT.IDX", "upper"}, {"exact.idx", "upper"}}) {
+    ASSERT_EQ(files_.OpenToRead(name, file), 0) << name;
+    std::string read(file.size(), ' ');
+    std::size_t got = 0;
+    EXPECT_EQ(file.Read(0, read.data(), read.size(), got), 0) << name;
+    EXPECT_EQ(read, bytes) << name;
+  }
 
   std::vector<std::string> asked;
   files_.SetFaultInjector([&asked](FileOp op, std::string_view name) {
