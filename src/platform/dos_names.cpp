@@ -117,16 +117,11 @@ std::string EntryForm(std::string_view name) {
 }
 
 bool MatchesForm(const EntryFormBytes& pattern, std::string_view name) {
-  return FormsMatch(pattern, EntryFormOf(name));
-}
-
-bool FormsMatch(const EntryFormBytes& pattern, const EntryFormBytes& entry) {
-  // All eleven characters without a branch, as a directory's worth of names goes through here.
-  bool differs = false;
+  const EntryFormBytes entry = EntryFormOf(name);
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    differs |= (pattern[i] != '?') & (pattern[i] != entry[i]);
+    if (pattern[i] != '?' && pattern[i] != entry[i]) return false;
   }
-  return !differs;
+  return true;
 }
 
 bool MatchesPattern(std::string_view pattern, std::string_view name) {

@@ -63,7 +63,5 @@ EntryFormBytes EntryFormOf(std::string_view name);  // the same, without an allo
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 // The same with the pattern's entry form computed once, for a whole directory.
 bool MatchesForm(const EntryFormBytes& pattern, std::string_view name);
-// The same on two entry forms, each computed once.
-bool FormsMatch(const EntryFormBytes& pattern, const EntryFormBytes& entry);
 
 }  // namespace quill::platform::dos_names

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -124,16 +126,60 @@ struct DosFiles::Location {
   std::string hostPath;
 };
 
+namespace {
+
+// An entry form as two numbers, so that a directory's worth of names is compared with a
+// pattern in two steps each.
+struct FormWords {
+  uint64_t base = 0;       // the base name's eight characters
+  uint32_t extension = 0;  // the extension's three
+
+  static FormWords Of(const dos_names::EntryFormBytes& form) {
+    FormWords words;
+    std::memcpy(&words.base, form.data(), 8);
+    std::memcpy(&words.extension, form.data() + 8, 3);
+    return words;
+  }
+};
+
+// A search pattern's entry form, its `?` characters matching anything.
+class FormPattern {
+ public:
+  explicit FormPattern(const dos_names::EntryFormBytes& pattern) {
+    dos_names::EntryFormBytes wanted = pattern;
+    dos_names::EntryFormBytes care;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      const bool any = pattern[i] == '?';
+      care[i] = any ? '\0' : '\xFF';
+      if (any) wanted[i] = '\0';
+    }
+    wanted_ = FormWords::Of(wanted);
+    care_ = FormWords::Of(care);
+  }
+  bool Matches(const FormWords& entry) const {
+    return (entry.base & care_.base) == wanted_.base &&
+           (entry.extension & care_.extension) == wanted_.extension;
+  }
+
+ private:
+  FormWords wanted_;
+  FormWords care_;
+};
+
+}  // namespace
+
 // A directory as one reading gave it: every entry but "." and "..", in byte order of the names,
 // with what the searches and the case-blind look-ups compare worked out once.
 struct DosFiles::Listing {
   struct Entry {
-    std::string name;                  // as the host has it
-    std::string upper;                 // in upper case: what look-ups compare and searches return
-    dos_names::EntryFormBytes form{};  // of a valid 8.3 name
-    unsigned char type = DT_UNKNOWN;   // the directory entry's type
-    bool shortName = false;            // a valid 8.3 name, which searches can return
-    bool twin = false;                 // another entry differs from it only in letter case
+    std::string name;                 // as the host has it
+    std::string otherUpper;           // the name in upper case where that differs from `name`
+    FormWords form;                   // the entry form of a valid 8.3 name
+    unsigned char type = DT_UNKNOWN;  // the directory entry's type
+    bool shortName = false;           // a valid 8.3 name, which searches can return
+    bool twin = false;                // another entry differs from it only in letter case
+    // In upper case: what look-ups compare and searches return.
+    std::string_view Upper() const { return otherUpper.empty() ? name : otherUpper; }
   };
   std::vector<Entry> entries;
   // For each upper-case name the first entry by byte order that has it: an open-addressing
@@ -167,16 +213,61 @@ uint64_t NamePrefix(std::string_view name) {
 
 }  // namespace
 
-bool DosFiles::Listing::Read(const std::string& directory) {
-  // The names as they come, in one buffer, sorted by reference before each entry is made.
-  struct Raw {
-    uint64_t prefix;
-    uint32_t at;
-    uint32_t length;
-    unsigned char type;
+namespace {
+
+// A name as a directory reading gives it, kept in a buffer of names.
+struct ReadName {
+  uint64_t prefix;  // NamePrefix
+  uint32_t at;
+  uint32_t length;
+  unsigned char type;
+};
+
+// Puts names in byte order: a radix sort on their first eight bytes (a byte that all names
+// share costs nothing), then the rest of the names that share those eight bytes.
+void SortByName(std::vector<ReadName>& names, std::string_view bytes) {
+  std::vector<ReadName> spare(names.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<std::size_t, 257> start{};
+    for (const ReadName& name : names) ++start[((name.prefix >> shift) & 0xFF) + 1];
+    if (std::find(start.begin(), start.end(), names.size()) != start.end()) continue;
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    for (const ReadName& name : names) spare[start[(name.prefix >> shift) & 0xFF]++] = name;
+    names.swap(spare);
+  }
+  auto rest = [bytes](const ReadName& name) {
+    return name.length <= 8 ? std::string_view() : bytes.substr(name.at + 8, name.length - 8);
   };
+  for (auto run = names.begin(); run != names.end();) {
+    const auto end = std::find_if(
+        run, names.end(), [run](const ReadName& name) { return name.prefix != run->prefix; });
+    if (end - run > 1) {
+      std::sort(run, end,
+                [&rest](const ReadName& a, const ReadName& b) { return rest(a) < rest(b); });
+    }
+    run = end;
+  }
+}
+
+// A quick hash of an upper-case name, from its first and last eight bytes and its length.
+std::size_t UpperHash(std::string_view upper) {
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  std::memcpy(&head, upper.data(), std::min<std::size_t>(upper.size(), 8));
+  if (upper.size() > 8) {
+    const std::size_t count = std::min<std::size_t>(upper.size() - 8, 8);
+    std::memcpy(&tail, upper.data() + upper.size() - count, count);
+  }
+  uint64_t mixed = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ upper.size()) * 0xBF58476D1CE4E5B9ull;
+  return static_cast<std::size_t>(mixed ^ (mixed >> 31));
+}
+
+}  // namespace
+
+bool DosFiles::Listing::Read(const std::string& directory) {
+  // The names as they come, in one buffer, put in order before each entry is made.
   std::string bytes;
-  std::vector<Raw> raw;
+  std::vector<ReadName> raw;
   DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) return false;
   while (const dirent* entry = ::readdir(listing)) {
@@ -187,20 +278,21 @@ bool DosFiles::Listing::Read(const std::string& directory) {
     bytes += name;
   }
   ::closedir(listing);
-  auto nameOf = [&bytes](const Raw& r) { return std::string_view(bytes).substr(r.at, r.length); };
-  std::sort(raw.begin(), raw.end(), [&nameOf](const Raw& a, const Raw& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return nameOf(a) < nameOf(b);
-  });
+  SortByName(raw, bytes);
+  auto nameOf = [&bytes](const ReadName& r) {
+    return std::string_view(bytes).substr(r.at, r.length);
+  };
   entries.reserve(raw.size());
-  for (const Raw& r : raw) {
+  for (const ReadName& r : raw) {
     const std::string_view name = nameOf(r);
     Entry& added = entries.emplace_back();
     added.name = name;
-    added.upper = text::UpperCase(name);
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+      added.otherUpper = text::UpperCase(name);
+    }
     added.type = r.type;
     added.shortName = dos_names::IsValidShortName(name);
-    if (added.shortName) added.form = dos_names::EntryFormOf(name);
+    if (added.shortName) added.form = FormWords::Of(dos_names::EntryFormOf(name));
   }
 
   std::size_t slots = 16;
@@ -208,10 +300,10 @@ bool DosFiles::Listing::Read(const std::string& directory) {
   byUpper.assign(slots, 0);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Entry& entry = entries[i];
-    std::size_t slot = std::hash<std::string_view>{}(entry.upper) & (slots - 1);
+    std::size_t slot = UpperHash(entry.Upper()) & (slots - 1);
     for (; byUpper[slot] != 0; slot = (slot + 1) & (slots - 1)) {
       Entry& first = entries[byUpper[slot] - 1];
-      if (first.upper == entry.upper) {
+      if (first.Upper() == entry.Upper()) {
         first.twin = entry.twin = true;
         break;
       }
@@ -223,10 +315,9 @@ bool DosFiles::Listing::Read(const std::string& directory) {
 
 const DosFiles::Listing::Entry* DosFiles::Listing::FirstIgnoringCase(std::string_view upper) const {
   const std::size_t mask = byUpper.size() - 1;
-  for (std::size_t slot = std::hash<std::string_view>{}(upper)&mask; byUpper[slot] != 0;
-       slot = (slot + 1) & mask) {
+  for (std::size_t slot = UpperHash(upper) & mask; byUpper[slot] != 0; slot = (slot + 1) & mask) {
     const Entry& entry = entries[byUpper[slot] - 1];
-    if (entry.upper == upper) return &entry;
+    if (entry.Upper() == upper) return &entry;
   }
   return nullptr;
 }
@@ -922,15 +1013,15 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask, std::vector<F
   int code = 0;
   const std::shared_ptr<const Listing> listing = ListingOf(where.directory, code);
   if (!listing) return ErrorOfMissingDirectory(code);
-  const dos_names::EntryFormBytes wanted = dos_names::EntryFormOf(where.written);
+  const FormPattern wanted(dos_names::EntryFormOf(where.written));
   // Opened for the first name that needs a look at its file, which then costs no look-up of
   // the directory.
   int directory = -1;
   // Of names that differ only in case, the first the search takes stands for them all.
   std::set<std::string_view> twinsTaken;
   for (const Listing::Entry& entry : listing->entries) {
-    if (!entry.shortName || !dos_names::FormsMatch(wanted, entry.form)) continue;
-    if (entry.twin && twinsTaken.count(entry.upper) != 0) continue;
+    if (!entry.shortName || !wanted.Matches(entry.form)) continue;
+    if (entry.twin && twinsTaken.count(entry.Upper()) != 0) continue;
     struct stat info {};
     const mode_t mode = namesOnly ? ModeOfEntryType(entry.type) : 0;
     if (mode != 0) {
@@ -943,8 +1034,8 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask, std::vector<F
     }
     const int attributes = AttributesOf(entry.name, info);
     if (!Wanted(attributes, attributeMask)) continue;
-    if (entry.twin) twinsTaken.insert(entry.upper);
-    found.push_back({entry.upper, attributes, namesOnly ? 0 : EntrySize(info)});
+    if (entry.twin) twinsTaken.insert(entry.Upper());
+    found.push_back({std::string(entry.Upper()), attributes, namesOnly ? 0 : EntrySize(info)});
   }
   if (directory >= 0) ::close(directory);
   return found.empty() ? dos_error::kFileNotFound : dos_error::kNone;

@@ -28,6 +28,11 @@ void SortNames(std::span<std::string> names, int first, int last) {
     return std::lexicographical_compare(at(j).begin(), at(j).end(), at(i).begin(), at(i).end(),
                                         [](char a, char b) { return Lower(a) < Lower(b); });
   };
+  // A list in order already (a folder read from a directory, most often) is left as it is, as
+  // the sort would leave it.
+  bool ordered = true;
+  for (int i = first; i < last && ordered; ++i) ordered = !after(i, i + 1);
+  if (ordered) return;
   GapSort(first, last, after, [&](int i, int j) { std::swap(at(i), at(j)); });
 }
 

@@ -7,10 +7,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -861,6 +865,51 @@ TEST_F(DosFilesTest, AListingIsKeptOnlyInsideAScope) {
   const DosFiles::ListingScope scope(files_);
   EXPECT_EQ(Names(files_, "GONE\\*.*"), "<error 76>");
   EXPECT_EQ(Names(files_, "P1.YEW\\*.*"), "<error 76>");
+}
+
+// A search gives the names in the byte order of the names on the disk, one for each spelling
+// that differs only in case (the first by that order), whatever the order the directory gives
+// them in; a look-up that misses its exact name takes the first such spelling, long names too.
+TEST_F(DosFilesTest, SearchesAndLookUpsFollowTheByteOrderOfTheNames) {
+  std::mt19937 random(11);
+  std::map<std::string, std::string> firstSpelling;  // upper case -> first name by byte order
+  std::set<std::string> onDisk;
+  for (int i = 0; i < 150; ++i) {
+    std::string base;
+    const std::size_t length = 1 + random() % 8;
+    for (std::size_t k = 0; k < length; ++k) base += "aAbB_1~\xE9"[random() % 8];
+    // Names of a family share their first eight bytes when the base name has eight.
+    for (int member = 0, members = 1 + random() % 3; member < members; ++member) {
+      std::string name = base;
+      if (random() % 4 != 0) name += std::string(".") + "yYw"[random() % 3] + "eE"[random() % 2];
+      if (random() % 10 == 0) name += "-a-long-unix-name";
+      if (onDisk.insert(name).second) Write(name, name);
+    }
+  }
+  for (const std::string& name : onDisk) {
+    if (!DosFiles::IsValidShortName(name)) continue;
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    firstSpelling.emplace(upper, name);  // `onDisk` is in byte order: the first stays
+  }
+  std::vector<std::pair<std::string, std::string>> expected(firstSpelling.begin(),
+                                                            firstSpelling.end());
+  std::sort(expected.begin(), expected.end(),
+            [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::string names;
+  for (const auto& [upper, name] : expected) names += (names.empty() ? "" : " ") + upper;
+  const DosFiles::ListingScope scope(files_);
+  EXPECT_EQ(Names(files_, "*.*"), names);
+  for (const auto& [upper, name] : firstSpelling) {
+    if (onDisk.count(upper) == 0) EXPECT_EQ(ReadThrough(upper), name) << upper;
+  }
+  for (const std::string& name : onDisk) {
+    if (name.find("-a-long") == std::string::npos) continue;
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (onDisk.count(upper) == 0) EXPECT_NE(ReadThrough(upper).find("-a-long"), std::string::npos);
+  }
+  EXPECT_EQ(files_.DirectoryReads(), 1u);
 }
 
 }  // namespace
