@@ -5,8 +5,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -37,9 +35,12 @@ constexpr std::size_t kByteCountWidth = 9;
 constexpr std::size_t kHeaderLineCountWidth = 4;
 
 // An index of up to 1,680 records fits the buffer whole (a longer one is read a buffer at a
-// time), and the body's read pieces stay well inside the buffer.
+// time). The packet's buffer holds about two of the body's read pieces and is small enough to
+// stay in the processor's cache between the read and the search; it is larger only for a body
+// text of terms far longer than any snippet line, whose pieces would not fit it. Each thread
+// that searches has one of each.
 constexpr std::size_t kIndexBuffer = 128 * 1024;
-constexpr std::size_t kPacketBuffer = 256 * 1024;
+constexpr std::size_t kPacketBuffer = 128 * 1024;
 
 // Records in a file of `size` bytes: rounded to the nearest whole number, halves to even.
 int RoundedCount(uint64_t size, std::size_t recordSize) {
@@ -198,7 +199,7 @@ class PacketSearcher {
         comparison_(comparison),
         checking_(checking),
         index_(kIndexBuffer),
-        packet_(kPacketBuffer),
+        packet_(std::max(kPacketBuffer, comparison.body ? comparison.body->LargestRequest() : 0)),
         text_(packet_) {}
 
   // Searches packet `name` (trimmed) for its first `limit` matches; `stop` ends it between
@@ -368,11 +369,14 @@ class PacketsAhead {
   // Starts the workers that the rest of the packets is worth, judged by the packets taken so
   // far (`taken`, whose files had `bytes` bytes in all).
   void Grow(std::size_t taken, uint64_t bytes);
+  // The same before the first packet, judged by the sizes of its files: so that the workers of
+  // a search of large packets need not wait for the first to be searched alone.
+  void Foresee();
 
  private:
   // Packets searched ahead of the one taken, at most; the findings wait in their slots.
   static constexpr std::size_t kWindow = 32;
-  static constexpr std::size_t kMostWorkers = 4;
+  static constexpr std::size_t kMostWorkers = 6;
   // What opening and reading a packet's two small files costs, in bytes searched in the time.
   static constexpr uint64_t kPacketCost = 16 * 1024;
   // The least work a thread is started for: much more than starting it costs.
@@ -385,6 +389,8 @@ class PacketsAhead {
     bool ready = false;
   };
 
+  // For `left` packets of about `bytesPerPacket` bytes each.
+  void GrowFor(uint64_t bytesPerPacket, std::size_t left);
   void Start(std::size_t workers);
   void Work();
   // Whether a packet may be begun: one is left, its slot is free, and the found list will not
@@ -489,11 +495,29 @@ void PacketsAhead::Work() {
 }
 
 void PacketsAhead::Grow(std::size_t taken, uint64_t bytes) {
-  const std::size_t left = names_.size() - std::min(names_.size(), taken);
-  if (fixed_ || taken == 0 || left < 2 || workers_.size() >= mostWorkers_) return;
+  if (taken > 0) GrowFor(bytes / taken, names_.size() - std::min(names_.size(), taken));
+}
+
+void PacketsAhead::GrowFor(uint64_t bytesPerPacket, std::size_t left) {
+  if (fixed_ || left < 2 || workers_.size() >= mostWorkers_) return;
   const std::size_t most = std::min(mostWorkers_, left - 1);
-  const uint64_t work = (bytes / taken + kPacketCost) * left;
+  const uint64_t work = (bytesPerPacket + kPacketCost) * left;
   Start(static_cast<std::size_t>(std::min<uint64_t>(most, work / kWorkForAThread)));
+}
+
+void PacketsAhead::Foresee() {
+  const std::string name = text::TrimRight(names_.front());
+  uint64_t bytes = 0;
+  platform::ReadOnlyFile file;
+  if (files_.OpenToRead(library::IndexFileName(name, kind_), file) == dos_error::kNone) {
+    bytes += file.size();
+  }
+  if (checking_ || !comparison_.codeOf.empty() || comparison_.body) {
+    if (files_.OpenToRead(library::PacketFileName(name, kind_), file) == dos_error::kNone) {
+      bytes += file.size();
+    }
+  }
+  GrowFor(bytes, names_.size());
 }
 
 void PacketsAhead::Start(std::size_t wanted) {
@@ -540,6 +564,7 @@ SearchResult Search::Run(const std::vector<std::string>& packets, bool askBetwee
   {
     const bool checking = progress_.ChecksPackets();
     PacketsAhead ahead(files_, kind_, comparison_, checking, packets, workers);
+    if (packets.size() > 1) ahead.Foresee();
     uint64_t bytes = 0;
     for (std::size_t k = 0; k < packets.size(); ++k) {
       const std::string name = text::TrimRight(packets[k]);

@@ -245,6 +245,15 @@ TEST_F(PacketSearchTest, DamagedRecordsAreSearchedOnlyWithinThePacket) {
             (std::vector<std::string>{"BAD:GOOD", "BAD:SHORT", "BAD:LONG", "BAD:CUT"}));
 }
 
+// A body text longer than the packet's buffer is still looked for whole.
+TEST_F(PacketSearchTest, ATermLongerThanTheReadBufferIsFound) {
+  const std::string term = std::string(300 * 1024, 'A') + "NEEDLE";
+  Add(rig_, "LONG", PacketKind::Collection, {.lines = {"CLS", "X" + term + "X"}});
+  Add(rig_, "LONG", PacketKind::Collection, {.subject = "NOT", .lines = {term.substr(1)}});
+  Run({"LONG"}, Body(term, true));
+  EXPECT_EQ(FoundSubjects(), (std::vector<std::string>{"LONG:A SNIPPET"}));
+}
+
 TEST_F(PacketSearchTest, AStaleFoundListIsReplaced) {
   Add(rig_, "PROGS", PacketKind::Collection, {});
   rig_.WriteFile("YEW.FND", std::string(86 * 5, 'x'));
