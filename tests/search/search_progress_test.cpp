@@ -1,5 +1,6 @@
 // The search as the main loop runs it, on the virtual host: the progress box, Esc between the
-// packets, and the notices for no match and for a found list that cannot be made.
+// packets (also while workers read packets ahead), and the notices for no match and for a found
+// list that cannot be made.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,8 +25,8 @@ class SearchProgressTest : public ::testing::Test {
         library::SnippetHeader header;
         header.subject = std::string(base) + " PART";
         header.byteCount = 9;
-        EXPECT_EQ(library::AppendSnippet(rig_.machine().files, base, PacketKind::Collection,
-                                         header, {"PRINT 1"}, false),
+        EXPECT_EQ(library::AppendSnippet(rig_.machine().files, base, PacketKind::Collection, header,
+                                         {"PRINT 1"}, false),
                   0);
       }
     }
@@ -33,8 +34,7 @@ class SearchProgressTest : public ::testing::Test {
   void Run(std::string subject) {
     criteria_.subjectText = std::move(subject);
     rig_.Start([this] {
-      found_ = SearchPackets(rig_.console(), PacketKind::Collection, {"ALPHA", "BETA"},
-                             criteria_);
+      found_ = SearchPackets(rig_.console(), PacketKind::Collection, {"ALPHA", "BETA"}, criteria_);
     });
   }
 
@@ -95,6 +95,50 @@ TEST_F(SearchProgressTest, AFoundListThatCannotBeMadeShowsTheTrapsMessage) {
   ASSERT_FALSE(rig_.Running());
   EXPECT_FALSE(found_);
   EXPECT_FALSE(rig_.Exists("YEW.FND"));
+}
+
+// Packets large enough that the search reads them ahead on worker threads: the box still
+// names the packets in order, and Esc after the first ends the search with its matches only.
+TEST(SearchProgressOnThreads, TheBoxAndEscAsOnOneThread) {
+  Rig rig;
+  InstallErrorTrap(rig.machine(), rig.state());
+  std::vector<std::string> packets;
+  for (int p = 0; p < 40; ++p) {
+    packets.push_back("P" + std::to_string(p));
+    std::vector<std::string> lines(4000, "PRINT \"A LINE OF THE LISTING\"");
+    lines[10 * p] = "PRINT NEEDLE";
+    library::SnippetHeader header;
+    header.subject = "LONG " + std::to_string(p);
+    for (const std::string& line : lines) header.byteCount += static_cast<int64_t>(line.size()) + 2;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(library::AppendSnippet(rig.machine().files, packets.back(), PacketKind::Collection,
+                                       header, lines, false),
+                0);
+    }
+  }
+  SearchCriteria criteria;
+  criteria.bodyText = "NEEDLE";
+  bool found = false;
+  const auto run = [&] {
+    rig.Start(
+        [&] { found = SearchPackets(rig.console(), PacketKind::Collection, packets, criteria); });
+  };
+  run();
+  ASSERT_FALSE(rig.Running());
+  EXPECT_TRUE(found);
+  EXPECT_EQ(rig.Text(7, 23, 25), "    Searching: P39       ");
+  EXPECT_EQ(rig.Text(8, 23, 17), "Matches Found: 80");
+  EXPECT_EQ(rig.ReadFile("YEW.FND").size(), 80u * 86);
+
+  rig.host().QueueKey({27, 1});
+  run();
+  ASSERT_FALSE(rig.Running());
+  EXPECT_TRUE(found);
+  EXPECT_EQ(rig.Text(7, 23, 25), "    Searching: P0        ");
+  const std::string list = rig.ReadFile("YEW.FND");
+  ASSERT_EQ(list.size(), 2u * 86);
+  EXPECT_EQ(list.substr(0, 8), "P0      ");
+  EXPECT_EQ(list.substr(86, 8), "P0      ");
 }
 
 }  // namespace
