@@ -172,15 +172,17 @@ class FormPattern {
 // with what the searches and the case-blind look-ups compare worked out once.
 struct DosFiles::Listing {
   struct Entry {
-    std::string name;                 // as the host has it
-    std::string otherUpper;           // the name in upper case where that differs from `name`
+    uint32_t at = 0;       // where the name, as the host has it, begins in `names`
+    uint32_t upperAt = 0;  // where it begins in upper case: `at` when that is the same
+    uint32_t length = 0;
     FormWords form;                   // the entry form of a valid 8.3 name
     unsigned char type = DT_UNKNOWN;  // the directory entry's type
     bool shortName = false;           // a valid 8.3 name, which searches can return
     bool twin = false;                // another entry differs from it only in letter case
-    // In upper case: what look-ups compare and searches return.
-    std::string_view Upper() const { return otherUpper.empty() ? name : otherUpper; }
   };
+  // Every name, and the upper-case spelling of each that has a lower-case letter, each ended by
+  // a NUL.
+  std::string names;
   std::vector<Entry> entries;
   // For each upper-case name the first entry by byte order that has it: an open-addressing
   // table of entry numbers plus one (0 is an empty slot), its size a power of two.
@@ -189,6 +191,11 @@ struct DosFiles::Listing {
   // Reads `directory`; false with errno set when it cannot be read.
   bool Read(const std::string& directory);
   const Entry* FirstIgnoringCase(std::string_view upper) const;
+  const char* Name(const Entry& entry) const { return names.data() + entry.at; }
+  // In upper case: what look-ups compare and searches return.
+  std::string_view Upper(const Entry& entry) const {
+    return std::string_view(names).substr(entry.upperAt, entry.length);
+  }
 };
 
 // The listings kept while a scope is open, by host directory; the lock lets files be looked up
@@ -266,33 +273,44 @@ std::size_t UpperHash(std::string_view upper) {
 
 bool DosFiles::Listing::Read(const std::string& directory) {
   // The names as they come, in one buffer, put in order before each entry is made.
-  std::string bytes;
   std::vector<ReadName> raw;
   DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) return false;
+  // Room for about as many names as the directory's size suggests (a directory entry takes at
+  // least 16 bytes on the common file systems), so that a large one is not copied as it grows.
+  struct stat info {};
+  if (::fstat(::dirfd(listing), &info) == 0 && info.st_size > 0) {
+    const auto guess = std::min<std::size_t>(static_cast<std::size_t>(info.st_size) / 16, 1 << 20);
+    raw.reserve(guess);
+    names.reserve(guess * 13);
+  }
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    raw.push_back({NamePrefix(name), static_cast<uint32_t>(bytes.size()),
+    raw.push_back({NamePrefix(name), static_cast<uint32_t>(names.size()),
                    static_cast<uint32_t>(name.size()), entry->d_type});
-    bytes += name;
+    names += name;
+    names += '\0';
   }
   ::closedir(listing);
-  SortByName(raw, bytes);
-  auto nameOf = [&bytes](const ReadName& r) {
-    return std::string_view(bytes).substr(r.at, r.length);
-  };
+  SortByName(raw, names);
   entries.reserve(raw.size());
   for (const ReadName& r : raw) {
-    const std::string_view name = nameOf(r);
+    const std::string_view name(names.data() + r.at, r.length);
     Entry& added = entries.emplace_back();
-    added.name = name;
+    added.at = r.at;
+    added.upperAt = r.at;
+    added.length = r.length;
     if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-      added.otherUpper = text::UpperCase(name);
+      added.upperAt = static_cast<uint32_t>(names.size());
+      names += text::UpperCase(name);
+      names += '\0';
     }
     added.type = r.type;
-    added.shortName = dos_names::IsValidShortName(name);
-    if (added.shortName) added.form = FormWords::Of(dos_names::EntryFormOf(name));
+    // `name` may have moved with the names it was appended to.
+    const std::string_view moved(Name(added), added.length);
+    added.shortName = dos_names::IsValidShortName(moved);
+    if (added.shortName) added.form = FormWords::Of(dos_names::EntryFormOf(moved));
   }
 
   std::size_t slots = 16;
@@ -300,10 +318,10 @@ bool DosFiles::Listing::Read(const std::string& directory) {
   byUpper.assign(slots, 0);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     Entry& entry = entries[i];
-    std::size_t slot = UpperHash(entry.Upper()) & (slots - 1);
+    std::size_t slot = UpperHash(Upper(entry)) & (slots - 1);
     for (; byUpper[slot] != 0; slot = (slot + 1) & (slots - 1)) {
       Entry& first = entries[byUpper[slot] - 1];
-      if (first.Upper() == entry.Upper()) {
+      if (Upper(first) == Upper(entry)) {
         first.twin = entry.twin = true;
         break;
       }
@@ -317,7 +335,7 @@ const DosFiles::Listing::Entry* DosFiles::Listing::FirstIgnoringCase(std::string
   const std::size_t mask = byUpper.size() - 1;
   for (std::size_t slot = UpperHash(upper) & mask; byUpper[slot] != 0; slot = (slot + 1) & mask) {
     const Entry& entry = entries[byUpper[slot] - 1];
-    if (entry.Upper() == upper) return &entry;
+    if (Upper(entry) == upper) return &entry;
   }
   return nullptr;
 }
@@ -371,10 +389,10 @@ int DosFiles::LookUp(const std::string& directory, const std::string& name, std:
   const std::shared_ptr<const Listing> listing = ListingOf(directory, code);
   if (!listing) return ErrorOfErrno(code);
   const Listing::Entry* best = listing->FirstIgnoringCase(text::UpperCase(name));
-  if (best == nullptr || ::stat(JoinHost(directory, best->name).c_str(), &info) != 0) {
+  if (best == nullptr || ::stat(JoinHost(directory, listing->Name(*best)).c_str(), &info) != 0) {
     return dos_error::kFileNotFound;
   }
-  realName = best->name;
+  realName = listing->Name(*best);
   return dos_error::kNone;
 }
 
@@ -1021,7 +1039,8 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask, std::vector<F
   std::set<std::string_view> twinsTaken;
   for (const Listing::Entry& entry : listing->entries) {
     if (!entry.shortName || !wanted.Matches(entry.form)) continue;
-    if (entry.twin && twinsTaken.count(entry.Upper()) != 0) continue;
+    const std::string_view upper = listing->Upper(entry);
+    if (entry.twin && twinsTaken.count(upper) != 0) continue;
     struct stat info {};
     const mode_t mode = namesOnly ? ModeOfEntryType(entry.type) : 0;
     if (mode != 0) {
@@ -1030,12 +1049,12 @@ int DosFiles::Collect(std::string_view pattern, int attributeMask, std::vector<F
       if (directory < 0) {
         directory = ::open(where.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
       }
-      if (directory < 0 || ::fstatat(directory, entry.name.c_str(), &info, 0) != 0) continue;
+      if (directory < 0 || ::fstatat(directory, listing->Name(entry), &info, 0) != 0) continue;
     }
-    const int attributes = AttributesOf(entry.name, info);
+    const int attributes = AttributesOf(listing->Name(entry), info);
     if (!Wanted(attributes, attributeMask)) continue;
-    if (entry.twin) twinsTaken.insert(entry.Upper());
-    found.push_back({std::string(entry.Upper()), attributes, namesOnly ? 0 : EntrySize(info)});
+    if (entry.twin) twinsTaken.insert(upper);
+    found.push_back({std::string(upper), attributes, namesOnly ? 0 : EntrySize(info)});
   }
   if (directory >= 0) ::close(directory);
   return found.empty() ? dos_error::kFileNotFound : dos_error::kNone;
