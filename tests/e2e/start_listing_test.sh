@@ -1,0 +1,36 @@
+# The reader's start reads the library's directory once, also when every name the start looks
+# up is spelled in another case on the disk (each look-up then goes through the listing): the
+# library's files renamed to lower case, the reader started under strace, its opens of the
+# library directory to read it counted. The folders show the packets all the same.
+. "$QUILL_E2E_LIB"
+
+command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 0; }
+strace -f -o /dev/null true 2>/dev/null ||
+  { echo "SKIP: this machine does not permit ptrace, so the program's calls cannot be seen"; exit 0; }
+
+# strace ends with the program it runs; it is ended by its id too, should the test fail first.
+start_listing_cleanup() {
+  local pid
+  for pid in $(pgrep -f "^strace .*$QUILL" 2>/dev/null || true); do e2e_end_pid "$pid"; done
+  e2e_cleanup
+}
+trap start_listing_cleanup EXIT
+
+start_shell 80 25
+library="$E2E_WORK/library"
+for file in "$library"/*; do
+  name=$(basename "$file")
+  mv "$file" "$library/$(printf '%s' "$name" | tr 'A-Z' 'a-z')"
+done
+ls "$library" | grep -q '^ai\.yew$' || fail "the library was not renamed to lower case"
+
+trace="$E2E_WORK/trace"
+keys "clear; strace -f -qq -e trace=openat -o '$trace' '$QUILL' /NS" Enter
+wait_ready 25
+row 8 | grep -q '│ AI       ↑' || fail "the first packet is not on the first row: [$(row 8)]"
+reads=$(grep -c "openat(AT_FDCWD, \"$library\", O_RDONLY|O_NONBLOCK|O_CLOEXEC|O_DIRECTORY)" "$trace" || true)
+[ "$reads" = 1 ] || fail "the start read the library's directory $reads times"
+
+keys Escape
+wait_for 'e2e\$' 10
+echo PASS
