@@ -60,6 +60,21 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# require_strace WHY: skips the test where strace cannot run (WHY says what it would be missing
+# for); the strace copies the test starts end with the program they run, and by their ids too,
+# should the test fail first.
+require_strace() {
+  command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 0; }
+  strace -f -o /dev/null true 2>/dev/null ||
+    { echo "SKIP: this machine does not permit ptrace, so $1"; exit 0; }
+  trap strace_cleanup EXIT
+}
+strace_cleanup() {
+  local pid
+  for pid in $(pgrep -f "^strace .*$QUILL" 2>/dev/null || true); do e2e_end_pid "$pid"; done
+  e2e_cleanup
+}
+
 fail() {
   echo "FAIL: $*" >&2
   echo "--- screen ---" >&2

@@ -4,17 +4,7 @@
 # library directory to read it counted. The folders show the packets all the same.
 . "$QUILL_E2E_LIB"
 
-command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 0; }
-strace -f -o /dev/null true 2>/dev/null ||
-  { echo "SKIP: this machine does not permit ptrace, so the program's calls cannot be seen"; exit 0; }
-
-# strace ends with the program it runs; it is ended by its id too, should the test fail first.
-start_listing_cleanup() {
-  local pid
-  for pid in $(pgrep -f "^strace .*$QUILL" 2>/dev/null || true); do e2e_end_pid "$pid"; done
-  e2e_cleanup
-}
-trap start_listing_cleanup EXIT
+require_strace "the program's calls cannot be seen"
 
 start_shell 80 25
 library="$E2E_WORK/library"

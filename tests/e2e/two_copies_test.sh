@@ -6,17 +6,7 @@
 # other one there once.
 . "$QUILL_E2E_LIB"
 
-command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 0; }
-strace -f -o /dev/null true 2>/dev/null ||
-  { echo "SKIP: this machine does not permit ptrace, so no call can be slowed"; exit 0; }
-
-# strace ends with the copy it runs; it is ended by its id too, should the test fail first.
-two_copies_cleanup() {
-  local pid
-  for pid in $(pgrep -f "^strace .*$QUILL" 2>/dev/null || true); do e2e_end_pid "$pid"; done
-  e2e_cleanup
-}
-trap two_copies_cleanup EXIT
+require_strace "no call can be slowed"
 
 start_shell 80 25
 library="$E2E_WORK/library"
