@@ -563,6 +563,10 @@ int RunShellCommand(const std::vector<std::string>& words, platform::ShellIo& io
     session.Complain(line->library ? problem : currentDirectory + ": no such directory");
     return kExitTrouble;
   }
+  // The command reads the library's directory once: the look for an interrupted change, the
+  // folder's packets and any case-blind look-up share that listing (a change the command makes
+  // drops it).
+  const platform::DosFiles::ListingScope listings(files);
   // A change of the library that a kill interrupted is finished, or taken back, first.
   if (const platform::Recovery recovery = platform::FinishInterruptedChange(files);
       recovery.error != dos_error::kNone) {
