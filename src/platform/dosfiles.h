@@ -256,6 +256,8 @@ class DosFiles {
   // Drops the kept listings: when the program waits (for the user, another copy or the user may
   // change the library meanwhile) and after a change made to a directory by other means.
   void ForgetListings() const;
+  // Drops the kept listing of one host directory, by whichever path it was read.
+  void ForgetListingOf(const std::string& directory) const;
   // How many times a directory has been read for a search or a look-up, for tests.
   uint64_t DirectoryReads() const;
 

@@ -184,6 +184,9 @@ struct DosFiles::Listing {
   // a NUL.
   std::string names;
   std::vector<Entry> entries;
+  // The directory itself, which another path may lead to as well.
+  dev_t device = 0;
+  ino_t inode = 0;
   // For each upper-case name the first entry by byte order that has it: an open-addressing
   // table of entry numbers plus one (0 is an empty slot), its size a power of two.
   std::vector<uint32_t> byUpper;
@@ -279,7 +282,10 @@ bool DosFiles::Listing::Read(const std::string& directory) {
   // Room for about as many names as the directory's size suggests (a directory entry takes at
   // least 16 bytes on the common file systems), so that a large one is not copied as it grows.
   struct stat info {};
-  if (::fstat(::dirfd(listing), &info) == 0 && info.st_size > 0) {
+  const bool known = ::fstat(::dirfd(listing), &info) == 0;
+  device = known ? info.st_dev : 0;
+  inode = known ? info.st_ino : 0;
+  if (known && info.st_size > 0) {
     const auto guess = std::min<std::size_t>(static_cast<std::size_t>(info.st_size) / 16, 1 << 20);
     raw.reserve(guess);
     names.reserve(guess * 13);
@@ -353,6 +359,21 @@ DosFiles::ListingScope::~ListingScope() {
 void DosFiles::ForgetListings() const {
   const std::lock_guard hold(listings_->lock);
   listings_->kept.clear();
+}
+
+void DosFiles::ForgetListingOf(const std::string& directory) const {
+  struct stat info {};
+  const bool known = ::stat(directory.c_str(), &info) == 0;
+  const std::lock_guard hold(listings_->lock);
+  if (!known) {
+    listings_->kept.clear();
+    return;
+  }
+  std::erase_if(listings_->kept, [&](const auto& kept) {
+    const Listing& listing = *kept.second;
+    return kept.first == directory || listing.inode == 0 ||
+           (listing.device == info.st_dev && listing.inode == info.st_ino);
+  });
 }
 
 uint64_t DosFiles::DirectoryReads() const {
@@ -740,7 +761,8 @@ int DosFiles::OpenFound(std::string_view dosName, OpenMode mode, FileHandle& han
     descriptor = ::open(where.hostPath.c_str(), O_CLOEXEC | O_NONBLOCK | O_RDONLY);
   }
   if (descriptor < 0) return Fail(ErrorOfErrno(errno));
-  if (!where.exists) ForgetListings();  // a name is new in its directory
+  // A name is new in its directory: the listings of other directories still hold.
+  if (!where.exists) ForgetListingOf(where.directory);
 
   // What was opened is checked again: the name may lead elsewhere than it did a moment ago.
   struct stat info {};

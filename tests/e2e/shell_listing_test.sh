@@ -3,9 +3,7 @@
 # library whose files are named in lower case share one listing.
 . "$QUILL_E2E_LIB"
 
-command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 0; }
-strace -f -o /dev/null true 2>/dev/null ||
-  { echo "SKIP: this machine does not permit ptrace, so the directory reads cannot be counted"; exit 0; }
+require_strace "the directory reads cannot be counted"
 
 # directory_reads LIBRARY COMMAND...: how often the command opened LIBRARY as a directory.
 directory_reads() {
@@ -22,15 +20,13 @@ mkdir "$lower"
 for file in "$library"/*; do cp "$file" "$lower/$(basename "$file" | tr 'A-Z' 'a-z')"; done
 
 for dir in "$library" "$lower"; do
-  for command in "--list" "--list AI" "--show AI 1"; do
+  for command in "--list" "--list AI" "--search --body PRINT" "--show AI 1"; do
     # shellcheck disable=SC2086
     reads=$(directory_reads "$dir" $command)
     grep -q . "$E2E_WORK/out" || fail "quill $command in $dir printed nothing"
     [ "$reads" -le 1 ] || fail "quill $command in $dir read the library's directory $reads times"
   done
 done
-reads=$(directory_reads "$library" --search --body PRINT)
-[ "$reads" -le 1 ] || fail "quill --search read the library's directory $reads times"
 # The lower-case library lists as the upper-case one does.
 "$QUILL" --library "$library" --list > "$E2E_WORK/upper.list"
 "$QUILL" --library "$lower" --list > "$E2E_WORK/lower.list"

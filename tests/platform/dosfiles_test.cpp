@@ -815,6 +815,10 @@ TEST_F(DosFilesTest, AScopeReadsADirectoryOnceAndSeesTheProgramsOwnChanges) {
       {[&] { return Names(files_, "*.TXT"); }, "AB.TXT", 0},
       {[&] { return Names(files_, "sub\\*.*"); }, "X.TXT", 1},  // another directory
       {[&] { return Names(files_, "SUB\\*.*"); }, "X.TXT", 0},
+      // A file created in one directory leaves the other's listing kept.
+      {[&] { return create("SUB\\NEW.TXT"); }, "", 0},
+      {[&] { return Names(files_, "*.TXT"); }, "AB.TXT", 0},
+      {[&] { return Names(files_, "SUB\\*.*"); }, "NEW.TXT X.TXT", 1},
       {[&] { return create("New.Yew"); }, "", 0},
       {[&] { return Names(files_, "*.YEW"); }, "NEW.YEW P2.YEW P1.YEW", 1},
       {[&] { return any("NEW.YEW"); }, "NEW.YEW 0", 0},
