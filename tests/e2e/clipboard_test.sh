@@ -9,10 +9,7 @@ tm set-option -s set-clipboard on >/dev/null
 tm delete-buffer >/dev/null 2>&1 || true
 start_quill
 wait_ready 25
-keys Enter
-wait_for 'AI\.IDX' 5
-keys Enter
-wait_for 'TINY COUNSELLOR CHAT PROGRAM by Maggie Trelawny' 5
+open_first_snippet
 sleep 0.3
 keys C-IC
 wait_for 'The snippet is on the clipboard' 5

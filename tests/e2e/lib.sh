@@ -181,6 +181,15 @@ wait_ready() {
   sleep 0.1
 }
 
+# open_first_snippet: from the ready main screen, BASICS' first packet (AI) and its first
+# snippet in the source viewer.
+open_first_snippet() {
+  keys Enter
+  wait_for 'AI\.IDX' 5
+  keys Enter
+  wait_for 'TINY COUNSELLOR CHAT PROGRAM by Maggie Trelawny' 5
+}
+
 # highlighted_row: the text of the row that holds a list's selection bar (white on magenta).
 highlighted_row() {
   local n

@@ -13,10 +13,7 @@ start_shell 80 25
 keys "export CUPS_SERVER='$CUPS_SOCKET'" Enter
 start_quill
 wait_ready 25
-keys Enter
-wait_for 'AI\.IDX' 5
-keys Enter
-wait_for 'TINY COUNSELLOR CHAT PROGRAM by Maggie Trelawny' 5
+open_first_snippet
 
 # The dialog's rows: H = 12, the box over columns 13 to 66.
 dialog_row() { local r; r=$(row "$1"); echo "${r:14:47}"; }

@@ -17,10 +17,7 @@ view_row() { local r; r=$(row "$1"); r=${r:3:74}; echo "${r%"${r##*[! ]}"}"; }
 start_shell 80 25
 start_quill
 wait_ready 25
-keys Enter
-wait_for 'AI\.IDX' 5
-keys Enter
-wait_for 'TINY COUNSELLOR CHAT PROGRAM by Maggie Trelawny' 5
+open_first_snippet
 sleep 0.3
 screen > "$E2E_WORK/viewer.txt"
 diff -u "$here/golden/viewer_80x25.txt" "$E2E_WORK/viewer.txt" >&2 || fail "the viewer differs from the golden capture"

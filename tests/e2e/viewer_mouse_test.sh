@@ -6,10 +6,7 @@ start_shell 80 50
 start_quill --rows=50
 wait_for '^ F1 Help' 10
 wait_ready 50
-keys Enter
-wait_for 'AI\.IDX' 5
-keys Enter
-wait_for 'TINY COUNSELLOR CHAT PROGRAM by Maggie Trelawny' 5
+open_first_snippet
 sleep 0.3
 row 4 | grep -q 'Next/+' || fail "no Next/+ button on row 4"
 click 60 4
