@@ -39,15 +39,19 @@ bench_start() {
   pid=$(tmux -L "$socket" display-message -p '#{pane_pid}')
 }
 
-# Waits until the main screen is ready: the focused folder's scroll bar is drawn.
-bench_wait_main_screen() {
+# bench_wait_for PATTERN WHAT: waits until the pane shows PATTERN, looking every 5 ms; after
+# 10 s says that WHAT did not come and ends the benchmark.
+bench_wait_for() {
   i=0
-  until tmux -L "$socket" capture-pane -p | grep -q '↑'; do
+  until tmux -L "$socket" capture-pane -p | grep -q "$1"; do
     i=$((i + 1))
-    [ $i -lt 2000 ] || { echo "the main screen did not come up" >&2; exit 1; }
+    [ $i -lt 2000 ] || { echo "$2 did not come" >&2; exit 1; }
     sleep 0.005
   done
 }
+
+# Waits until the main screen is ready: the focused folder's scroll bar is drawn.
+bench_wait_main_screen() { bench_wait_for '↑' "the main screen"; }
 
 # The program first (it gives its terminal back), then the tmux server, each by its pid.
 bench_stop() {

@@ -105,12 +105,7 @@ less_file() {
   local start end rss
   start=$EPOCHREALTIME
   bench_start "$(dirname "$1")" "exec env TERM=tmux-256color LANG=C.UTF-8 less '$1'"
-  i=0
-  until tmux -L "$socket" capture-pane -p | grep -q 'COUNSEL'; do
-    i=$((i + 1))
-    [ $i -lt 2000 ] || { echo "less did not show the file" >&2; exit 1; }
-    sleep 0.002
-  done
+  bench_wait_for 'COUNSEL' "less's view of the file"
   end=$EPOCHREALTIME
   rss=$(awk '/^VmHWM:/ { print $2 }' /proc/"$pid"/status)
   bench_stop
