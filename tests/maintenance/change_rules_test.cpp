@@ -20,6 +20,7 @@
 #include "platform/temporary_names.h"
 #include "state/error_trap.h"
 #include "support/rig.h"
+#include "support/snippet_fixture.h"
 #include "text/text.h"
 
 namespace quill::maintenance {
@@ -27,19 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::FileOp;
+using test::AddSnippets;
 using test::Rig;
-
-void AddSnippets(Rig& rig, std::string_view base, const std::vector<std::string>& subjects) {
-  for (const std::string& subject : subjects) {
-    library::SnippetHeader header;
-    header.author = "ANNE";
-    header.subject = subject;
-    header.codeOf = "QB";
-    ASSERT_EQ(library::AppendSnippet(rig.machine().files, base, PacketKind::Collection, header,
-                                     {"PRINT \"" + subject + "\""}, false),
-              0);
-  }
-}
 
 // The library with ALGOR (three snippets) and SORTS (two), and a file to add.
 void Library(Rig& rig) {

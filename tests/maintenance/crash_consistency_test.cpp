@@ -26,6 +26,7 @@
 #include "platform/temporary_files.h"
 #include "support/archive_fixture.h"
 #include "support/rig.h"
+#include "support/snippet_fixture.h"
 
 namespace quill::maintenance {
 namespace {
@@ -36,6 +37,7 @@ using platform::FileHandle;
 using platform::FileOp;
 using platform::FindEntry;
 using platform::OpenMode;
+using test::AddSnippets;
 using test::Rig;
 
 using Snapshot = std::map<std::string, std::string>;
@@ -166,21 +168,6 @@ void RunScenario(const Scenario& scenario, bool signalExit, Totals& totals) {
     ExpectConsistent(rig, now);
     ++totals.killPoints;
     ++totals.statesChecked;
-  }
-}
-
-// Snippets of distinct subjects, "LONG" longer than the removal's copy pieces.
-void AddSnippets(Rig& rig, std::string_view base, const std::vector<std::string>& subjects) {
-  for (const std::string& subject : subjects) {
-    library::SnippetHeader header;
-    header.author = "ANNE";
-    header.subject = subject;
-    header.codeOf = "QB";
-    std::vector<std::string> lines{"PRINT \"" + subject + "\""};
-    if (subject == "LONG") lines.assign(12, "PRINT \"a line of the long snippet\"");
-    EXPECT_EQ(library::AppendSnippet(rig.machine().files, base, PacketKind::Collection, header,
-                                     lines, false),
-              0);
   }
 }
 

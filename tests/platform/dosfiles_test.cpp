@@ -883,7 +883,7 @@ TEST_F(DosFilesTest, SearchesAndLookUpsFollowTheByteOrderOfTheNames) {
     const std::size_t length = 1 + random() % 8;
     for (std::size_t k = 0; k < length; ++k) base += "aAbB_1~\xE9"[random() % 8];
     // Names of a family share their first eight bytes when the base name has eight.
-    for (int member = 0, members = 1 + random() % 3; member < members; ++member) {
+    for (unsigned long member = 0, members = 1 + random() % 3; member < members; ++member) {
       std::string name = base;
       if (random() % 4 != 0) name += std::string(".") + "yYw"[random() % 3] + "eE"[random() % 2];
       if (random() % 10 == 0) name += "-a-long-unix-name";
@@ -905,13 +905,17 @@ TEST_F(DosFilesTest, SearchesAndLookUpsFollowTheByteOrderOfTheNames) {
   const DosFiles::ListingScope scope(files_);
   EXPECT_EQ(Names(files_, "*.*"), names);
   for (const auto& [upper, name] : firstSpelling) {
-    if (onDisk.count(upper) == 0) EXPECT_EQ(ReadThrough(upper), name) << upper;
+    if (onDisk.count(upper) == 0) {
+      EXPECT_EQ(ReadThrough(upper), name) << upper;
+    }
   }
   for (const std::string& name : onDisk) {
     if (name.find("-a-long") == std::string::npos) continue;
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (onDisk.count(upper) == 0) EXPECT_NE(ReadThrough(upper).find("-a-long"), std::string::npos);
+    if (onDisk.count(upper) == 0) {
+      EXPECT_NE(ReadThrough(upper).find("-a-long"), std::string::npos);
+    }
   }
   EXPECT_EQ(files_.DirectoryReads(), 1u);
 }
