@@ -221,10 +221,6 @@ uint64_t NamePrefix(std::string_view name) {
   return prefix;
 }
 
-}  // namespace
-
-namespace {
-
 // A name as a directory reading gives it, kept in a buffer of names.
 struct ReadName {
   uint64_t prefix;  // NamePrefix

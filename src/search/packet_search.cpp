@@ -266,11 +266,8 @@ void PacketSearcher::Search(std::string_view name, int limit, const std::atomic<
   for (const int error : {index_.readError(), packetError_, packet_.readError()}) {
     if (found.error == dos_error::kNone) found.error = error;
   }
-  if (checking_) {
-    found.check.complete =
-        j == count && found.error == dos_error::kNone && index_.isOpen() && packet_.isOpen();
-    found.check.packetSize = packet_.size();
-  }
+  found.check.complete = checking_ && j == count && found.error == dos_error::kNone &&
+                         index_.isOpen() && packet_.isOpen();
   if (packetOpened_) found.bytes += packet_.size();
   index_.Close();
   packet_.Close();

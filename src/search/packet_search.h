@@ -46,7 +46,6 @@ using library::kMaxFoundRecords;
 // index was read; otherwise nothing else is known and the packet is best looked at again.
 struct PacketCheck {
   bool complete = false;
-  uint64_t packetSize = 0;
   int firstOutside = 0;  // the first record (from 1) whose position lies outside the packet, or 0
 };
 
